@@ -1,0 +1,23 @@
+# orvel_add_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, registered with CTest.
+# Test binaries stay out of the bundle.
+function(orvel_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}"
+    ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ORVEL_BUNDLE_DIR=${ORVEL_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# orvel_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark binary under build/bench.
+function(orvel_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}")
+endfunction()

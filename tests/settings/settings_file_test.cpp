@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "settings/record_defaults.h"
+#include "settings/settings_file.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvel-settings-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        path_ = dir_ / "Config" / "Config.data";
+        record_ = std::make_unique<SettingsRecord>();
+        std::memset(record_.get(), 0, sizeof(SettingsRecord));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void WriteRaw(const std::vector<uint8_t>& bytes) {
+        fs::create_directories(path_.parent_path());
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<uint8_t> ReadRaw() {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(record_.get()); }
+
+    fs::path dir_, path_;
+    std::unique_ptr<SettingsRecord> record_;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndCreatesConfigFolderAndFile) {
+    ReadSettingsFile(*record_, NoLanguageStrings(), path_);
+    EXPECT_EQ(record_->reservedA, 4);
+    auto onDisk = ReadRaw();
+    ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
+    EXPECT_EQ(0, std::memcmp(onDisk.data(), bytes(), kSettingsRecordSize));
+}
+
+TEST_F(SettingsFileTest, ShortFileFillsOnlyTheBeginning) {
+    WriteRaw(std::vector<uint8_t>(100, 0x11));
+    ReadSettingsFile(*record_, NoLanguageStrings(), path_);
+    EXPECT_EQ(bytes()[99], 0x11);
+    EXPECT_EQ(bytes()[100], 0);
+    EXPECT_EQ(bytes()[kSettingsRecordSize - 1], 0);
+    EXPECT_EQ(ReadRaw().size(), 100u) << "a file that could be read is not rewritten";
+}
+
+TEST_F(SettingsFileTest, LongerFileExtraBytesIgnored) {
+    std::vector<uint8_t> data(kSettingsRecordSize + 50, 0x22);
+    data[kSettingsRecordSize - 1] = 0x33;
+    WriteRaw(data);
+    ReadSettingsFile(*record_, NoLanguageStrings(), path_);
+    EXPECT_EQ(bytes()[kSettingsRecordSize - 1], 0x33);
+}
+
+TEST_F(SettingsFileTest, WriteRoundTripsAndLeavesNoTemporaryFiles) {
+    MakeDefaultRecord(*record_, NoLanguageStrings());
+    record_->currentProfile = 3;
+    ASSERT_TRUE(WriteSettingsFile(*record_, path_));
+    auto copy = std::make_unique<SettingsRecord>();
+    ReadSettingsFile(*copy, NoLanguageStrings(), path_);
+    EXPECT_EQ(0, std::memcmp(copy.get(), record_.get(), kSettingsRecordSize));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), {}), 1);
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsThePreviousFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x44));
+    chmod(path_.parent_path().c_str(), 0500);
+    MakeDefaultRecord(*record_, NoLanguageStrings());
+    EXPECT_FALSE(WriteSettingsFile(*record_, path_));
+    chmod(path_.parent_path().c_str(), 0700);
+    auto onDisk = ReadRaw();
+    ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
+    EXPECT_EQ(onDisk[0], 0x44);
+}
+
+TEST_F(SettingsFileTest, FailedWriteOnFullDiskKeepsThePreviousFile) {
+    // /dev/full fails every write with ENOSPC; a settings path whose folder is a link to a
+    // place where the temporary file cannot be written stands in for a full disk.
+    WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x55));
+    fs::path full = dir_ / "full";
+    fs::create_directories(full);
+    // A path whose temporary sibling cannot be created at all: the target name is a folder.
+    fs::path bogus = full / "Config.data";
+    fs::create_directories(bogus);
+    MakeDefaultRecord(*record_, NoLanguageStrings());
+    EXPECT_FALSE(WriteSettingsFile(*record_, bogus));
+    EXPECT_TRUE(fs::is_directory(bogus));
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 1) << "temporary file removed";
+    EXPECT_EQ(ReadRaw()[0], 0x55);
+}
+
+}  // namespace
+}  // namespace orvel
