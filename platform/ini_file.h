@@ -1,0 +1,75 @@
+#pragma once
+// Private-profile (INI) files with the semantics that macro files, skin files and osd.data
+// were written against: case-insensitive section and key names, LF or CRLF, values trimmed of
+// surrounding blanks and of one pair of matching quotes, integer values read like the classic
+// profile-integer call, and the "struct" encoding (upper-case hex of every byte followed by
+// one checksum byte, the sum of the bytes mod 256). A file is read once and written once.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+class IniFile {
+public:
+    // A missing or unreadable file is an empty one.
+    static IniFile Load(const std::filesystem::path& path);
+    static IniFile Parse(std::string_view text);
+
+    bool HasSection(std::string_view section) const;
+    bool HasKey(std::string_view section, std::string_view key) const;
+    // Key names of a section, in file order, as spelled in the file.
+    std::vector<std::string> Keys(std::string_view section) const;
+
+    // Missing key: `fallback`. Present: the value, trimmed, quotes removed.
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view fallback = {}) const;
+    // Missing or empty value: `fallback`. Otherwise an optional sign, then decimal digits or
+    // 0x-hex, up to the first other character; no digits at all gives 0.
+    int GetInt(std::string_view section, std::string_view key, int fallback) const;
+    // The bytes of a struct value of exactly `size` bytes; nullopt when the key is missing or
+    // the value has the wrong length, a non-hex digit or a wrong checksum.
+    std::optional<std::vector<uint8_t>> GetStruct(std::string_view section, std::string_view key,
+                                                  std::size_t size) const;
+
+    // Setting keeps a key's place (and the spelling of its name) when it exists, and appends
+    // it to its section (created at the end of the file) otherwise.
+    void SetString(std::string_view section, std::string_view key, std::string_view value);
+    void SetStruct(std::string_view section, std::string_view key,
+                   std::span<const std::byte> bytes);
+    void RemoveKey(std::string_view section, std::string_view key);
+    void RemoveSection(std::string_view section);
+
+    // The whole file text, CRLF line ends.
+    std::string Serialize() const;
+    // Writes the whole file once, through a temporary file and a rename.
+    bool Save(const std::filesystem::path& path) const;
+
+private:
+    struct Entry {
+        std::string key;  // empty for a line that is not a key (kept as written)
+        std::string value;
+        std::string raw;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    Section* FindSection(std::string_view name);
+    const Section* FindSection(std::string_view name) const;
+
+    std::vector<std::string> preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+};
+
+// The struct encoding alone: 2 hex digits per byte plus 2 for the checksum.
+std::string EncodeStruct(std::span<const std::byte> bytes);
+std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
+
+}  // namespace orvel
