@@ -36,3 +36,32 @@ TEST(RuntimeDir, ObjectNamesCannotLeaveTheFolder) {
 
 }  // namespace
 }  // namespace orvel
+
+#include <unistd.h>
+
+#include "platform/program_folder.h"
+
+namespace orvel {
+namespace {
+
+TEST(ConfigFolder, BundleFolderWhenWritableElseUserConfig) {
+    char tmpl[] = "/tmp/orvel-cf-XXXXXX";
+    std::filesystem::path base = mkdtemp(tmpl);
+    OverrideProgramFolder(base / "bundle");
+    std::filesystem::create_directories(base / "bundle");
+    EXPECT_EQ(ConfigFolder(), base / "bundle" / "Config");
+
+    if (geteuid() != 0) {  // root writes everywhere
+        std::filesystem::remove(base / "bundle" / "Config");
+        chmod((base / "bundle").c_str(), 0500);
+        setenv("XDG_CONFIG_HOME", (base / "home").c_str(), 1);
+        EXPECT_EQ(ConfigFolder(), base / "home" / "orvel" / "Config");
+        EXPECT_TRUE(std::filesystem::is_directory(base / "home" / "orvel" / "Config"));
+        chmod((base / "bundle").c_str(), 0700);
+    }
+    OverrideProgramFolder({});
+    std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace orvel
