@@ -1,0 +1,624 @@
+#include "tools/orvel/profile_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "settings/record_defaults.h"
+#include "tools/orvel/key_names.h"
+#include "tools/orvel/utf_text.h"
+
+namespace orvel::tool {
+namespace {
+
+// The English texts the programs would show for factory captions and media functions, so
+// that a hand-written profile gets the captions a fresh one has.
+class BuiltInStrings final : public LanguageStrings {
+  public:
+    std::u16string LoadString(int id) const override {
+        if (id >= kDefaultKeyCaptionString && id < kDefaultKeyCaptionString + 20) {
+            return ToUtf16("G" + std::to_string(id - kDefaultKeyCaptionString + 1));
+        }
+        return {};
+    }
+};
+
+// ---- reading JSON -------------------------------------------------------------------------
+
+[[noreturn]] void Fail(const std::string& path, const std::string& message) {
+    throw JsonInputError(path, message);
+}
+
+std::string Join(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+}
+std::string Index(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+void ExpectObject(const Json& v, const std::string& path,
+                  std::initializer_list<std::string_view> allowed) {
+    if (!v.is_object()) Fail(path, "must be an object");
+    for (const auto& item : v.items()) {
+        if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
+            Fail(Join(path, item.key()), "unknown field");
+        }
+    }
+}
+
+const Json& ExpectArray(const Json& v, const std::string& path, std::size_t maxSize) {
+    if (!v.is_array()) Fail(path, "must be an array");
+    if (v.size() > maxSize) Fail(path, "at most " + std::to_string(maxSize) + " entries");
+    return v;
+}
+
+int64_t ReadInt(const Json& v, const std::string& path, int64_t lo, int64_t hi) {
+    if (!v.is_number_integer()) Fail(path, "must be an integer");
+    // Unsigned values above the signed range are out of every range we accept.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)) {
+        Fail(path, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+    }
+    int64_t n = v.get<int64_t>();
+    if (n < lo || n > hi) {
+        Fail(path, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+    }
+    return n;
+}
+
+std::string ReadString(const Json& v, const std::string& path) {
+    if (!v.is_string()) Fail(path, "must be a string");
+    return v.get<std::string>();
+}
+
+// "#<decimal>" as a number; nullopt for any other text.
+std::optional<int64_t> HashNumber(std::string_view text) {
+    if (text.size() < 2 || text[0] != '#') return std::nullopt;
+    int64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+int64_t NumberInRange(int64_t n, const std::string& path, int64_t hi) {
+    if (n < 0 || n > hi) Fail(path, "out of range 0.." + std::to_string(hi));
+    return n;
+}
+
+// A key code: a name, "#<number>" or a JSON integer.
+uint16_t CodeFromText(std::string_view text, const std::string& path, int64_t hi) {
+    if (auto code = KeyCodeFromJsonName(text)) return *code;
+    if (auto n = HashNumber(text)) return uint16_t(NumberInRange(*n, path, hi));
+    Fail(path, "unknown key name \"" + std::string(text) + "\"");
+}
+
+uint16_t ReadCode(const Json& v, const std::string& path, int64_t hi = 0xFF) {
+    if (v.is_string()) return CodeFromText(v.get<std::string>(), path, hi);
+    if (v.is_number_integer()) return uint16_t(ReadInt(v, path, 0, hi));
+    Fail(path, "must be a key name or a number");
+}
+
+template <std::size_t N>
+void ReadText(const Json& v, const std::string& path, Utf16Text<N>& field) {
+    std::u16string text = ToUtf16(ReadString(v, path));
+    if (text.size() > N) Fail(path, "longer than " + std::to_string(N) + " UTF-16 units");
+    std::memset(field.units, 0, sizeof field.units);
+    std::copy(text.begin(), text.end(), field.units);
+}
+
+std::vector<uint8_t> ReadHex(const Json& v, const std::string& path, std::size_t exactSize) {
+    std::string text = ReadString(v, path);
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (text.size() % 2 != 0) Fail(path, "hex digits come in pairs");
+    if (exactSize && text.size() != 2 * exactSize) {
+        Fail(path, "must be " + std::to_string(exactSize) + " bytes of hex");
+    }
+    std::vector<uint8_t> bytes(text.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) Fail(path, "not a hex digit");
+        bytes[i] = uint8_t(hi * 16 + lo);
+    }
+    return bytes;
+}
+
+template <std::size_t N>
+void ReadHexInto(const Json& v, const std::string& path, uint8_t (&field)[N]) {
+    auto bytes = ReadHex(v, path, N);
+    std::copy(bytes.begin(), bytes.end(), field);
+}
+
+// ---- writing JSON -------------------------------------------------------------------------
+
+std::string Hex(const uint8_t* bytes, std::size_t n) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+template <std::size_t N>
+std::string Text(const Utf16Text<N>& field) {
+    return ToUtf8(field.str());
+}
+
+// ---- key entries --------------------------------------------------------------------------
+
+enum class Function { kFactory, kCombination, kSingleKey, kMedia, kMacro, kOther };
+
+constexpr std::pair<Function, const char*> kFunctionNames[] = {
+    {Function::kFactory, "factory"},      {Function::kCombination, "combination"},
+    {Function::kSingleKey, "single key"}, {Function::kMedia, "media"},
+    {Function::kMacro, "macro"},          {Function::kOther, "other"},
+};
+
+const char* FunctionName(Function f) {
+    for (auto [fn, name] : kFunctionNames) {
+        if (fn == f) return name;
+    }
+    return "other";
+}
+
+Function Classify(const KeyEntry& e) {
+    if (e.functionGroup == kGroupMedia) return Function::kMedia;
+    if (e.functionGroup == kGroupFactory && e.functionKind == kKindFactory)
+        return Function::kFactory;
+    if (e.functionGroup == kGroupCombination && e.functionKind == kKindKeys) {
+        return Function::kCombination;
+    }
+    if (e.functionGroup == kGroupSingleKey && e.functionKind == kKindKeys)
+        return Function::kSingleKey;
+    if (e.functionGroup == kGroupMacro && e.functionKind == kKindMacro) return Function::kMacro;
+    return Function::kOther;
+}
+
+Json CodeJson(uint16_t code) {
+    if (code <= 0xFF) {
+        if (auto name = KeyCodeJsonName(uint8_t(code))) return *name;
+    }
+    return code;
+}
+
+std::string ActionText(uint8_t action) {
+    if (action == kMacroActionPressed) return "pressed";
+    if (action == kMacroActionReleased) return "released";
+    return "#" + std::to_string(action);
+}
+
+MacroEvent ReadEvent(const Json& v, const std::string& path) {
+    MacroEvent event{};
+    if (v.is_object()) {
+        ExpectObject(v, path, {"key", "action", "delay"});
+        if (!v.contains("key")) Fail(Join(path, "key"), "missing");
+        event.code = uint8_t(ReadCode(v["key"], Join(path, "key")));
+        event.action = kMacroActionPressed;
+        if (v.contains("action")) {
+            const Json& a = v["action"];
+            std::string ap = Join(path, "action");
+            if (a.is_number_integer()) {
+                event.action = uint8_t(ReadInt(a, ap, 0, 255));
+            } else {
+                std::string text = ReadString(a, ap);
+                if (SameNameIgnoringCase(text, "pressed")) {
+                    event.action = kMacroActionPressed;
+                } else if (SameNameIgnoringCase(text, "released")) {
+                    event.action = kMacroActionReleased;
+                } else if (auto n = HashNumber(text)) {
+                    event.action = uint8_t(NumberInRange(*n, ap, 255));
+                } else {
+                    Fail(ap, "must be \"pressed\" or \"released\"");
+                }
+            }
+        }
+        if (v.contains("delay"))
+            event.delay = uint16_t(ReadInt(v["delay"], Join(path, "delay"), 0, 65535));
+        return event;
+    }
+    // "<key> <pressed|released> <delay>"; the key name may hold blanks.
+    std::string text = ReadString(v, path);
+    std::size_t last = text.rfind(' ');
+    std::size_t mid =
+        last == std::string::npos || last == 0 ? std::string::npos : text.rfind(' ', last - 1);
+    if (mid == std::string::npos) Fail(path, "must read \"<key> pressed|released <delay ms>\"");
+    Json object = {{"key", text.substr(0, mid)}, {"action", text.substr(mid + 1, last - mid - 1)}};
+    std::string delay = text.substr(last + 1);
+    int64_t ms = -1;
+    auto [end, ec] = std::from_chars(delay.data(), delay.data() + delay.size(), ms);
+    if (ec != std::errc() || end != delay.data() + delay.size() || ms < 0 || ms > 65535) {
+        Fail(path, "delay must be 0..65535 ms");
+    }
+    object["delay"] = ms;
+    return ReadEvent(object, path);
+}
+
+std::u16string JoinedCaption(const KeyEntry& e, int count) {
+    std::string caption;
+    for (int i = 0; i < count; ++i) {
+        if (i) caption += "+";
+        caption += KeyCaption(uint8_t(e.keyCode(i)));
+    }
+    return ToUtf16(caption);
+}
+
+void ReadKeyEntry(const Json& v, const std::string& path, KeyEntry& e, int k) {
+    if (!v.is_object()) Fail(path, "must be an object");
+    if (!v.contains("function")) Fail(Join(path, "function"), "missing");
+    std::string fname = ReadString(v["function"], Join(path, "function"));
+    auto it = std::find_if(std::begin(kFunctionNames), std::end(kFunctionNames),
+                           [&](auto& f) { return SameNameIgnoringCase(f.second, fname); });
+    if (it == std::end(kFunctionNames)) {
+        Fail(Join(path, "function"),
+             "must be factory, combination, single key, media, macro or other");
+    }
+    std::memset(&e, 0, sizeof e);
+    std::u16string caption;
+    switch (it->first) {
+        case Function::kFactory:
+            ExpectObject(v, path, {"key", "function", "displayName"});
+            e.functionKind = kKindFactory;
+            e.functionGroup = kGroupFactory;
+            e.lastKeyIndex = 1;
+            caption = BuiltInStrings().LoadString(kDefaultKeyCaptionString + k);
+            break;
+        case Function::kCombination: {
+            ExpectObject(v, path, {"key", "function", "sends", "displayName"});
+            e.functionKind = kKindKeys;
+            e.functionGroup = kGroupCombination;
+            std::size_t n = 0;
+            if (v.contains("sends")) {
+                const Json& keys = ExpectArray(v["sends"], Join(path, "sends"), 4);
+                for (n = 0; n < keys.size(); ++n) {
+                    e.setKeyCode(int(n), ReadCode(keys[n], Index(Join(path, "sends"), n), 0xFFFF));
+                }
+            }
+            e.lastKeyIndex = uint16_t(n ? n - 1 : 0);
+            caption = JoinedCaption(e, int(n));
+            break;
+        }
+        case Function::kSingleKey:
+            ExpectObject(v, path, {"key", "function", "sends", "displayName"});
+            e.functionKind = kKindKeys;
+            e.functionGroup = kGroupSingleKey;
+            if (!v.contains("sends")) Fail(Join(path, "sends"), "missing");
+            e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"), 0xFFFF);
+            caption = JoinedCaption(e, 1);
+            break;
+        case Function::kMedia: {
+            ExpectObject(v, path, {"key", "function", "media", "displayName"});
+            e.functionGroup = kGroupMedia;
+            const MediaFunction* media = MediaByIdentifier(0xA4);  // the page's default
+            std::string mp = Join(path, "media");
+            if (v.contains("media")) {
+                const Json& m = v["media"];
+                if (m.is_number_integer()) {
+                    e.functionKind = uint8_t(ReadInt(m, mp, 0, 255));
+                    media = MediaByIdentifier(e.functionKind);
+                } else if (!(media = MediaByName(ReadString(m, mp)))) {
+                    Fail(mp, "unknown media function \"" + m.get<std::string>() + "\"");
+                }
+            }
+            if (media) {
+                e.functionKind = media->identifier;
+                e.keyCode1 = media->deviceCode;
+                caption = ToUtf16(media->name);
+            }
+            break;
+        }
+        case Function::kMacro: {
+            ExpectObject(v, path,
+                         {"key", "function", "name", "repeat", "index", "flags", "events"});
+            e.functionKind = kKindMacro;
+            e.functionGroup = kGroupMacro;
+            e.macroIndex = -1;
+            e.macroRepeat = 1;
+            if (v.contains("name")) ReadText(v["name"], Join(path, "name"), e.displayName);
+            if (v.contains("repeat")) {
+                e.macroRepeat =
+                    int32_t(ReadInt(v["repeat"], Join(path, "repeat"), INT32_MIN, INT32_MAX));
+            }
+            if (v.contains("index")) {
+                e.macroIndex =
+                    int32_t(ReadInt(v["index"], Join(path, "index"), INT32_MIN, INT32_MAX));
+            }
+            if (v.contains("flags"))
+                e.macroFlags = uint8_t(ReadInt(v["flags"], Join(path, "flags"), 0, 255));
+            if (v.contains("events")) {
+                std::string ep = Join(path, "events");
+                const Json& events = ExpectArray(v["events"], ep, kMacroEventCapacity);
+                for (std::size_t i = 0; i < events.size(); ++i) {
+                    e.macroEvents[i] = ReadEvent(events[i], Index(ep, i));
+                }
+                e.setMacroEventCount(uint16_t(events.size()));
+            }
+            return;  // the caption is the macro's name
+        }
+        case Function::kOther:
+            ExpectObject(v, path,
+                         {"key", "function", "functionKind", "functionGroup", "displayName"});
+            if (v.contains("functionKind")) {
+                e.functionKind =
+                    uint8_t(ReadInt(v["functionKind"], Join(path, "functionKind"), 0, 255));
+            }
+            if (v.contains("functionGroup")) {
+                e.functionGroup =
+                    uint8_t(ReadInt(v["functionGroup"], Join(path, "functionGroup"), 0, 255));
+            }
+            break;
+    }
+    if (v.contains("displayName")) {
+        ReadText(v["displayName"], Join(path, "displayName"), e.displayName);
+    } else {
+        e.displayName.assign(caption);
+    }
+}
+
+// ---- device state -------------------------------------------------------------------------
+
+Json DeviceStateToJson(const tagPROFILE& p) {
+    Json j = Json::object();
+    auto ints = [](const int32_t* v, int n) {
+        Json a = Json::array();
+        for (int i = 0; i < n; ++i) a.push_back(v[i]);
+        return a;
+    };
+    auto allZero = [](const void* v, std::size_t n) {
+        auto* b = static_cast<const uint8_t*>(v);
+        return std::all_of(b, b + n, [](uint8_t x) { return x == 0; });
+    };
+    if (p.stateWord) j["stateWord"] = p.stateWord;
+    if (!allZero(p.stateWords, sizeof p.stateWords)) j["stateWords"] = ints(p.stateWords, 9);
+    if (p.stateFlag != 1) j["stateFlag"] = p.stateFlag;
+    if (!allZero(p.statePair, sizeof p.statePair)) j["statePair"] = ints(p.statePair, 2);
+    if (!allZero(p.stateBlocks, sizeof p.stateBlocks)) {
+        Json blocks = Json::array();
+        for (const auto& b : p.stateBlocks) blocks.push_back(Hex(b, sizeof b));
+        j["stateBlocks"] = blocks;
+    }
+    if (p.deviceSetting2000) j["deviceSetting2000"] = p.deviceSetting2000;
+    if (!allZero(p.stateTail, sizeof p.stateTail))
+        j["stateTail"] = Hex(p.stateTail, sizeof p.stateTail);
+    if (!allZero(p.stateBlockB, sizeof p.stateBlockB)) {
+        j["stateBlockB"] = Hex(p.stateBlockB, sizeof p.stateBlockB);
+    }
+    return j;
+}
+
+void ReadDeviceState(const Json& v, const std::string& path, tagPROFILE& p) {
+    ExpectObject(v, path,
+                 {"stateWord", "stateWords", "stateFlag", "statePair", "stateBlocks",
+                  "deviceSetting2000", "stateTail", "stateBlockB"});
+    auto int32 = [&](const char* name, int32_t& out) {
+        if (v.contains(name))
+            out = int32_t(ReadInt(v[name], Join(path, name), INT32_MIN, INT32_MAX));
+    };
+    auto int32s = [&](const char* name, int32_t* out, std::size_t n) {
+        if (!v.contains(name)) return;
+        std::string ap = Join(path, name);
+        const Json& a = ExpectArray(v[name], ap, n);
+        if (a.size() != n) Fail(ap, "must have " + std::to_string(n) + " entries");
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = int32_t(ReadInt(a[i], Index(ap, i), INT32_MIN, INT32_MAX));
+    };
+    int32("stateWord", p.stateWord);
+    int32s("stateWords", p.stateWords, 9);
+    if (v.contains("stateFlag"))
+        p.stateFlag = uint8_t(ReadInt(v["stateFlag"], Join(path, "stateFlag"), 0, 255));
+    int32s("statePair", p.statePair, 2);
+    if (v.contains("stateBlocks")) {
+        std::string bp = Join(path, "stateBlocks");
+        const Json& a = ExpectArray(v["stateBlocks"], bp, 6);
+        if (a.size() != 6) Fail(bp, "must have 6 entries");
+        for (std::size_t i = 0; i < 6; ++i) ReadHexInto(a[i], Index(bp, i), p.stateBlocks[i]);
+    }
+    int32("deviceSetting2000", p.deviceSetting2000);
+    if (v.contains("stateTail")) ReadHexInto(v["stateTail"], Join(path, "stateTail"), p.stateTail);
+    if (v.contains("stateBlockB"))
+        ReadHexInto(v["stateBlockB"], Join(path, "stateBlockB"), p.stateBlockB);
+}
+
+// ---- byte patches -------------------------------------------------------------------------
+
+struct FieldSpan {
+    std::size_t offset, size;
+    std::string name;
+};
+
+const std::vector<FieldSpan>& ProfileFields() {
+    static const std::vector<FieldSpan> fields = [] {
+        std::vector<FieldSpan> f = {
+            {0, 500, "profileName"},    {500, 1000, "linkedProgram"},
+            {1500, 8, "reserved"},      {1508, 4, "stateWord"},
+            {1512, 36, "stateWords"},   {1548, 1, "stateFlag"},
+            {1549, 3, "reserved"},      {1552, 8, "statePair"},
+            {1560, 192, "stateBlocks"}, {1752, 4, "deviceSetting2000"},
+            {1756, 20, "stateTail"},    {1776, 24, "stateBlockB"},
+            {1800, 104, "keyMap"},
+        };
+        const FieldSpan keyFields[] = {
+            {0, 1, "reserved"},      {1, 1, "functionKind"},    {2, 1, "functionGroup"},
+            {3, 1, "reserved"},      {4, 4, "macroIndex"},      {8, 1, "macroFlags"},
+            {9, 3, "reserved"},      {12, 1, "extraCode"},      {13, 1, "reserved"},
+            {14, 8, "keyCodes"},     {22, 200, "displayName"},  {222, 2, "lastKeyIndex"},
+            {224, 4, "macroRepeat"}, {228, 200, "macroEvents"}, {428, 520, "reserved"},
+        };
+        for (int k = 0; k < kProgrammableKeyCount; ++k) {
+            for (const auto& kf : keyFields) {
+                f.push_back({1904 + std::size_t(k) * kKeyEntrySize + kf.offset, kf.size,
+                             "keys[" + std::to_string(k) + "]." + kf.name});
+            }
+        }
+        return f;
+    }();
+    return fields;
+}
+
+// One patch per field that differs, from its first to its last differing byte.
+Json Patches(const tagPROFILE& want, const tagPROFILE& built) {
+    auto* a = reinterpret_cast<const uint8_t*>(&want);
+    auto* b = reinterpret_cast<const uint8_t*>(&built);
+    Json patches = Json::array();
+    for (const auto& f : ProfileFields()) {
+        std::size_t first = f.offset, last = f.offset + f.size;
+        while (first < last && a[first] == b[first]) ++first;
+        if (first == last) continue;
+        while (a[last - 1] == b[last - 1]) --last;
+        patches.push_back(
+            {{"field", f.name}, {"offset", first}, {"bytes", Hex(a + first, last - first)}});
+    }
+    return patches;
+}
+
+void ApplyPatches(const Json& v, const std::string& path, tagPROFILE& p) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&p);
+    const Json& patches = ExpectArray(v, path, 100000);
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        std::string pp = Index(path, i);
+        ExpectObject(patches[i], pp, {"field", "offset", "bytes"});
+        if (patches[i].contains("field")) ReadString(patches[i]["field"], Join(pp, "field"));
+        if (!patches[i].contains("offset")) Fail(Join(pp, "offset"), "missing");
+        if (!patches[i].contains("bytes")) Fail(Join(pp, "bytes"), "missing");
+        auto offset =
+            std::size_t(ReadInt(patches[i]["offset"], Join(pp, "offset"), 0, kProfileSize - 1));
+        auto data = ReadHex(patches[i]["bytes"], Join(pp, "bytes"), 0);
+        if (data.size() > kProfileSize - offset)
+            Fail(Join(pp, "bytes"), "runs past the profile's end");
+        std::copy(data.begin(), data.end(), bytes + offset);
+    }
+}
+
+// Everything but "extra".
+void BuildReadable(const Json& v, tagPROFILE& p) {
+    ExpectObject(v, "", {"name", "linkedProgram", "keyMap", "keys", "deviceState", "extra"});
+    std::memset(&p, 0, sizeof p);
+    LoadProfileDefaults(p, BuiltInStrings());
+    if (v.contains("name")) ReadText(v["name"], "name", p.profileName);
+    if (v.contains("linkedProgram")) ReadText(v["linkedProgram"], "linkedProgram", p.linkedProgram);
+    if (v.contains("keyMap")) {
+        const Json& map = v["keyMap"];
+        if (!map.is_object()) Fail("keyMap", "must be an object");
+        for (const auto& item : map.items()) {
+            std::string ip = Join("keyMap", item.key());
+            std::optional<int> pos = PositionFromName(item.key());
+            if (!pos) {
+                auto n = HashNumber(item.key());
+                if (!n) Fail(ip, "unknown key position");
+                pos = int(NumberInRange(*n, ip, kOrdinaryKeyCount - 1));
+            }
+            p.keyMap[*pos] = uint8_t(ReadCode(item.value(), ip));
+        }
+    }
+    if (v.contains("deviceState")) ReadDeviceState(v["deviceState"], "deviceState", p);
+    if (v.contains("keys")) {
+        const Json& keys = ExpectArray(v["keys"], "keys", kProgrammableKeyCount);
+        bool seen[kProgrammableKeyCount] = {};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::string kp = Index("keys", i);
+            int k = int(i);
+            if (keys[i].is_object() && keys[i].contains("key")) {
+                k = int(ReadInt(keys[i]["key"], Join(kp, "key"), 1, kProgrammableKeyCount)) - 1;
+            }
+            if (seen[k]) Fail(kp, "key " + std::to_string(k + 1) + " is given twice");
+            seen[k] = true;
+            ReadKeyEntry(keys[i], kp, p.keys[k], k);
+        }
+    }
+}
+
+}  // namespace
+
+std::string KeyCodeText(uint16_t code) {
+    Json j = CodeJson(code);
+    return j.is_string() ? j.get<std::string>() : "#" + std::to_string(code);
+}
+
+std::string MacroEventText(const MacroEvent& event) {
+    return KeyCodeText(event.code) + " " + ActionText(event.action) + " " +
+           std::to_string(event.delay);
+}
+
+Json KeyMapChangesToJson(const uint8_t (&keyMap)[kOrdinaryKeyCount]) {
+    Json map = Json::object();
+    for (int pos = 0; pos < kOrdinaryKeyCount; ++pos) {
+        if (keyMap[pos] != factoryKeyMap[std::size_t(pos)]) {
+            map[PositionName(pos)] = CodeJson(keyMap[pos]);
+        }
+    }
+    return map;
+}
+
+Json KeyEntryToJson(const KeyEntry& e, int k) {
+    Json j = {{"key", k + 1}};
+    Function f = Classify(e);
+    j["function"] = FunctionName(f);
+    switch (f) {
+        case Function::kFactory:
+            break;
+        case Function::kCombination: {
+            Json sends = Json::array();
+            int last = std::min<int>(e.lastKeyIndex, 3);
+            for (int i = 0; i <= last; ++i) sends.push_back(CodeJson(e.keyCode(i)));
+            j["sends"] = sends;
+            break;
+        }
+        case Function::kSingleKey:
+            j["sends"] = CodeJson(e.keyCode1);
+            break;
+        case Function::kMedia: {
+            const MediaFunction* m = MediaByIdentifier(e.functionKind);
+            j["media"] = m ? Json(m->name) : Json(e.functionKind);
+            break;
+        }
+        case Function::kMacro: {
+            j["name"] = Text(e.displayName);
+            j["repeat"] = e.macroRepeat;
+            j["index"] = e.macroIndex;
+            if (e.macroFlags) j["flags"] = e.macroFlags;
+            Json events = Json::array();
+            int n = std::min<int>(e.macroEventCount(), kMacroEventCapacity);
+            for (int i = 0; i < n; ++i) events.push_back(MacroEventText(e.macroEvents[i]));
+            j["events"] = events;
+            return j;
+        }
+        case Function::kOther:
+            j["functionKind"] = e.functionKind;
+            j["functionGroup"] = e.functionGroup;
+            break;
+    }
+    j["displayName"] = Text(e.displayName);
+    return j;
+}
+
+Json ProfileToJson(const tagPROFILE& p) {
+    Json j;
+    j["name"] = Text(p.profileName);
+    j["linkedProgram"] = Text(p.linkedProgram);
+    j["keyMap"] = KeyMapChangesToJson(p.keyMap);
+    Json keys = Json::array();
+    for (int k = 0; k < kProgrammableKeyCount; ++k) keys.push_back(KeyEntryToJson(p.keys[k], k));
+    j["keys"] = keys;
+    Json state = DeviceStateToJson(p);
+    if (!state.empty()) j["deviceState"] = state;
+
+    tagPROFILE built;
+    BuildReadable(j, built);
+    Json extra = Patches(p, built);
+    if (!extra.empty()) j["extra"] = extra;
+    return j;
+}
+
+void ProfileFromJson(const Json& json, tagPROFILE& profile) {
+    BuildReadable(json, profile);
+    if (json.contains("extra")) ApplyPatches(json["extra"], "extra", profile);
+}
+
+}  // namespace orvel::tool
