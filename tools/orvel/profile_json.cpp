@@ -8,13 +8,14 @@
 
 #include "settings/record_defaults.h"
 #include "tools/orvel/key_names.h"
+#include "tools/orvel/profile_patches.h"
 #include "tools/orvel/utf_text.h"
 
 namespace orvel::tool {
 namespace {
 
-// The English texts the programs would show for factory captions and media functions, so
-// that a hand-written profile gets the captions a fresh one has.
+// The English captions of the factory functions, as a fresh profile shows them, so
+// that a hand-written profile gets the same.
 class BuiltInStrings final : public LanguageStrings {
   public:
     std::u16string LoadString(int id) const override {
@@ -25,134 +26,10 @@ class BuiltInStrings final : public LanguageStrings {
     }
 };
 
-// ---- reading JSON -------------------------------------------------------------------------
-
-[[noreturn]] void Fail(const std::string& path, const std::string& message) {
-    throw JsonInputError(path, message);
-}
-
-std::string Join(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "." + name;
-}
-std::string Index(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
-void ExpectObject(const Json& v, const std::string& path,
-                  std::initializer_list<std::string_view> allowed) {
-    if (!v.is_object()) Fail(path, "must be an object");
-    for (const auto& item : v.items()) {
-        if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
-            Fail(Join(path, item.key()), "unknown field");
-        }
-    }
-}
-
-const Json& ExpectArray(const Json& v, const std::string& path, std::size_t maxSize) {
-    if (!v.is_array()) Fail(path, "must be an array");
-    if (v.size() > maxSize) Fail(path, "at most " + std::to_string(maxSize) + " entries");
-    return v;
-}
-
-int64_t ReadInt(const Json& v, const std::string& path, int64_t lo, int64_t hi) {
-    if (!v.is_number_integer()) Fail(path, "must be an integer");
-    // Unsigned values above the signed range are out of every range we accept.
-    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)) {
-        Fail(path, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-    }
-    int64_t n = v.get<int64_t>();
-    if (n < lo || n > hi) {
-        Fail(path, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-    }
-    return n;
-}
-
-std::string ReadString(const Json& v, const std::string& path) {
-    if (!v.is_string()) Fail(path, "must be a string");
-    return v.get<std::string>();
-}
-
-// "#<decimal>" as a number; nullopt for any other text.
-std::optional<int64_t> HashNumber(std::string_view text) {
-    if (text.size() < 2 || text[0] != '#') return std::nullopt;
-    int64_t n = 0;
-    auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), n);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-int64_t NumberInRange(int64_t n, const std::string& path, int64_t hi) {
-    if (n < 0 || n > hi) Fail(path, "out of range 0.." + std::to_string(hi));
-    return n;
-}
-
-// A key code: a name, "#<number>" or a JSON integer.
-uint16_t CodeFromText(std::string_view text, const std::string& path, int64_t hi) {
-    if (auto code = KeyCodeFromJsonName(text)) return *code;
-    if (auto n = HashNumber(text)) return uint16_t(NumberInRange(*n, path, hi));
-    Fail(path, "unknown key name \"" + std::string(text) + "\"");
-}
-
-uint16_t ReadCode(const Json& v, const std::string& path, int64_t hi = 0xFF) {
-    if (v.is_string()) return CodeFromText(v.get<std::string>(), path, hi);
-    if (v.is_number_integer()) return uint16_t(ReadInt(v, path, 0, hi));
-    Fail(path, "must be a key name or a number");
-}
-
-template <std::size_t N>
-void ReadText(const Json& v, const std::string& path, Utf16Text<N>& field) {
-    std::u16string text = ToUtf16(ReadString(v, path));
-    if (text.size() > N) Fail(path, "longer than " + std::to_string(N) + " UTF-16 units");
-    std::memset(field.units, 0, sizeof field.units);
-    std::copy(text.begin(), text.end(), field.units);
-}
-
-std::vector<uint8_t> ReadHex(const Json& v, const std::string& path, std::size_t exactSize) {
-    std::string text = ReadString(v, path);
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    if (text.size() % 2 != 0) Fail(path, "hex digits come in pairs");
-    if (exactSize && text.size() != 2 * exactSize) {
-        Fail(path, "must be " + std::to_string(exactSize) + " bytes of hex");
-    }
-    std::vector<uint8_t> bytes(text.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) Fail(path, "not a hex digit");
-        bytes[i] = uint8_t(hi * 16 + lo);
-    }
-    return bytes;
-}
-
-template <std::size_t N>
-void ReadHexInto(const Json& v, const std::string& path, uint8_t (&field)[N]) {
-    auto bytes = ReadHex(v, path, N);
-    std::copy(bytes.begin(), bytes.end(), field);
-}
-
-// ---- writing JSON -------------------------------------------------------------------------
-
-std::string Hex(const uint8_t* bytes, std::size_t n) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 template <std::size_t N>
 std::string Text(const Utf16Text<N>& field) {
     return ToUtf8(field.str());
 }
-
-// ---- key entries --------------------------------------------------------------------------
 
 enum class Function { kFactory, kCombination, kSingleKey, kMedia, kMacro, kOther };
 
@@ -362,8 +239,6 @@ void ReadKeyEntry(const Json& v, const std::string& path, KeyEntry& e, int k) {
     }
 }
 
-// ---- device state -------------------------------------------------------------------------
-
 Json DeviceStateToJson(const tagPROFILE& p) {
     Json j = Json::object();
     auto ints = [](const int32_t* v, int n) {
@@ -424,76 +299,6 @@ void ReadDeviceState(const Json& v, const std::string& path, tagPROFILE& p) {
     if (v.contains("stateTail")) ReadHexInto(v["stateTail"], Join(path, "stateTail"), p.stateTail);
     if (v.contains("stateBlockB"))
         ReadHexInto(v["stateBlockB"], Join(path, "stateBlockB"), p.stateBlockB);
-}
-
-// ---- byte patches -------------------------------------------------------------------------
-
-struct FieldSpan {
-    std::size_t offset, size;
-    std::string name;
-};
-
-const std::vector<FieldSpan>& ProfileFields() {
-    static const std::vector<FieldSpan> fields = [] {
-        std::vector<FieldSpan> f = {
-            {0, 500, "profileName"},    {500, 1000, "linkedProgram"},
-            {1500, 8, "reserved"},      {1508, 4, "stateWord"},
-            {1512, 36, "stateWords"},   {1548, 1, "stateFlag"},
-            {1549, 3, "reserved"},      {1552, 8, "statePair"},
-            {1560, 192, "stateBlocks"}, {1752, 4, "deviceSetting2000"},
-            {1756, 20, "stateTail"},    {1776, 24, "stateBlockB"},
-            {1800, 104, "keyMap"},
-        };
-        const FieldSpan keyFields[] = {
-            {0, 1, "reserved"},      {1, 1, "functionKind"},    {2, 1, "functionGroup"},
-            {3, 1, "reserved"},      {4, 4, "macroIndex"},      {8, 1, "macroFlags"},
-            {9, 3, "reserved"},      {12, 1, "extraCode"},      {13, 1, "reserved"},
-            {14, 8, "keyCodes"},     {22, 200, "displayName"},  {222, 2, "lastKeyIndex"},
-            {224, 4, "macroRepeat"}, {228, 200, "macroEvents"}, {428, 520, "reserved"},
-        };
-        for (int k = 0; k < kProgrammableKeyCount; ++k) {
-            for (const auto& kf : keyFields) {
-                f.push_back({1904 + std::size_t(k) * kKeyEntrySize + kf.offset, kf.size,
-                             "keys[" + std::to_string(k) + "]." + kf.name});
-            }
-        }
-        return f;
-    }();
-    return fields;
-}
-
-// One patch per field that differs, from its first to its last differing byte.
-Json Patches(const tagPROFILE& want, const tagPROFILE& built) {
-    auto* a = reinterpret_cast<const uint8_t*>(&want);
-    auto* b = reinterpret_cast<const uint8_t*>(&built);
-    Json patches = Json::array();
-    for (const auto& f : ProfileFields()) {
-        std::size_t first = f.offset, last = f.offset + f.size;
-        while (first < last && a[first] == b[first]) ++first;
-        if (first == last) continue;
-        while (a[last - 1] == b[last - 1]) --last;
-        patches.push_back(
-            {{"field", f.name}, {"offset", first}, {"bytes", Hex(a + first, last - first)}});
-    }
-    return patches;
-}
-
-void ApplyPatches(const Json& v, const std::string& path, tagPROFILE& p) {
-    auto* bytes = reinterpret_cast<uint8_t*>(&p);
-    const Json& patches = ExpectArray(v, path, 100000);
-    for (std::size_t i = 0; i < patches.size(); ++i) {
-        std::string pp = Index(path, i);
-        ExpectObject(patches[i], pp, {"field", "offset", "bytes"});
-        if (patches[i].contains("field")) ReadString(patches[i]["field"], Join(pp, "field"));
-        if (!patches[i].contains("offset")) Fail(Join(pp, "offset"), "missing");
-        if (!patches[i].contains("bytes")) Fail(Join(pp, "bytes"), "missing");
-        auto offset =
-            std::size_t(ReadInt(patches[i]["offset"], Join(pp, "offset"), 0, kProfileSize - 1));
-        auto data = ReadHex(patches[i]["bytes"], Join(pp, "bytes"), 0);
-        if (data.size() > kProfileSize - offset)
-            Fail(Join(pp, "bytes"), "runs past the profile's end");
-        std::copy(data.begin(), data.end(), bytes + offset);
-    }
 }
 
 // Everything but "extra".

@@ -8,27 +8,12 @@
 // not use) goes into "extra" as byte patches over that built profile, so that nothing is lost:
 // ProfileFromJson(ProfileToJson(p)) == p for every possible 20864 bytes.
 
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 
 #include "settings/settings_record.h"
+#include "tools/orvel/json_input.h"
 
 namespace orvel::tool {
-
-using Json = nlohmann::ordered_json;
-
-// A JSON value that does not describe a profile; what() names the field.
-class JsonInputError : public std::runtime_error {
-  public:
-    JsonInputError(const std::string& field, const std::string& message)
-        : std::runtime_error((field.empty() ? std::string("top level") : field) + ": " + message),
-          field_(field) {}
-    const std::string& field() const { return field_; }
-
-  private:
-    std::string field_;
-};
 
 Json ProfileToJson(const tagPROFILE& profile);
 // Throws JsonInputError.
