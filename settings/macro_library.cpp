@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -80,7 +81,14 @@ std::filesystem::path MacroLibraryPath() {
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) {
-    LoadMacroLibrary(library, IniFile::Load(path));
+    IniFile file;
+    try {
+        file = IniFile::Load(path);
+    } catch (const std::exception&) {
+        // The stream library throws when reading fails midway (say the path is a folder);
+        // that is an unreadable file, which loads as a missing one.
+    }
+    LoadMacroLibrary(library, file);
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {

@@ -98,6 +98,9 @@ TEST_F(OrvelCliTest, InvalidJsonExitsTwoNamesTheFaultAndWritesNothing) {
         EXPECT_FALSE(fs::exists(Path("out.gkp"))) << c.json;
     }
     EXPECT_EQ(Run({"profile", "from-json", Path("missing.json"), Path("out.gkp")}), 1);
+    Write(Path("good.json"), "{}");
+    EXPECT_EQ(Run({"profile", "from-json", Path("good.json"), Path("no/such/out.gkp")}), 1);
+    EXPECT_FALSE(fs::exists(Path("no")));
     EXPECT_EQ(Run({"profile", "to-json", Path("missing.gkp")}), 1);
 }
 
@@ -124,6 +127,8 @@ TEST_F(OrvelCliTest, MacrosListShowsTheLibraryInOrder) {
         "eventCount": 1, "events": ["Left Shift pressed 40"]})"));
     EXPECT_EQ(j["macros"][1]["index"], 1);
     EXPECT_EQ(Run({"macros", "list", Path("none.dat")}), 1);
+    EXPECT_EQ(Run({"macros", "list", dir_.string()}), 1) << "a folder";
+    EXPECT_NE(err_.str().find("cannot read"), std::string::npos);
 }
 
 TEST_F(OrvelCliTest, SettingsShowSummarisesHeaderAndProfiles) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/atomic_file.h"
+#include "platform/ini_file.h"
 #include "settings/macro_library.h"
 #include "settings/settings_file.h"
 #include "tools/orvel/library_json.h"
@@ -16,6 +17,8 @@ namespace orvel::tool {
 namespace {
 
 constexpr int kOk = 0, kFileError = 1, kUsageError = 2;
+// Far above any real input; a bound so that a wrong file named by mistake is not read whole.
+constexpr std::size_t kMaxInputFile = 256u << 20;
 
 constexpr const char* kMainHelp =
     "usage: orvel <command> ...\n"
@@ -54,13 +57,14 @@ constexpr const char* kFromJsonHelp =
 constexpr const char* kMacrosHelp =
     "usage: orvel macros list [sequence.dat]\n"
     "\n"
-    "Prints the macro library (default: the bundle's Config/sequence.dat) as JSON:\n"
+    "Prints the macro library (default: the one the programs use, Config/sequence.dat\n"
+    "in the bundle or, where the bundle is not writable, in ~/.config/orvel) as JSON:\n"
     "index, name, repeat count and events of every macro, in library order.\n";
 
 constexpr const char* kSettingsHelp =
     "usage: orvel settings show [Config.data]\n"
     "\n"
-    "Prints the settings record (default: the bundle's Config/Config.data) as JSON:\n"
+    "Prints the settings record (default: the programs' Config/Config.data) as JSON:\n"
     "the current profile, the header words and change flags, and each profile's name,\n"
     "linked program, remapped keys and key functions.\n";
 
@@ -79,10 +83,14 @@ int Usage(std::ostream& err, const char* help) {
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string data(limit, '\0');
-    in.read(data.data(), std::streamsize(limit));
-    if (in.bad()) return std::nullopt;
-    data.resize(std::size_t(in.gcount()));
+    // Grown as it is read: the limit is a bound, not a size to allocate up front.
+    std::string data;
+    char chunk[65536];
+    while (data.size() < limit && in) {
+        in.read(chunk, std::streamsize(std::min(sizeof chunk, limit - data.size())));
+        if (in.bad()) return std::nullopt;
+        data.append(chunk, std::size_t(in.gcount()));
+    }
     return data;
 }
 
@@ -114,15 +122,23 @@ int ProfileToJsonCommand(const std::vector<std::string>& args, std::ostream& out
 
 int ProfileFromJsonCommand(const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() != 2) return Usage(err, kFromJsonHelp);
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
+    auto text = ReadFile(args[0], kMaxInputFile);
+    if (!text) {
         err << "orvel: cannot read " << args[0] << ": " << std::strerror(errno) << "\n";
         return kFileError;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text->size() == kMaxInputFile) {
+        err << "orvel: " << args[0] << ": larger than any profile's JSON\n";
+        return kUsageError;
+    }
+    std::filesystem::path out(args[1]);
+    if (out.has_parent_path() && !std::filesystem::is_directory(out.parent_path())) {
+        err << "orvel: cannot write " << args[1] << ": no such folder\n";
+        return kFileError;
+    }
     Json json;
     try {
-        json = Json::parse(text);
+        json = Json::parse(*text);
     } catch (const Json::exception& e) {
         err << "orvel: " << args[0] << ": not valid JSON: " << e.what() << "\n";
         return kUsageError;
@@ -144,12 +160,15 @@ int ProfileFromJsonCommand(const std::vector<std::string>& args, std::ostream& e
 int MacrosListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() > 1) return Usage(err, kMacrosHelp);
     std::filesystem::path path = args.empty() ? MacroLibraryPath() : std::filesystem::path(args[0]);
-    if (!std::ifstream(path, std::ios::binary)) {
+    // Read here rather than by the library loader, so that a folder or an unreadable file is
+    // reported instead of shown as an empty library.
+    auto text = ReadFile(path.string(), kMaxInputFile);
+    if (!text) {
         err << "orvel: cannot read " << path.string() << ": " << std::strerror(errno) << "\n";
         return kFileError;
     }
     MacroLibrary library;
-    LoadMacroLibrary(library, path);
+    LoadMacroLibrary(library, IniFile::Parse(*text));
     Print(out, {{"file", path.string()}, {"macros", MacroLibraryToJson(library)}});
     return kOk;
 }
