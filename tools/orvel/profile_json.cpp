@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "settings/record_defaults.h"
@@ -122,9 +123,97 @@ std::u16string JoinedCaption(const KeyEntry& e, int count) {
     std::string caption;
     for (int i = 0; i < count; ++i) {
         if (i) caption += "+";
-        caption += KeyCaption(uint8_t(e.keyCode(i)));
+        if (e.keyCode(i) <= 0xFF) caption += KeyCaption(uint8_t(e.keyCode(i)));
     }
     return ToUtf16(caption);
+}
+
+template <typename T>
+void ReadOptional(const Json& v, const std::string& path, const char* name, T& out,
+                  int64_t lo = std::numeric_limits<T>::min(),
+                  int64_t hi = std::numeric_limits<T>::max()) {
+    if (v.contains(name)) out = T(ReadInt(v[name], Join(path, name), lo, hi));
+}
+
+// Each reader fills a zeroed entry and returns the caption the programs would give it.
+std::u16string ReadFactory(const Json& v, const std::string& path, KeyEntry& e, int k) {
+    ExpectObject(v, path, {"key", "function", "displayName"});
+    e.functionKind = kKindFactory;
+    e.functionGroup = kGroupFactory;
+    e.lastKeyIndex = 1;
+    return BuiltInStrings().LoadString(kDefaultKeyCaptionString + k);
+}
+
+std::u16string ReadCombination(const Json& v, const std::string& path, KeyEntry& e) {
+    ExpectObject(v, path, {"key", "function", "sends", "displayName"});
+    e.functionKind = kKindKeys;
+    e.functionGroup = kGroupCombination;
+    std::size_t n = 0;
+    if (v.contains("sends")) {
+        std::string sp = Join(path, "sends");
+        const Json& keys = ExpectArray(v["sends"], sp, 4);
+        for (n = 0; n < keys.size(); ++n) {
+            e.setKeyCode(int(n), ReadCode(keys[n], Index(sp, n), 0xFFFF));
+        }
+    }
+    e.lastKeyIndex = uint16_t(n ? n - 1 : 0);
+    return JoinedCaption(e, int(n));
+}
+
+std::u16string ReadSingleKey(const Json& v, const std::string& path, KeyEntry& e) {
+    ExpectObject(v, path, {"key", "function", "sends", "displayName"});
+    e.functionKind = kKindKeys;
+    e.functionGroup = kGroupSingleKey;
+    if (!v.contains("sends")) Fail(Join(path, "sends"), "missing");
+    e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"), 0xFFFF);
+    return JoinedCaption(e, 1);
+}
+
+std::u16string ReadMedia(const Json& v, const std::string& path, KeyEntry& e) {
+    ExpectObject(v, path, {"key", "function", "media", "displayName"});
+    e.functionGroup = kGroupMedia;
+    const MediaFunction* media = MediaByIdentifier(0xA4);  // the media page's default
+    std::string mp = Join(path, "media");
+    if (v.contains("media")) {
+        const Json& m = v["media"];
+        if (m.is_number_integer()) {
+            // An identifier the page does not know is kept, with no device code.
+            e.functionKind = uint8_t(ReadInt(m, mp, 0, 255));
+            media = MediaByIdentifier(e.functionKind);
+        } else if (!(media = MediaByName(ReadString(m, mp)))) {
+            Fail(mp, "unknown media function \"" + m.get<std::string>() + "\"");
+        }
+    }
+    if (!media) return {};
+    e.functionKind = media->identifier;
+    e.keyCode1 = media->deviceCode;
+    return ToUtf16(media->name);
+}
+
+void ReadMacro(const Json& v, const std::string& path, KeyEntry& e) {
+    ExpectObject(v, path, {"key", "function", "name", "repeat", "index", "flags", "events"});
+    e.functionKind = kKindMacro;
+    e.functionGroup = kGroupMacro;
+    e.macroIndex = -1;
+    e.macroRepeat = 1;
+    if (v.contains("name")) ReadText(v["name"], Join(path, "name"), e.displayName);
+    ReadOptional(v, path, "repeat", e.macroRepeat);
+    ReadOptional(v, path, "index", e.macroIndex);
+    ReadOptional(v, path, "flags", e.macroFlags);
+    if (v.contains("events")) {
+        std::string ep = Join(path, "events");
+        const Json& events = ExpectArray(v["events"], ep, kMacroEventCapacity);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            e.macroEvents[i] = ReadEvent(events[i], Index(ep, i));
+        }
+        e.setMacroEventCount(uint16_t(events.size()));
+    }
+}
+
+void ReadOther(const Json& v, const std::string& path, KeyEntry& e) {
+    ExpectObject(v, path, {"key", "function", "functionKind", "functionGroup", "displayName"});
+    ReadOptional(v, path, "functionKind", e.functionKind);
+    ReadOptional(v, path, "functionGroup", e.functionGroup);
 }
 
 void ReadKeyEntry(const Json& v, const std::string& path, KeyEntry& e, int k) {
@@ -141,95 +230,22 @@ void ReadKeyEntry(const Json& v, const std::string& path, KeyEntry& e, int k) {
     std::u16string caption;
     switch (it->first) {
         case Function::kFactory:
-            ExpectObject(v, path, {"key", "function", "displayName"});
-            e.functionKind = kKindFactory;
-            e.functionGroup = kGroupFactory;
-            e.lastKeyIndex = 1;
-            caption = BuiltInStrings().LoadString(kDefaultKeyCaptionString + k);
+            caption = ReadFactory(v, path, e, k);
             break;
-        case Function::kCombination: {
-            ExpectObject(v, path, {"key", "function", "sends", "displayName"});
-            e.functionKind = kKindKeys;
-            e.functionGroup = kGroupCombination;
-            std::size_t n = 0;
-            if (v.contains("sends")) {
-                const Json& keys = ExpectArray(v["sends"], Join(path, "sends"), 4);
-                for (n = 0; n < keys.size(); ++n) {
-                    e.setKeyCode(int(n), ReadCode(keys[n], Index(Join(path, "sends"), n), 0xFFFF));
-                }
-            }
-            e.lastKeyIndex = uint16_t(n ? n - 1 : 0);
-            caption = JoinedCaption(e, int(n));
+        case Function::kCombination:
+            caption = ReadCombination(v, path, e);
             break;
-        }
         case Function::kSingleKey:
-            ExpectObject(v, path, {"key", "function", "sends", "displayName"});
-            e.functionKind = kKindKeys;
-            e.functionGroup = kGroupSingleKey;
-            if (!v.contains("sends")) Fail(Join(path, "sends"), "missing");
-            e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"), 0xFFFF);
-            caption = JoinedCaption(e, 1);
+            caption = ReadSingleKey(v, path, e);
             break;
-        case Function::kMedia: {
-            ExpectObject(v, path, {"key", "function", "media", "displayName"});
-            e.functionGroup = kGroupMedia;
-            const MediaFunction* media = MediaByIdentifier(0xA4);  // the page's default
-            std::string mp = Join(path, "media");
-            if (v.contains("media")) {
-                const Json& m = v["media"];
-                if (m.is_number_integer()) {
-                    e.functionKind = uint8_t(ReadInt(m, mp, 0, 255));
-                    media = MediaByIdentifier(e.functionKind);
-                } else if (!(media = MediaByName(ReadString(m, mp)))) {
-                    Fail(mp, "unknown media function \"" + m.get<std::string>() + "\"");
-                }
-            }
-            if (media) {
-                e.functionKind = media->identifier;
-                e.keyCode1 = media->deviceCode;
-                caption = ToUtf16(media->name);
-            }
+        case Function::kMedia:
+            caption = ReadMedia(v, path, e);
             break;
-        }
-        case Function::kMacro: {
-            ExpectObject(v, path,
-                         {"key", "function", "name", "repeat", "index", "flags", "events"});
-            e.functionKind = kKindMacro;
-            e.functionGroup = kGroupMacro;
-            e.macroIndex = -1;
-            e.macroRepeat = 1;
-            if (v.contains("name")) ReadText(v["name"], Join(path, "name"), e.displayName);
-            if (v.contains("repeat")) {
-                e.macroRepeat =
-                    int32_t(ReadInt(v["repeat"], Join(path, "repeat"), INT32_MIN, INT32_MAX));
-            }
-            if (v.contains("index")) {
-                e.macroIndex =
-                    int32_t(ReadInt(v["index"], Join(path, "index"), INT32_MIN, INT32_MAX));
-            }
-            if (v.contains("flags"))
-                e.macroFlags = uint8_t(ReadInt(v["flags"], Join(path, "flags"), 0, 255));
-            if (v.contains("events")) {
-                std::string ep = Join(path, "events");
-                const Json& events = ExpectArray(v["events"], ep, kMacroEventCapacity);
-                for (std::size_t i = 0; i < events.size(); ++i) {
-                    e.macroEvents[i] = ReadEvent(events[i], Index(ep, i));
-                }
-                e.setMacroEventCount(uint16_t(events.size()));
-            }
-            return;  // the caption is the macro's name
-        }
+        case Function::kMacro:
+            ReadMacro(v, path, e);
+            return;  // the caption is the name
         case Function::kOther:
-            ExpectObject(v, path,
-                         {"key", "function", "functionKind", "functionGroup", "displayName"});
-            if (v.contains("functionKind")) {
-                e.functionKind =
-                    uint8_t(ReadInt(v["functionKind"], Join(path, "functionKind"), 0, 255));
-            }
-            if (v.contains("functionGroup")) {
-                e.functionGroup =
-                    uint8_t(ReadInt(v["functionGroup"], Join(path, "functionGroup"), 0, 255));
-            }
+            ReadOther(v, path, e);
             break;
     }
     if (v.contains("displayName")) {
@@ -272,10 +288,6 @@ void ReadDeviceState(const Json& v, const std::string& path, tagPROFILE& p) {
     ExpectObject(v, path,
                  {"stateWord", "stateWords", "stateFlag", "statePair", "stateBlocks",
                   "deviceSetting2000", "stateTail", "stateBlockB"});
-    auto int32 = [&](const char* name, int32_t& out) {
-        if (v.contains(name))
-            out = int32_t(ReadInt(v[name], Join(path, name), INT32_MIN, INT32_MAX));
-    };
     auto int32s = [&](const char* name, int32_t* out, std::size_t n) {
         if (!v.contains(name)) return;
         std::string ap = Join(path, name);
@@ -284,10 +296,9 @@ void ReadDeviceState(const Json& v, const std::string& path, tagPROFILE& p) {
         for (std::size_t i = 0; i < n; ++i)
             out[i] = int32_t(ReadInt(a[i], Index(ap, i), INT32_MIN, INT32_MAX));
     };
-    int32("stateWord", p.stateWord);
+    ReadOptional(v, path, "stateWord", p.stateWord);
     int32s("stateWords", p.stateWords, 9);
-    if (v.contains("stateFlag"))
-        p.stateFlag = uint8_t(ReadInt(v["stateFlag"], Join(path, "stateFlag"), 0, 255));
+    ReadOptional(v, path, "stateFlag", p.stateFlag);
     int32s("statePair", p.statePair, 2);
     if (v.contains("stateBlocks")) {
         std::string bp = Join(path, "stateBlocks");
@@ -295,7 +306,7 @@ void ReadDeviceState(const Json& v, const std::string& path, tagPROFILE& p) {
         if (a.size() != 6) Fail(bp, "must have 6 entries");
         for (std::size_t i = 0; i < 6; ++i) ReadHexInto(a[i], Index(bp, i), p.stateBlocks[i]);
     }
-    int32("deviceSetting2000", p.deviceSetting2000);
+    ReadOptional(v, path, "deviceSetting2000", p.deviceSetting2000);
     if (v.contains("stateTail")) ReadHexInto(v["stateTail"], Join(path, "stateTail"), p.stateTail);
     if (v.contains("stateBlockB"))
         ReadHexInto(v["stateBlockB"], Join(path, "stateBlockB"), p.stateBlockB);
