@@ -38,7 +38,9 @@ std::unique_ptr<KeyCaptureBackend> TakeActive(CaptureState& s) {
 
 }  // namespace
 
-CaptureTarget::~CaptureTarget() {
+CaptureTarget::~CaptureTarget() { DetachFromCapture(); }
+
+void CaptureTarget::DetachFromCapture() {
     CaptureState& s = State();
     std::unique_ptr<KeyCaptureBackend> running;
     {

@@ -37,6 +37,11 @@ class CaptureTarget {
 public:
     virtual ~CaptureTarget();
     virtual void Post(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
+
+protected:
+    // Ends a capture that reports here. A target whose Post uses its own members calls this
+    // first thing in its destructor, before those members go.
+    void DetachFromCapture();
 };
 
 // One way of capturing the keyboard. Start grabs the keys and from then on hands every event

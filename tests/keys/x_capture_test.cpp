@@ -26,6 +26,7 @@ using Report = std::tuple<uint32_t, uint64_t, int64_t>;
 // Collects reports posted from the capture's thread.
 class WaitingTarget final : public CaptureTarget {
 public:
+    ~WaitingTarget() override { DetachFromCapture(); }
     void Post(uint32_t message, uint64_t wParam, int64_t lParam) override {
         std::lock_guard guard(lock_);
         reports_.emplace_back(message, wParam, lParam);
