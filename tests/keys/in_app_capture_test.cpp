@@ -14,6 +14,9 @@
 #include "platform/debug_output.h"
 #include "platform/window_messages.h"
 
+// The font library keeps its configuration for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace orvel {
 namespace {
 
@@ -37,7 +40,7 @@ protected:
         static char* argv[] = {name, nullptr};
         // No display of any kind: only this application's own windows can capture.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        if (!QApplication::instance()) new QApplication(argc, argv);  // lives to the end
     }
     void SetUp() override {
         unsetenv("DISPLAY");
