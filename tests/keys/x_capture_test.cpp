@@ -171,7 +171,8 @@ TEST_F(XCaptureTest, HeldKeyRepeatsAsPresses) {
 }
 
 TEST_F(XCaptureTest, LayoutComesFromTheServer) {
-    ASSERT_EQ(testing::RunProgram({"setxkbmap", "-display", server_->display(), "fr"}), 0);
+    ASSERT_EQ(testing::RunProgram({"setxkbmap", "-display", server_->display(), "fr"}), 0)
+        << server_->Log();
     auto layout = LoadCurrentKeyboardLayout();
     ASSERT_TRUE(layout);
     EXPECT_EQ(KeyCodeName(0x04, *layout, NoLanguageStrings()), u"Q");
@@ -205,7 +206,8 @@ TEST_F(XCaptureTest, RefusedGrabFallsThrough) {
     WaitingTarget target;
     ScopedDebugCapture debug;
     EXPECT_FALSE(InstallKeyCapture(&target));
-    EXPECT_NE(debug.text().find("refused the keyboard grab"), std::string::npos);
+    EXPECT_NE(debug.text().find("refused the keyboard grab"), std::string::npos)
+        << debug.text() << server_->Log();
     EXPECT_NE(debug.text().find("Hhook: 0\r\n"), std::string::npos);
     xcb_disconnect(holder);
 }

@@ -3,6 +3,7 @@
 // against it. Only what the test started is ended. -noreset keeps settings such as the keymap
 // when the last client leaves (setxkbmap is often the only one).
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,11 @@ inline int RunProgram(std::vector<std::string> args) {
 class XServer {
 public:
     XServer() {
+        // Only the write end reaches the server, at a number of its own; nothing else leaks.
         int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const int childFd = fds[1] == 9 ? 10 : 9;
+        std::string fd = std::to_string(childFd);
         std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset",
                                          "-screen", "0", "320x240x24"};
         std::vector<char*> argv;
@@ -56,8 +59,9 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
+        log_ = "/tmp/orvel-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(fds[1]) + ".log";
+        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         bool spawned =
             posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -81,15 +85,29 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (!log_.empty()) unlink(log_.c_str());
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     bool running() const { return !display_.empty(); }
+    std::string Log() const {
+        std::string text;
+        if (FILE* f = std::fopen(log_.c_str(), "r")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            std::fclose(f);
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) text += "[server exited]";
+        return text;
+    }
     const std::string& display() const { return display_; }
 
 private:
     pid_t pid_ = -1;
+    std::string log_;
     std::string display_;
 };
 
