@@ -7,6 +7,7 @@ namespace orvel {
 // Lookups scan in order and take the first match, so the order is part of the meaning: the
 // virtual keys 0xF2..0xF5 appear twice, found first by virtual key in rows 126..129 and by key
 // code in rows 131..134.
+// clang-format off
 constinit const std::array<KeyCodeRow, kKeyCodeRowCount> keyCodeTable = {{
     // Letters A..Z.
     {0x41, 0x04, 0x1E}, {0x42, 0x05, 0x30}, {0x43, 0x06, 0x2E}, {0x44, 0x07, 0x20},
@@ -59,6 +60,7 @@ constinit const std::array<KeyCodeRow, kKeyCodeRowCount> keyCodeTable = {{
     {0xF5, 0xED, 0}, {0xF1, 0xF1, 0}, {0xF2, 0xF2, 0}, {0xF3, 0xF3, 0}, {0xF4, 0xF4, 0},
     {0xF5, 0xF5, 0},
 }};
+// clang-format on
 
 namespace {
 
@@ -85,6 +87,7 @@ struct NamedKey {
     std::u16string_view name;
 };
 
+// clang-format off
 constexpr NamedKey kVirtualKeyNames[] = {
     {0x08, u"BackSpace"},   {0x09, u"Tab"},          {0x0C, u"Clr"},
     {0x0D, u"Enter"},       {0x10, u"Shift"},        {0x11, u"Ctrl"},
@@ -136,6 +139,7 @@ constexpr NamedKey kKeyCodeNames[] = {
     {0xE3, u"Win"},         {0xE4, u"Ctrl"},         {0xE5, u"Shift"},
     {0xE6, u"Alt"},         {0xE7, u"Win"},
 };
+// clang-format on
 
 // Codes whose names are language strings, so that they follow the user's language.
 struct StringKey {

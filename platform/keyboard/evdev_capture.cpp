@@ -79,7 +79,8 @@ void EvdevCapture::Run() {
                 for (ssize_t j = 0; j < n / ssize_t(sizeof(input_event)); ++j) {
                     const input_event& e = events[j];
                     if (auto key = DecodeDeviceKeyEvent(e.type, e.code, e.value)) {
-                        uint32_t ms = uint32_t(e.input_event_sec * 1000 + e.input_event_usec / 1000);
+                        uint32_t ms =
+                            uint32_t(e.input_event_sec * 1000 + e.input_event_usec / 1000);
                         DeliverLinuxKey(*layout_, key->linuxCode, key->released, ms);
                     }
                 }

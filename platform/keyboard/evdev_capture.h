@@ -15,7 +15,8 @@ namespace orvel {
 
 class EvdevCapture final : public KeyCaptureBackend {
 public:
-    explicit EvdevCapture(std::filesystem::path folder = "/dev/input") : folder_(std::move(folder)) {}
+    explicit EvdevCapture(std::filesystem::path folder = "/dev/input")
+        : folder_(std::move(folder)) {}
     ~EvdevCapture() override { Stop(); }
     const char* Name() const override { return "input device grab"; }
     bool Start() override;

@@ -16,9 +16,9 @@ using CaptureHandle = uint32_t;
 // goes through the lock; it is never held while a backend starts or stops.
 struct CaptureState {
     std::mutex lock;
-    CaptureHandle captureHook = 0;         // as stored at installation, kept after removal
+    CaptureHandle captureHook = 0;  // as stored at installation, kept after removal
     CaptureTarget* captureTarget = nullptr;
-    CaptureHandle activeHandle = 0;        // the handle whose backend is running, 0 for none
+    CaptureHandle activeHandle = 0;  // the handle whose backend is running, 0 for none
     std::unique_ptr<KeyCaptureBackend> active;
     CaptureHandle lastHandle = 0;
     bool backendsSet = false;
@@ -38,7 +38,9 @@ std::unique_ptr<KeyCaptureBackend> TakeActive(CaptureState& s) {
 
 }  // namespace
 
-CaptureTarget::~CaptureTarget() { DetachFromCapture(); }
+CaptureTarget::~CaptureTarget() {
+    DetachFromCapture();
+}
 
 void CaptureTarget::DetachFromCapture() {
     CaptureState& s = State();

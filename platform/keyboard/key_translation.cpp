@@ -3,8 +3,7 @@
 namespace orvel {
 
 std::optional<KeyEventRecord> TranslateLinuxKey(const MappedKeyboardLayout& layout,
-                                                uint32_t linuxCode, bool released,
-                                                uint32_t time) {
+                                                uint32_t linuxCode, bool released, uint32_t time) {
     const LinuxKey* key = FindLinuxKey(linuxCode);
     if (!key) return std::nullopt;
     uint32_t vk = layout.VirtualKeyOfLinuxKey(linuxCode);

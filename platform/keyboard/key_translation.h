@@ -11,8 +11,7 @@ namespace orvel {
 
 // Empty for keys the tables have no place for: they are swallowed without a report.
 std::optional<KeyEventRecord> TranslateLinuxKey(const MappedKeyboardLayout& layout,
-                                                uint32_t linuxCode, bool released,
-                                                uint32_t time);
+                                                uint32_t linuxCode, bool released, uint32_t time);
 
 // Hands one Linux key event to the capture procedure.
 void DeliverLinuxKey(const MappedKeyboardLayout& layout, uint32_t linuxCode, bool released,

@@ -17,9 +17,9 @@ static_assert(SortedByCode(), "FindLinuxKey searches by halves");
 
 const LinuxKey* FindLinuxKey(uint32_t linuxCode) {
     const LinuxKey* end = std::end(kLinuxKeys);
-    const LinuxKey* it = std::lower_bound(
-        std::begin(kLinuxKeys), end, linuxCode,
-        [](const LinuxKey& key, uint32_t code) { return key.linuxCode < code; });
+    const LinuxKey* it =
+        std::lower_bound(std::begin(kLinuxKeys), end, linuxCode,
+                         [](const LinuxKey& key, uint32_t code) { return key.linuxCode < code; });
     return it != end && it->linuxCode == linuxCode ? it : nullptr;
 }
 

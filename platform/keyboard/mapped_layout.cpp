@@ -40,17 +40,26 @@ uint32_t MappedKeyboardLayout::VirtualKeyOfLinuxKey(uint32_t linuxCode) const {
 
 namespace {
 
-bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
+bool IsPrintable(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
 
-char32_t AsciiUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+char32_t AsciiUpper(char32_t c) {
+    return (c >= U'a' && c <= U'z') ? c - 32 : c;
+}
 
 uint32_t PunctuationKey(char32_t c) {
     switch (c) {
-        case U',': return 0xBC;
-        case U'.': return 0xBE;
-        case U'-': return 0xBD;
-        case U'+': return 0xBB;
-        default: return 0;
+        case U',':
+            return 0xBC;
+        case U'.':
+            return 0xBE;
+        case U'-':
+            return 0xBD;
+        case U'+':
+            return 0xBB;
+        default:
+            return 0;
     }
 }
 
@@ -72,8 +81,8 @@ std::vector<MappedKey> AssignVirtualKeys(const std::vector<TypedKey>& keys) {
 
     std::set<uint32_t> taken;
     auto tryAssign = [&](std::size_t i, uint32_t vk) {
-        bool free = vk != 0 && !taken.count(vk) &&
-                    std::find(pool.begin(), pool.end(), vk) != pool.end();
+        bool free =
+            vk != 0 && !taken.count(vk) && std::find(pool.begin(), pool.end(), vk) != pool.end();
         if (free && out[i].virtualKey == 0) {
             out[i].virtualKey = vk;
             taken.insert(vk);

@@ -14,7 +14,7 @@ namespace orvel {
 struct MappedKey {
     uint32_t linuxCode;
     uint32_t virtualKey;
-    uint32_t scanCode;   // with kExtendedScanPrefix for extended keys
+    uint32_t scanCode;    // with kExtendedScanPrefix for extended keys
     std::u16string text;  // already in upper case; empty when the key types nothing
 };
 

@@ -28,9 +28,9 @@ xcb_window_t RootWindow(xcb_connection_t* connection, int screen) {
 // Held keys then repeat as presses without releases in between, as auto-repeat reaches the
 // target everywhere else.
 void AskForDetectableAutoRepeat(xcb_connection_t* connection) {
-    auto cookie = xcb_xkb_per_client_flags(
-        connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-        XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
+    auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                           XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                           XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
     free(xcb_xkb_per_client_flags_reply(connection, cookie, nullptr));
 }
 
@@ -80,8 +80,7 @@ void XGrabCapture::Run() {
                 auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
                 // X keycodes are Linux key codes plus 8.
                 if (key->detail >= 8)
-                    DeliverLinuxKey(*layout_, key->detail - 8u, type == XCB_KEY_RELEASE,
-                                    key->time);
+                    DeliverLinuxKey(*layout_, key->detail - 8u, type == XCB_KEY_RELEASE, key->time);
             }
             free(event);
         }

@@ -44,25 +44,40 @@ Context NewContext(xkb_context_flags flags) {
 // The spacing character a dead key shows, as the platform names dead keys.
 char32_t DeadKeySpacing(xkb_keysym_t sym) {
     switch (sym) {
-        case XKB_KEY_dead_grave: return U'`';
-        case XKB_KEY_dead_acute: return U'\u00B4';
-        case XKB_KEY_dead_circumflex: return U'^';
-        case XKB_KEY_dead_tilde: return U'~';
-        case XKB_KEY_dead_macron: return U'\u00AF';
-        case XKB_KEY_dead_breve: return U'\u02D8';
-        case XKB_KEY_dead_abovedot: return U'\u02D9';
-        case XKB_KEY_dead_diaeresis: return U'\u00A8';
-        case XKB_KEY_dead_abovering: return U'\u00B0';
-        case XKB_KEY_dead_doubleacute: return U'\u02DD';
-        case XKB_KEY_dead_caron: return U'\u02C7';
-        case XKB_KEY_dead_cedilla: return U'\u00B8';
-        case XKB_KEY_dead_ogonek: return U'\u02DB';
-        default: return 0;
+        case XKB_KEY_dead_grave:
+            return U'`';
+        case XKB_KEY_dead_acute:
+            return U'\u00B4';
+        case XKB_KEY_dead_circumflex:
+            return U'^';
+        case XKB_KEY_dead_tilde:
+            return U'~';
+        case XKB_KEY_dead_macron:
+            return U'\u00AF';
+        case XKB_KEY_dead_breve:
+            return U'\u02D8';
+        case XKB_KEY_dead_abovedot:
+            return U'\u02D9';
+        case XKB_KEY_dead_diaeresis:
+            return U'\u00A8';
+        case XKB_KEY_dead_abovering:
+            return U'\u00B0';
+        case XKB_KEY_dead_doubleacute:
+            return U'\u02DD';
+        case XKB_KEY_dead_caron:
+            return U'\u02C7';
+        case XKB_KEY_dead_cedilla:
+            return U'\u00B8';
+        case XKB_KEY_dead_ogonek:
+            return U'\u02DB';
+        default:
+            return 0;
     }
 }
 
 // What a key types in `group` with no modifier down: its first shift level.
-char32_t TypedWithoutModifiers(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t group) {
+char32_t TypedWithoutModifiers(xkb_keymap* keymap, xkb_keycode_t keycode,
+                               xkb_layout_index_t group) {
     xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, keycode);
     if (groups == 0) return 0;
     const xkb_keysym_t* syms = nullptr;
@@ -79,7 +94,9 @@ std::unique_ptr<MappedKeyboardLayout> FromKeymap(xkb_keymap* keymap, xkb_layout_
     return std::make_unique<MappedKeyboardLayout>(AssignVirtualKeys(keys));
 }
 
-const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+const char* OrNull(const std::string& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
 
 std::string Unquote(std::string v) {
     while (!v.empty() && (v.back() == '\r' || v.back() == ' ' || v.back() == '\t')) v.pop_back();
@@ -99,18 +116,17 @@ std::unique_ptr<MappedKeyboardLayout> LoadNamedKeyboardLayout(const LayoutNames&
     // Environment defaults would otherwise fill in what the caller left empty.
     Context context = NewContext(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     if (!context) return nullptr;
-    xkb_rule_names rules{"evdev", OrNull(names.model), OrNull(names.layout),
-                         OrNull(names.variant), OrNull(names.options)};
+    xkb_rule_names rules{"evdev", OrNull(names.model), OrNull(names.layout), OrNull(names.variant),
+                         OrNull(names.options)};
     Keymap keymap(xkb_keymap_new_from_names(context.get(), &rules, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) return nullptr;
     return FromKeymap(keymap.get(), 0);
 }
 
 std::unique_ptr<MappedKeyboardLayout> LoadXServerKeyboardLayout(xcb_connection_t* connection) {
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return nullptr;
     int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0) return nullptr;
@@ -142,10 +158,14 @@ LayoutNames ReadKeyboardSettingFile(const std::filesystem::path& path) {
         if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
         std::string key = line.substr(0, eq);
         std::string value = Unquote(line.substr(eq + 1));
-        if (key == "XKBLAYOUT") names.layout = value;
-        else if (key == "XKBVARIANT") names.variant = value;
-        else if (key == "XKBMODEL") names.model = value;
-        else if (key == "XKBOPTIONS") names.options = value;
+        if (key == "XKBLAYOUT")
+            names.layout = value;
+        else if (key == "XKBVARIANT")
+            names.variant = value;
+        else if (key == "XKBMODEL")
+            names.model = value;
+        else if (key == "XKBOPTIONS")
+            names.options = value;
     }
     return names;
 }

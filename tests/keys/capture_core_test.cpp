@@ -59,15 +59,17 @@ protected:
     BackendLog log;
 };
 
-KeyEventRecord Record(uint32_t vk, uint32_t scan, uint32_t flags) { return {vk, scan, flags, 1234}; }
+KeyEventRecord Record(uint32_t vk, uint32_t scan, uint32_t flags) {
+    return {vk, scan, flags, 1234};
+}
 
 TEST_F(KeyCaptureTest, ReportsVirtualKeyAndMaskedFlags) {
     RecordingTarget target;
     ASSERT_TRUE(InstallKeyCapture(&target));
     ScopedDebugCapture debug;
     const std::pair<uint32_t, int64_t> flags[] = {
-        {0x00, 0x00}, {0x01, 0x01}, {0x80, 0x80}, {0x81, 0x81},
-        {0x10, 0x00}, {0x20, 0x00}, {0x02, 0x00}, {0xB1, 0x81}, {0xFFFFFFFF, 0x81},
+        {0x00, 0x00}, {0x01, 0x01}, {0x80, 0x80}, {0x81, 0x81},       {0x10, 0x00},
+        {0x20, 0x00}, {0x02, 0x00}, {0xB1, 0x81}, {0xFFFFFFFF, 0x81},
     };
     std::vector<Report> expected;
     for (auto [in, out] : flags) {
@@ -126,8 +128,8 @@ TEST_F(KeyCaptureTest, FailedInstallationLeavesNoHook) {
 
 TEST_F(KeyCaptureTest, FallsBackInOrderAndSaysWhich) {
     BackendLog first, second, third;
-    SetKeyCaptureBackends({Fake("first", false, &first), Fake("second", true, &second),
-                           Fake("third", true, &third)});
+    SetKeyCaptureBackends(
+        {Fake("first", false, &first), Fake("second", true, &second), Fake("third", true, &third)});
     RecordingTarget target;
     ScopedDebugCapture debug;
     EXPECT_TRUE(InstallKeyCapture(&target));
@@ -181,13 +183,11 @@ TEST(KeyTranslation, LinuxKeysBecomeRecords) {
     const Case cases[] = {
         {us.get(), 28, false, 0x0D, 0x1C, 0x00},  // Enter
         {us.get(), 96, false, 0x0D, 0x1C, 0x01},  // keypad Enter: Return, extended
-        {us.get(), 96, true, 0x0D, 0x1C, 0x81},
-        {us.get(), 30, true, 0x41, 0x1E, 0x80},
-        {fr.get(), 16, false, 0x41, 0x10, 0x00},  // where Q is on US keys types A here
-        {fr.get(), 2, false, 0x31, 0x02, 0x00},   // the digit row keeps its digits
+        {us.get(), 96, true, 0x0D, 0x1C, 0x81},   {us.get(), 30, true, 0x41, 0x1E, 0x80},
+        {fr.get(), 16, false, 0x41, 0x10, 0x00},   // where Q is on US keys types A here
+        {fr.get(), 2, false, 0x31, 0x02, 0x00},    // the digit row keeps its digits
         {us.get(), 103, false, 0x26, 0x48, 0x01},  // Up
-        {us.get(), 29, false, 0xA2, 0x1D, 0x00},
-        {us.get(), 97, false, 0xA3, 0x1D, 0x01},
+        {us.get(), 29, false, 0xA2, 0x1D, 0x00},  {us.get(), 97, false, 0xA3, 0x1D, 0x01},
         {us.get(), 164, false, 0xB3, 0x22, 0x01},  // play/pause
     };
     for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
-
 #include <tuple>
 #include <vector>
 
@@ -15,7 +14,9 @@
 #include "platform/window_messages.h"
 
 // The font library keeps its configuration for the life of the process on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace orvel {
 namespace {
@@ -54,9 +55,8 @@ protected:
 
     std::vector<Report> reports;
     QLineEdit edit;
-    QueuedCaptureTarget target{&edit, [this](uint32_t m, uint64_t w, int64_t l) {
-                                   reports.emplace_back(m, w, l);
-                               }};
+    QueuedCaptureTarget target{
+        &edit, [this](uint32_t m, uint64_t w, int64_t l) { reports.emplace_back(m, w, l); }};
 };
 
 TEST_F(InAppCaptureTest, SwallowsKeysAndReportsThemInOrder) {
@@ -73,9 +73,8 @@ TEST_F(InAppCaptureTest, SwallowsKeysAndReportsThemInOrder) {
     EXPECT_TRUE(reports.empty()) << "reports are posted, not sent";
     QCoreApplication::processEvents();
     const std::vector<Report> expected = {
-        {WM_KEY_CAPTURED, 0x41, 0x00}, {WM_KEY_CAPTURED, 0x41, 0x00},
-        {WM_KEY_CAPTURED, 0x41, 0x80}, {WM_KEY_CAPTURED, 0x0D, 0x01},
-        {WM_KEY_CAPTURED, 0x0D, 0x81},
+        {WM_KEY_CAPTURED, 0x41, 0x00}, {WM_KEY_CAPTURED, 0x41, 0x00}, {WM_KEY_CAPTURED, 0x41, 0x80},
+        {WM_KEY_CAPTURED, 0x0D, 0x01}, {WM_KEY_CAPTURED, 0x0D, 0x81},
     };
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(edit.text(), "");

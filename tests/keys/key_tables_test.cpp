@@ -78,18 +78,40 @@ struct NameCase {
 
 TEST(KeyCodeName, FollowsTheLayout) {
     const NameCase cases[] = {
-        {"us", 0x04, "A"},  {"fr", 0x04, "Q"},  {"de", 0x04, "A"},
-        {"us", 0x1C, "Y"},  {"de", 0x1C, "Z"},  {"fr", 0x1C, "Y"},
-        {"us", 0x1D, "Z"},  {"de", 0x1D, "Y"},  {"fr", 0x1D, "W"},
-        {"fr", 0x14, "A"},  {"fr", 0x33, "M"},  {"fr", 0x10, ","},
-        {"us", 0x1E, "1"},  {"fr", 0x1E, "&"},  {"fr", 0x1F, "\\u00C9"},
-        {"us", 0x2D, "-"},  {"de", 0x2D, "\\u00DF"}, {"de", 0x38, "-"},
-        {"us", 0x2F, "["},  {"de", 0x2F, "\\u00DC"}, {"fr", 0x2F, "^"},
-        {"de", 0x2E, "\\u00B4"}, {"de", 0x35, "^"},  {"us", 0x35, "`"},
-        {"us", 0x31, "\\"}, {"us", 0x34, "'"},  {"de", 0x34, "\\u00C4"},
+        {"us", 0x04, "A"},
+        {"fr", 0x04, "Q"},
+        {"de", 0x04, "A"},
+        {"us", 0x1C, "Y"},
+        {"de", 0x1C, "Z"},
+        {"fr", 0x1C, "Y"},
+        {"us", 0x1D, "Z"},
+        {"de", 0x1D, "Y"},
+        {"fr", 0x1D, "W"},
+        {"fr", 0x14, "A"},
+        {"fr", 0x33, "M"},
+        {"fr", 0x10, ","},
+        {"us", 0x1E, "1"},
+        {"fr", 0x1E, "&"},
+        {"fr", 0x1F, "\\u00C9"},
+        {"us", 0x2D, "-"},
+        {"de", 0x2D, "\\u00DF"},
+        {"de", 0x38, "-"},
+        {"us", 0x2F, "["},
+        {"de", 0x2F, "\\u00DC"},
+        {"fr", 0x2F, "^"},
+        {"de", 0x2E, "\\u00B4"},
+        {"de", 0x35, "^"},
+        {"us", 0x35, "`"},
+        {"us", 0x31, "\\"},
+        {"us", 0x34, "'"},
+        {"de", 0x34, "\\u00C4"},
         // Keys with a name of their own keep it on every layout.
-        {"fr", 0x28, "Enter"}, {"de", 0x2C, "Space"}, {"fr", 0x39, "Caps Lock"},
-        {"de", 0x2A, "BackSpace"}, {"us", 0x29, "Esc"}, {"fr", 0x2B, "Tab"},
+        {"fr", 0x28, "Enter"},
+        {"de", 0x2C, "Space"},
+        {"fr", 0x39, "Caps Lock"},
+        {"de", 0x2A, "BackSpace"},
+        {"us", 0x29, "Esc"},
+        {"fr", 0x2B, "Tab"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(Narrow(KeyCodeName(c.keyCode, Layout(c.layout), NoLanguageStrings())), c.name)
@@ -100,21 +122,57 @@ TEST(KeyCodeName, FixedNamesAndLanguageStrings) {
     const KeyboardLayout& us = Layout("us");
     testing::NumberedStrings strings;
     const std::pair<uint32_t, const char*> cases[] = {
-        {0x3A, "F1"}, {0x45, "F12"}, {0x46, "Print Screen"}, {0x48, "Break"},
-        {0x52, "Up Arrow"}, {0x54, "Num_/"}, {0x58, "Num_Enter"}, {0x59, "Num_1"},
-        {0x61, "Num_9"}, {0x62, "Num_0"}, {0x63, "Num_."}, {0x64, "\\"}, {0x65, "APP"},
-        {0x82, "Sleep"}, {0x88, "Kana/Roma"}, {0xB7, "L Button"}, {0xC1, "Scroll Down"},
+        {0x3A, "F1"},
+        {0x45, "F12"},
+        {0x46, "Print Screen"},
+        {0x48, "Break"},
+        {0x52, "Up Arrow"},
+        {0x54, "Num_/"},
+        {0x58, "Num_Enter"},
+        {0x59, "Num_1"},
+        {0x61, "Num_9"},
+        {0x62, "Num_0"},
+        {0x63, "Num_."},
+        {0x64, "\\"},
+        {0x65, "APP"},
+        {0x82, "Sleep"},
+        {0x88, "Kana/Roma"},
+        {0xB7, "L Button"},
+        {0xC1, "Scroll Down"},
         {0xDD, "]"},
         // Modifiers without their side.
-        {0xE0, "Ctrl"}, {0xE4, "Ctrl"}, {0xE1, "Shift"}, {0xE5, "Shift"},
-        {0xE2, "Alt"}, {0xE6, "Alt"}, {0xE3, "Win"}, {0xE7, "Win"},
-        {0xDC, "S1118"}, {0xF1, "S1043"}, {0xF2, "S1044"}, {0xF3, "S1045"},
-        {0xF4, "S1047"}, {0xF5, "S1046"}, {0xF8, "S1048"}, {0xF9, "S1049"},
+        {0xE0, "Ctrl"},
+        {0xE4, "Ctrl"},
+        {0xE1, "Shift"},
+        {0xE5, "Shift"},
+        {0xE2, "Alt"},
+        {0xE6, "Alt"},
+        {0xE3, "Win"},
+        {0xE7, "Win"},
+        {0xDC, "S1118"},
+        {0xF1, "S1043"},
+        {0xF2, "S1044"},
+        {0xF3, "S1045"},
+        {0xF4, "S1047"},
+        {0xF5, "S1046"},
+        {0xF8, "S1048"},
+        {0xF9, "S1049"},
         // No row and no name: empty.
-        {0x32, ""}, {0x66, ""}, {0xD0, ""}, {0xDB, ""}, {0xF6, ""}, {0xF7, ""}, {0xEA, ""},
-        {0x00, ""}, {0xFF, ""}, {0x1234, ""},
+        {0x32, ""},
+        {0x66, ""},
+        {0xD0, ""},
+        {0xDB, ""},
+        {0xF6, ""},
+        {0xF7, ""},
+        {0xEA, ""},
+        {0x00, ""},
+        {0xFF, ""},
+        {0x1234, ""},
         // The Japanese rows without a scan code keep their own virtual key's name.
-        {0xE8, "Caps Lock"}, {0xEB, "Full/Half Width"}, {0xEC, "EC"}, {0xED, "Full/HalfWidth"},
+        {0xE8, "Caps Lock"},
+        {0xEB, "Full/Half Width"},
+        {0xEC, "EC"},
+        {0xED, "Full/HalfWidth"},
     };
     for (auto [code, name] : cases)
         EXPECT_EQ(Narrow(KeyCodeName(code, us, strings)), name) << std::hex << code;
@@ -139,8 +197,8 @@ TEST(KeyConversions, EdgeCases) {
 // first row without a scan code (Print Screen, 0x46).
 TEST(KeyConversions, UnplacedKeyKeepsItsOwnCode) {
     EmptyLayout empty;
-    const std::pair<uint32_t, uint32_t> cases[] = {
-        {0x41, 0x04}, {0xBA, 0x33}, {0x70, 0x3A}, {0xF0, 0xE8}, {0xF3, 0xEB}, {0x0D, 0x28}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{0x41, 0x04}, {0xBA, 0x33}, {0x70, 0x3A},
+                                                   {0xF0, 0xE8}, {0xF3, 0xEB}, {0x0D, 0x28}};
     for (auto [vk, code] : cases) {
         KeyCodeResult r = VkToKeyCode(vk, empty);
         EXPECT_TRUE(r.found);
@@ -177,12 +235,26 @@ TEST(KeyConversions, EveryTableKeyRoundTrips) {
 TEST(VkName, TableNamesThenTypedCharacter) {
     const KeyboardLayout& us = Layout("us");
     const std::pair<uint32_t, const char*> cases[] = {
-        {0x08, "BackSpace"}, {0x0C, "Clr"}, {0x10, "Shift"}, {0x2A, "Print Screen"},
-        {0x2C, "Print Screen"}, {0x5B, "Left Windows Button"}, {0x60, "Num0"}, {0x69, "Num9"},
-        {0x6C, "NumRet"}, {0x7B, "F12"}, {0xA5, "Right Alt"}, {0xF0, "Caps Lock"},
-        {0xF5, "Full/HalfWidth"}, {0x41, "A"}, {0xBF, "/"}, {0x31, "1"},
+        {0x08, "BackSpace"},
+        {0x0C, "Clr"},
+        {0x10, "Shift"},
+        {0x2A, "Print Screen"},
+        {0x2C, "Print Screen"},
+        {0x5B, "Left Windows Button"},
+        {0x60, "Num0"},
+        {0x69, "Num9"},
+        {0x6C, "NumRet"},
+        {0x7B, "F12"},
+        {0xA5, "Right Alt"},
+        {0xF0, "Caps Lock"},
+        {0xF5, "Full/HalfWidth"},
+        {0x41, "A"},
+        {0xBF, "/"},
+        {0x31, "1"},
         // Keys that type nothing printable, and virtual keys no key produces.
-        {0xAD, ""}, {0x801, ""}, {0xFF, ""},
+        {0xAD, ""},
+        {0x801, ""},
+        {0xFF, ""},
     };
     for (auto [vk, name] : cases) EXPECT_EQ(Narrow(VkName(vk, us)), name) << std::hex << vk;
 }

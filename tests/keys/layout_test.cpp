@@ -64,7 +64,8 @@ TEST(Layouts, FixedUsMatchesTheCompiledUsLayout) {
     ASSERT_TRUE(us);
     for (const LinuxKey& key : kLinuxKeys) {
         if (key.role == KeyRole::kFixed) continue;
-        EXPECT_EQ(fixed->VirtualKeyOfLinuxKey(key.linuxCode), us->VirtualKeyOfLinuxKey(key.linuxCode));
+        EXPECT_EQ(fixed->VirtualKeyOfLinuxKey(key.linuxCode),
+                  us->VirtualKeyOfLinuxKey(key.linuxCode));
         EXPECT_EQ(fixed->TypedText(key.virtualKey), us->TypedText(key.virtualKey))
             << std::hex << key.virtualKey;
     }

@@ -2,12 +2,12 @@
 // reach the capture target in order and no other client.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <poll.h>
 #include <tuple>
 #include <vector>
 
@@ -55,9 +55,9 @@ public:
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
         uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 100,
-                          100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 100, 100,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                          &mask);
         xcb_map_window(connection_, window_);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         Sync();
@@ -89,7 +89,9 @@ public:
     }
 
 private:
-    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    void Sync() {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
     int Drain() {
         while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
             uint8_t type = e->response_type & 0x7F;
@@ -136,13 +138,19 @@ TEST_F(XCaptureTest, CapturedKeysReachOnlyTheTarget) {
     EXPECT_NE(debug.text().find("keystroke capture: X server keyboard grab\n"), std::string::npos);
     ASSERT_EQ(Type({"a", "KP_Enter", "Return", "shift+b", "Up"}), 0);
     const std::vector<Report> expected = {
-        {WM_KEY_CAPTURED, 0x41, 0x00}, {WM_KEY_CAPTURED, 0x41, 0x80},
-        {WM_KEY_CAPTURED, 0x0D, 0x01}, {WM_KEY_CAPTURED, 0x0D, 0x81},  // keypad Enter
-        {WM_KEY_CAPTURED, 0x0D, 0x00}, {WM_KEY_CAPTURED, 0x0D, 0x80},
+        {WM_KEY_CAPTURED, 0x41, 0x00},
+        {WM_KEY_CAPTURED, 0x41, 0x80},
+        {WM_KEY_CAPTURED, 0x0D, 0x01},
+        {WM_KEY_CAPTURED, 0x0D, 0x81},  // keypad Enter
+        {WM_KEY_CAPTURED, 0x0D, 0x00},
+        {WM_KEY_CAPTURED, 0x0D, 0x80},
         // xdotool lets go of a chord in the order it pressed it.
-        {WM_KEY_CAPTURED, 0xA0, 0x00}, {WM_KEY_CAPTURED, 0x42, 0x00},
-        {WM_KEY_CAPTURED, 0xA0, 0x80}, {WM_KEY_CAPTURED, 0x42, 0x80},
-        {WM_KEY_CAPTURED, 0x26, 0x01}, {WM_KEY_CAPTURED, 0x26, 0x81},
+        {WM_KEY_CAPTURED, 0xA0, 0x00},
+        {WM_KEY_CAPTURED, 0x42, 0x00},
+        {WM_KEY_CAPTURED, 0xA0, 0x80},
+        {WM_KEY_CAPTURED, 0x42, 0x80},
+        {WM_KEY_CAPTURED, 0x26, 0x01},
+        {WM_KEY_CAPTURED, 0x26, 0x81},
     };
     EXPECT_EQ(target.WaitFor(expected.size()), expected);
     EXPECT_NE(debug.text().find("vkcode=41,scancode=1e\n"), std::string::npos);
@@ -193,9 +201,10 @@ TEST_F(XCaptureTest, RefusedGrabFallsThrough) {
     int screen = 0;
     xcb_connection_t* holder = xcb_connect(server_->display().c_str(), &screen);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
-    free(xcb_grab_keyboard_reply(
-        holder, xcb_grab_keyboard(holder, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                  XCB_GRAB_MODE_ASYNC), nullptr));
+    free(xcb_grab_keyboard_reply(holder,
+                                 xcb_grab_keyboard(holder, 0, root, XCB_CURRENT_TIME,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                 nullptr));
     class Never final : public KeyCaptureBackend {
         const char* Name() const override { return "never"; }
         bool Start() override { return false; }

@@ -52,18 +52,19 @@ public:
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         const int childFd = fds[1] == 9 ? 10 : 9;
         std::string fd = std::to_string(childFd);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset",
-                                         "-screen", "0", "320x240x24"};
+        std::vector<std::string> args = {"Xvfb",     "-displayfd", fd,  "-nolisten", "tcp",
+                                         "-noreset", "-screen",    "0", "320x240x24"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
-        log_ = "/tmp/orvel-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(fds[1]) + ".log";
-        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        bool spawned =
-            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        log_ =
+            "/tmp/orvel-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(fds[1]) + ".log";
+        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (!spawned) {

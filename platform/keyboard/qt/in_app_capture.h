@@ -4,7 +4,6 @@
 // application's windows has the focus.
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 
