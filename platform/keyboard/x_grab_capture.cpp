@@ -39,6 +39,13 @@ void AskForDetectableAutoRepeat(xcb_connection_t* connection) {
 bool XGrabCapture::Start() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return false;
+    // Under Wayland the X server only sees keys meant for X clients: a grab there would
+    // "succeed" and yet miss every key typed into a Wayland window, this program's included.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) {
+        DebugOutput("keystroke capture: no X server grab in a Wayland session\n");
+        return false;
+    }
     int screen = 0;
     connection_ = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection_)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Capture by an active keyboard grab on an X server connection of its own: the server then
-// sends every key event to this connection and to no other client.
+// sends every key event to this connection and to no other client. Not used in a Wayland
+// session, where the X server sees only the keys of X clients.
 
 #include <memory>
 #include <thread>

@@ -7,6 +7,7 @@
 #include "platform/keyboard/evdev_capture.h"
 #include "platform/keyboard/key_capture.h"
 #include "platform/keyboard/key_translation.h"
+#include "platform/keyboard/x_grab_capture.h"
 #include "platform/keyboard/xkb_layout.h"
 #include "platform/window_messages.h"
 
@@ -210,6 +211,17 @@ TEST(KeyTranslation, DeviceEventsRepeatAsPresses) {
     EXPECT_FALSE(DecodeDeviceKeyEvent(kEvSyn, 0, 0));
     EXPECT_FALSE(DecodeDeviceKeyEvent(kEvMsc, 4, 0x70004));
     EXPECT_FALSE(DecodeDeviceKeyEvent(kEvKey, 30, 3));
+}
+
+TEST(XGrabCapture, NotUsedInAWaylandSession) {
+    setenv("DISPLAY", ":12345", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    ScopedDebugCapture debug;
+    XGrabCapture capture;
+    EXPECT_FALSE(capture.Start());
+    EXPECT_NE(debug.text().find("no X server grab in a Wayland session"), std::string::npos);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DISPLAY");
 }
 
 TEST(EvdevCapture, NoReadableKeyboardMeansNoCapture) {

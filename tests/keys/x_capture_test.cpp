@@ -114,6 +114,7 @@ protected:
         server_ = std::make_unique<testing::XServer>();
         if (!server_->running()) GTEST_SKIP() << "Xvfb did not start";
         setenv("DISPLAY", server_->display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
         SetKeyCaptureBackends(SystemKeyCaptureBackends());
     }
     void TearDown() override { RemoveKeyCapture(); }
