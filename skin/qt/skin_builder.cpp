@@ -17,7 +17,7 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
     face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
     window_->setAttribute(Qt::WA_OpaquePaintEvent, !face_.background.isNull());
     window_->move(0, 0);
-    if (!face_.background.isNull()) window_->setFixedSize(face_.background.size());
+    if (!face_.background.isNull()) window_->resize(face_.background.size());
 }
 
 CBitmapBtn* SkinBuilder::AddButton(int key, const std::u16string& caption, double captionSize,

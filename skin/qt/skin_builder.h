@@ -10,6 +10,7 @@
 //   face_ = b.Finish();
 //
 // and paintEvent draws face_.background (SkinnedWidget does both for QWidget and QDialog).
+// A top-level skinned window also wants Qt::FramelessWindowHint: its skin is its frame.
 
 #include <filesystem>
 #include <string>
