@@ -23,10 +23,14 @@ uint32_t CaptionColor(const ButtonState& s, const CaptionColors& colors) {
 
 CaptionPlacement CaptionPlacementFor(int mode) {
     switch (mode) {
-        case 1: return {false, 10};
-        case 8: return {false, 35};
-        case 13: return {false, 20};
-        default: return {true, 0};
+        case 1:
+            return {false, 10};
+        case 8:
+            return {false, 35};
+        case 13:
+            return {false, 20};
+        default:
+            return {true, 0};
     }
 }
 

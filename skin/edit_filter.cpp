@@ -8,9 +8,15 @@ namespace {
 
 constexpr std::u16string_view kSharedSet = u"0123456789,.ABCDEF";
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool Decimal(char16_t c) { return IsDigit(c) || c == u'.' || c == u','; }
-bool Hexadecimal(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F'); }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool Decimal(char16_t c) {
+    return IsDigit(c) || c == u'.' || c == u',';
+}
+bool Hexadecimal(char16_t c) {
+    return IsDigit(c) || (c >= u'A' && c <= u'F');
+}
 
 std::u16string Apply(std::u16string text, bool (*allowed)(char16_t)) {
     bool inShared = std::all_of(text.begin(), text.end(), [](char16_t c) {

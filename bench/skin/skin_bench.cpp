@@ -40,7 +40,8 @@ QImage ScreenMask(bool ragged) {
         // scattered holes, the worst a skin is likely to ask for.
         p.setBrush(Qt::white);
         p.drawEllipse(QRect(300, 150, 1300, 800));
-        for (int i = 0; i < 400; ++i) p.drawRect(QRect((i * 97) % 1800 + 50, (i * 53) % 1000 + 40, 6, 6));
+        for (int i = 0; i < 400; ++i)
+            p.drawRect(QRect((i * 97) % 1800 + 50, (i * 53) % 1000 + 40, 6, 6));
     }
     return mask;
 }

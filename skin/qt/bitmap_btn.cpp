@@ -57,17 +57,29 @@ ButtonState CBitmapBtn::State() const {
     return {toggle_, isEnabled(), isDown(), checked_, hover_};
 }
 
-ButtonImage CBitmapBtn::CurrentImage() const { return ChooseButtonImage(State()); }
+ButtonImage CBitmapBtn::CurrentImage() const {
+    return ChooseButtonImage(State());
+}
 
 void CBitmapBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage* image = &images_.normal;
     switch (CurrentImage()) {
-        case ButtonImage::Normal: image = &images_.normal; break;
-        case ButtonImage::Hover: image = &images_.hover; break;
-        case ButtonImage::Pressed: image = &images_.pressed; break;
-        case ButtonImage::Disabled: image = &images_.disabled; break;
-        case ButtonImage::Checked: image = &images_.checked; break;
+        case ButtonImage::Normal:
+            image = &images_.normal;
+            break;
+        case ButtonImage::Hover:
+            image = &images_.hover;
+            break;
+        case ButtonImage::Pressed:
+            image = &images_.pressed;
+            break;
+        case ButtonImage::Disabled:
+            image = &images_.disabled;
+            break;
+        case ButtonImage::Checked:
+            image = &images_.checked;
+            break;
     }
     if (!image->isNull()) p.drawImage(0, 0, *image);
     if (text().isEmpty()) return;

@@ -14,7 +14,7 @@ namespace orvel {
 
 class CBitmapBtn : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit CBitmapBtn(QWidget* parent = nullptr);
 
     void SetImages(const ButtonImages& images);
@@ -39,7 +39,7 @@ public:
 
     ButtonImage CurrentImage() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,7 +47,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     ButtonState State() const;
 
     ButtonImages images_;

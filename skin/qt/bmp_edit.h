@@ -3,9 +3,8 @@
 // to its parent as WM_BITMAPEDIT_KILLFOCUS with parameters 0. Enter and Escape do nothing:
 // they neither change the text nor reach the window.
 
-#include <cstdint>
-
 #include <QLineEdit>
+#include <cstdint>
 
 #include "skin/edit_filter.h"
 
@@ -13,7 +12,7 @@ namespace orvel {
 
 class CBmpEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit CBmpEdit(QWidget* parent = nullptr);
 
     // Tenths of a point (200 = 20 pt), face "Arial". The font is used only where its height
@@ -27,11 +26,11 @@ public:
     // Off (the default): the text starts 5 pixels in and is centred vertically.
     void SetNoTextInset(bool on);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void OnTextChanged(const QString& text);
     void ApplyColors();
     void ApplyFont();

@@ -2,16 +2,15 @@
 // CBmpStatic: a static text over its piece of the window's Normal image. The text is also its
 // tooltip; a click is reported as clicked().
 
-#include <cstdint>
-
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 
 namespace orvel {
 
 class CBmpStatic : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Alignment { kCentre = 0, kLeft = 1, kRight = 2 };
 
     explicit CBmpStatic(QWidget* parent = nullptr);
@@ -23,14 +22,14 @@ public:
     void SetTextColor(uint32_t argb);
     void SetAlignment(int alignment);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage background_;
     QString text_;
     double textSize_ = 13.0;

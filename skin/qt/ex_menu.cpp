@@ -20,7 +20,7 @@ const QColor kText(0, 0, 0);
 constexpr QChar kTrademarkTag = QChar(0x2122);
 
 class ExMenuStyle final : public MenuFrameStyle {
-public:
+  public:
     explicit ExMenuStyle(CExMenu* menu) : menu_(menu) { setParent(menu); }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -82,12 +82,14 @@ public:
                     const QWidget* widget) const override {
         switch (metric) {
             case PM_MenuHMargin:
-            case PM_MenuVMargin: return 0;
-            default: return MenuFrameStyle::pixelMetric(metric, option, widget);
+            case PM_MenuVMargin:
+                return 0;
+            default:
+                return MenuFrameStyle::pixelMetric(metric, option, widget);
         }
     }
 
-private:
+  private:
     CExMenu* menu_;
 };
 
@@ -96,7 +98,8 @@ private:
 CExMenu::CExMenu(QWidget* parent) : QMenu(parent) {
     setStyle(new ExMenuStyle(this));
     setFont(SkinFont(15));
-    connect(this, &QMenu::triggered, this, [this](QAction* a) { emit commandChosen(MenuCommand(a)); });
+    connect(this, &QMenu::triggered, this,
+            [this](QAction* a) { emit commandChosen(MenuCommand(a)); });
 }
 
 void CExMenu::AddItem(const QString& caption, int command, bool trademark) {
@@ -104,12 +107,20 @@ void CExMenu::AddItem(const QString& caption, int command, bool trademark) {
     a->setData(command);
 }
 
-void CExMenu::AddSeparator() { addSeparator(); }
+void CExMenu::AddSeparator() {
+    addSeparator();
+}
 
-void CExMenu::SetItemWidth(int width) { itemWidth_ = width; }
+void CExMenu::SetItemWidth(int width) {
+    itemWidth_ = width;
+}
 
-int CExMenu::Choose(const QPoint& globalPos) { return MenuCommand(exec(globalPos)); }
+int CExMenu::Choose(const QPoint& globalPos) {
+    return MenuCommand(exec(globalPos));
+}
 
-int MenuCommand(const QAction* action) { return action ? action->data().toInt() : 0; }
+int MenuCommand(const QAction* action) {
+    return action ? action->data().toInt() : 0;
+}
 
 }  // namespace orvel

@@ -10,7 +10,7 @@ namespace orvel {
 
 class CExMenu : public QMenu {
     Q_OBJECT
-public:
+  public:
     explicit CExMenu(QWidget* parent = nullptr);
 
     void AddItem(const QString& caption, int command, bool trademark = false);
@@ -22,10 +22,10 @@ public:
     // Opens at `globalPos` and returns the chosen command, or 0 when nothing was chosen.
     int Choose(const QPoint& globalPos);
 
-signals:
+  signals:
     void commandChosen(int command);
 
-private:
+  private:
     int itemWidth_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace orvel {
 namespace {
 
 class RowPainter final : public QStyledItemDelegate {
-public:
+  public:
     explicit RowPainter(CListBoxEx* list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -61,7 +61,7 @@ public:
         p->restore();
     }
 
-private:
+  private:
     CListBoxEx* list_;
 };
 
@@ -101,9 +101,13 @@ void CListBoxEx::SetBackgroundBrush(const QBrush& b) {
     viewport()->update();
 }
 
-void CListBoxEx::SetBitmapLookup(std::function<QImage(int)> lookup) { lookup_ = std::move(lookup); }
+void CListBoxEx::SetBitmapLookup(std::function<QImage(int)> lookup) {
+    lookup_ = std::move(lookup);
+}
 
-QImage CListBoxEx::Bitmap(int number) const { return lookup_ ? lookup_(number) : QImage(); }
+QImage CListBoxEx::Bitmap(int number) const {
+    return lookup_ ? lookup_(number) : QImage();
+}
 
 void CListBoxEx::SetHoverRow(int row) {
     if (row == hoverRow_) return;

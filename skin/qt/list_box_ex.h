@@ -5,18 +5,17 @@
 // picture drawn before the text, magenta being transparent. Selection and double click are
 // QListWidget's own signals.
 
-#include <functional>
-
 #include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QListWidget>
+#include <functional>
 
 namespace orvel {
 
 class CListBoxEx : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit CListBoxEx(QWidget* parent = nullptr);
 
     static constexpr int kRowHeight = 22;
@@ -38,11 +37,11 @@ public:
     const Look& look() const { return look_; }
     QImage Bitmap(int number) const;
 
-protected:
+  protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     void SetHoverRow(int row);
 
     Look look_;

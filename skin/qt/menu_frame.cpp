@@ -24,9 +24,13 @@ MenuFrameColors CurrentMenuFrameColors() {
     return c;
 }
 
-void SetMenuFrameColors(const MenuFrameColors& colors) { Stored() = colors; }
+void SetMenuFrameColors(const MenuFrameColors& colors) {
+    Stored() = colors;
+}
 
-void ResetMenuFrameColors() { Stored() = {}; }
+void ResetMenuFrameColors() {
+    Stored() = {};
+}
 
 MenuFrameStyle::MenuFrameStyle(QStyle* base) : QProxyStyle(base) {}
 

@@ -24,7 +24,7 @@ void ResetMenuFrameColors();
 // The style that draws the frame; everything else is the base style's.
 class MenuFrameStyle : public QProxyStyle {
     Q_OBJECT
-public:
+  public:
     explicit MenuFrameStyle(QStyle* base = nullptr);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -2,16 +2,15 @@
 // Messages between windows of one program: posted (never sent) Qt events that keep the
 // message numbers and the two parameters the windows speak.
 
-#include <cstdint>
-
 #include <QEvent>
+#include <cstdint>
 
 class QObject;
 
 namespace orvel {
 
 class PostedMessageEvent final : public QEvent {
-public:
+  public:
     PostedMessageEvent(uint32_t message, int64_t wParam, int64_t lParam);
     static QEvent::Type EventType();
 
@@ -19,7 +18,7 @@ public:
     int64_t wParam() const { return wParam_; }
     int64_t lParam() const { return lParam_; }
 
-private:
+  private:
     uint32_t message_;
     int64_t wParam_;
     int64_t lParam_;

@@ -52,13 +52,17 @@ CBmpEdit* SkinBuilder::AddEdit(int key, int controlId, int maxLength) {
     return e;
 }
 
-void SkinBuilder::Place(QWidget* child, int key) const { child->setGeometry(Rect(key)); }
+void SkinBuilder::Place(QWidget* child, int key) const {
+    child->setGeometry(Rect(key));
+}
 
 SkinFace SkinBuilder::Finish() {
     states_ = {};
     face_.region = RegionFromMask(face_.mask);
-    if (face_.region.isEmpty()) window_->clearMask();
-    else window_->setMask(face_.region);
+    if (face_.region.isEmpty())
+        window_->clearMask();
+    else
+        window_->setMask(face_.region);
     return std::move(face_);
 }
 

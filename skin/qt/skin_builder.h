@@ -12,14 +12,13 @@
 // and paintEvent draws face_.background (SkinnedWidget does both for QWidget and QDialog).
 // A top-level skinned window also wants Qt::FramelessWindowHint: its skin is its frame.
 
-#include <filesystem>
-#include <string>
-#include <string_view>
-
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "skin/qt/skin_image.h"
 #include "skin/skin_file.h"
@@ -38,7 +37,7 @@ struct SkinFace {
 };
 
 class SkinBuilder {
-public:
+  public:
     SkinBuilder(QWidget* window, const std::filesystem::path& skinFolder,
                 std::string_view fileName);
 
@@ -65,7 +64,7 @@ public:
     // pixels, and a skin without a mask should still be usable.
     SkinFace Finish();
 
-private:
+  private:
     QWidget* window_;
     SkinFile file_;
     StateImages states_;
@@ -79,19 +78,19 @@ void PaintSkinBackground(QWidget* window, const SkinFace& face);
 // A QWidget or QDialog that paints its skin's background.
 template <class Base>
 class SkinnedWidget : public Base {
-public:
+  public:
     using Base::Base;
 
     const SkinFace& face() const { return face_; }
 
-protected:
+  protected:
     void SetFace(SkinFace face) {
         face_ = std::move(face);
         this->update();
     }
     void paintEvent(QPaintEvent*) override { PaintSkinBackground(this, face_); }
 
-private:
+  private:
     SkinFace face_;
 };
 

@@ -1,7 +1,6 @@
 #include "skin/qt/skin_font.h"
 
 #include <QFontMetrics>
-
 #include <cmath>
 
 namespace orvel {

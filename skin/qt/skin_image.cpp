@@ -1,7 +1,6 @@
 #include "skin/qt/skin_image.h"
 
 #include <QFile>
-
 #include <utility>
 #include <vector>
 

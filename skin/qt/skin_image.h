@@ -2,11 +2,10 @@
 // Skin images: loading, the window shape made from a mask, and cutting a control's pictures
 // out of the whole-window images.
 
-#include <filesystem>
-
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <filesystem>
 
 #include "skin/button_pos.h"
 
@@ -20,7 +19,9 @@ QImage LoadSkinImage(const std::filesystem::path& path);
 // all 255), row by row. An all-white or null image gives an empty region.
 QRegion RegionFromMask(const QImage& mask);
 
-inline QRect ToQRect(const SkinRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+inline QRect ToQRect(const SkinRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 // A new image of the rectangle's size holding that part of `source`; parts outside the
 // source are black. An empty rectangle or a null source gives a null image.

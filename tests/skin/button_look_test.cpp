@@ -39,8 +39,8 @@ TEST(ButtonLook, CaptionColourAndPlacement) {
         int mode;
         bool centred;
         int inset;
-    } placements[] = {{0, true, 0}, {1, false, 10}, {8, false, 35}, {13, false, 20},
-                      {2, true, 0}, {-1, true, 0}};
+    } placements[] = {{0, true, 0},    {1, false, 10}, {8, false, 35},
+                      {13, false, 20}, {2, true, 0},   {-1, true, 0}};
     for (auto p : placements) {
         CaptionPlacement got = CaptionPlacementFor(p.mode);
         EXPECT_EQ(got.centred, p.centred) << p.mode;
@@ -55,9 +55,9 @@ TEST(EditFilter, KeepsSharedSetTextsAndRebuildsOthers) {
         EditFilters f;
         const char16_t* out;
     } cases[] = {
-        {u"1a2", dec, u"12"},      {u"1A2", dec, u"1A2"},  {u"1.5,2", dec, u"1.5,2"},
-        {u"1g", hex, u"1"},        {u"1,2", hex, u"1,2"},  {u"ff", hex, u""},
-        {u"x9Fz", hex, u"9F"},     {u"1a2", none, u"1a2"}, {u"", dec, u""},
+        {u"1a2", dec, u"12"},  {u"1A2", dec, u"1A2"},  {u"1.5,2", dec, u"1.5,2"},
+        {u"1g", hex, u"1"},    {u"1,2", hex, u"1,2"},  {u"ff", hex, u""},
+        {u"x9Fz", hex, u"9F"}, {u"1a2", none, u"1a2"}, {u"", dec, u""},
         {u"A.b", both, u"."},  // decimal drops A and b; "." then passes the hex test
     };
     for (auto& c : cases) EXPECT_EQ(FilterEditText(c.in, c.f), c.out);

@@ -27,19 +27,21 @@ constexpr QRgb kNormal = qRgb(1, 1, 1), kHover = qRgb(2, 2, 2), kPressed = qRgb(
                kDisabled = qRgb(4, 4, 4), kChecked = qRgb(5, 5, 5);
 
 void Skin(CBitmapBtn& b) {
-    b.SetImages({Filled(kNormal), Filled(kHover), Filled(kPressed), Filled(kDisabled),
-                 Filled(kChecked)});
+    b.SetImages(
+        {Filled(kNormal), Filled(kHover), Filled(kPressed), Filled(kDisabled), Filled(kChecked)});
     b.resize(60, 24);
 }
 
-QRgb ShownPixel(QWidget& w) { return w.grab().toImage().pixel(30, 4) | 0xFF000000; }
+QRgb ShownPixel(QWidget& w) {
+    return w.grab().toImage().pixel(30, 4) | 0xFF000000;
+}
 
 // A window that counts the messages posted to it.
 class Parent : public QDialog {
-public:
+  public:
     int killFocus = 0;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (e->type() == PostedMessageEvent::EventType() &&
             static_cast<PostedMessageEvent*>(e)->message() == WM_BITMAPEDIT_KILLFOCUS)
@@ -116,8 +118,10 @@ TEST(CBmpEdit, FiltersKeepTheSharedSetAndRebuildOtherTexts) {
         const char* typed;
         const char* result;
     } cases[] = {
-        {true, false, "1a2", "12"}, {true, false, "1A2", "1A2"},
-        {false, true, "1g", "1"},   {false, true, "1,2", "1,2"},
+        {true, false, "1a2", "12"},
+        {true, false, "1A2", "1A2"},
+        {false, true, "1g", "1"},
+        {false, true, "1,2", "1,2"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.typed);

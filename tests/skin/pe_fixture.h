@@ -39,10 +39,10 @@ struct PeFixture {
         f.Set32(0x3C, kPeHeader);
         f.Set32(kPeHeader, 0x00004550);
         f.Set16(kPeHeader + 4, 0x8664);
-        f.Set16(kPeHeader + 6, 1);          // one section
-        f.Set16(kPeHeader + 20, 240);       // size of the optional header
+        f.Set16(kPeHeader + 6, 1);     // one section
+        f.Set16(kPeHeader + 20, 240);  // size of the optional header
         f.Set16(kOptional, 0x20B);
-        f.Set32(kOptional + 108, 16);       // data directories
+        f.Set32(kOptional + 108, 16);  // data directories
         f.Set32(kResourceDirEntry, kRsrcRva);
         f.Set32(kResourceDirEntry + 4, uint32_t(kData + data.size()));
         uint32_t s = kSectionTable;
@@ -74,7 +74,7 @@ struct PeFixture {
         for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
     }
 
-private:
+  private:
     static void Put16(std::vector<uint8_t>& out, uint16_t v) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));

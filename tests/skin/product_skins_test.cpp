@@ -13,7 +13,9 @@
 namespace orvel {
 namespace {
 
-std::filesystem::path Skins() { return std::filesystem::path(ORVEL_BUNDLE_DIR) / kSkinFolderName; }
+std::filesystem::path Skins() {
+    return std::filesystem::path(ORVEL_BUNDLE_DIR) / kSkinFolderName;
+}
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> keys;

@@ -16,7 +16,7 @@ namespace {
 // A skin folder with one skin file whose state images are each filled with one colour, so a
 // cut picture tells where it came from.
 class SkinFolder {
-public:
+  public:
     static constexpr QRgb kNormal = qRgb(10, 10, 10), kOver = qRgb(20, 20, 20),
                           kDown = qRgb(30, 30, 30), kDisable = qRgb(40, 40, 40);
 
@@ -31,8 +31,9 @@ public:
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 60; ++x) mask.setPixel(x, y, qRgb(0, 0, 0));
         mask.save(dir.filePath("m.bmp"));
-        WriteSkin("[SCREEN]\nMask=m.bmp\nNormal=n.png\nOver=o.png\nDown=d.png\nDisable=x.png\n"
-                  "[BUTTONPOS]\n1=Button,10,20,30,15\n2=Label,50,5,40,10\n3=Edit,0,60,100,20\n");
+        WriteSkin(
+            "[SCREEN]\nMask=m.bmp\nNormal=n.png\nOver=o.png\nDown=d.png\nDisable=x.png\n"
+            "[BUTTONPOS]\n1=Button,10,20,30,15\n2=Label,50,5,40,10\n3=Edit,0,60,100,20\n");
     }
 
     void WriteImage(const QString& name, QSize size, QRgb color) {

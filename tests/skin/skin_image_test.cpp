@@ -53,7 +53,8 @@ TEST(RegionFromMask, ManyRunsAcrossBatchesAndOtherFormats) {
     // Every other pixel white: 50 runs a row, 5000 in all, more than two batches.
     QImage img(100, 100, QImage::Format_RGB888);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) img.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        for (int x = 0; x < 100; ++x)
+            img.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     QRegion region = RegionFromMask(img);
     EXPECT_EQ(Area(region), 5000);
     ExpectRegionMatches(img.convertToFormat(QImage::Format_RGB32), region);

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -38,7 +37,7 @@ struct Item {
 };
 
 class Sample : public SkinnedWidget<QWidget> {
-public:
+  public:
     Sample(const std::filesystem::path& skins, const char* file, const std::vector<Item>& items,
            const LanguageStrings& strings, const std::function<QWidget*(QWidget*)>& child = {}) {
         SkinBuilder b(this, skins, file);
@@ -53,7 +52,9 @@ public:
                     button->SetChecked(i.checked);
                     break;
                 }
-                case Item::Static: b.AddStatic(i.key, text, i.size, i.mode); break;
+                case Item::Static:
+                    b.AddStatic(i.key, text, i.size, i.mode);
+                    break;
                 case Item::Edit: {
                     CBmpEdit* e = b.AddEdit(i.key, 4011, 50);
                     e->SetBackgroundColor(0xFFFFFF);
@@ -88,8 +89,10 @@ int main(int argc, char** argv) {
     std::string lang, grab;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--lang") lang = argv[i + 1];
-        else if (a == "--grab") grab = argv[i + 1];
+        if (a == "--lang")
+            lang = argv[i + 1];
+        else if (a == "--grab")
+            grab = argv[i + 1];
     }
     if (!grab.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
 
     using I = Item;
     std::vector<Item> mainKeys;
-    for (int k = 0; k < 20; ++k) mainKeys.push_back({I::Button, k + 1, str::kDefaultKeyCaption + k});
+    for (int k = 0; k < 20; ++k)
+        mainKeys.push_back({I::Button, k + 1, str::kDefaultKeyCaption + k});
     for (int i = 0; i < 104; ++i) mainKeys.push_back({I::Button, 40 + i});
     auto mainPage = [&](QWidget* parent) {
         auto* page = new Sample(skins, kSkinMain, mainKeys, strings);
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
         return page;
     };
     auto mediaPage = [&](QWidget* parent) {
-        auto* page = new Sample(skins, kSkinMedia, {{I::Button, 1, str::kMediaFirst + 5, 15}}, strings);
+        auto* page =
+            new Sample(skins, kSkinMedia, {{I::Button, 1, str::kMediaFirst + 5, 15}}, strings);
         page->setParent(parent);
         return page;
     };
@@ -137,24 +142,30 @@ int main(int argc, char** argv) {
 
     std::vector<std::pair<QString, std::unique_ptr<QWidget>>> windows;
     windows.emplace_back(
-        "config", std::make_unique<Sample>(
-                      skins, kSkinConfig,
-                      std::vector<Item>{{I::Button, 1}, {I::Button, 2}, {I::Button, 3},
-                                        {I::Button, 4, str::kOk, 15}, {I::Button, 5, str::kCancel, 15},
-                                        {I::Button, 6, str::kApply, 15},
-                                        {I::Button, 7, str::kRestoreDefaults, 15},
-                                        {I::Button, 8, str::kResetProfile, 15},
-                                        {I::Toggle, 9, str::kProfile1, 15, 0, true},
-                                        {I::Toggle, 10, str::kProfile2, 15},
-                                        {I::Toggle, 11, str::kProfile3, 15},
-                                        {I::Toggle, 12, str::kProfile4, 15},
-                                        {I::Toggle, 13, str::kProfile5, 15},
-                                        {I::Button, 14, str::kMacroManager, 15},
-                                        {I::Button, 18}, {I::Static, 19, str::kProfile5, 13, 2},
-                                        {I::Child, 20}},
-                      strings, mainPage));
+        "config",
+        std::make_unique<Sample>(skins, kSkinConfig,
+                                 std::vector<Item>{{I::Button, 1},
+                                                   {I::Button, 2},
+                                                   {I::Button, 3},
+                                                   {I::Button, 4, str::kOk, 15},
+                                                   {I::Button, 5, str::kCancel, 15},
+                                                   {I::Button, 6, str::kApply, 15},
+                                                   {I::Button, 7, str::kRestoreDefaults, 15},
+                                                   {I::Button, 8, str::kResetProfile, 15},
+                                                   {I::Toggle, 9, str::kProfile1, 15, 0, true},
+                                                   {I::Toggle, 10, str::kProfile2, 15},
+                                                   {I::Toggle, 11, str::kProfile3, 15},
+                                                   {I::Toggle, 12, str::kProfile4, 15},
+                                                   {I::Toggle, 13, str::kProfile5, 15},
+                                                   {I::Button, 14, str::kMacroManager, 15},
+                                                   {I::Button, 18},
+                                                   {I::Static, 19, str::kProfile5, 13, 2},
+                                                   {I::Child, 20}},
+                                 strings, mainPage));
     for (bool normalKey : {false, true}) {
-        std::vector<Item> items = {{I::Button, 1}, {I::Button, 2}, {I::Button, 3, str::kPageOk, 15},
+        std::vector<Item> items = {{I::Button, 1},
+                                   {I::Button, 2},
+                                   {I::Button, 3, str::kPageOk, 15},
                                    {I::Button, 4, str::kPageCancel, 15},
                                    {I::Tab, 5, str::kTabSingleKey, 15},
                                    {I::Tab, 7, str::kTabMedia, 15, 0, normalKey},
@@ -169,25 +180,35 @@ int main(int argc, char** argv) {
     }
     windows.emplace_back(
         "macro2",
-        std::make_unique<Sample>(
-            skins, kSkinMacro2,
-            std::vector<Item>{
-                {I::Toggle, 4, str::kRecord, 13}, {I::Button, 5, str::kDeleteEvent, 13},
-                {I::Button, 6, str::kClearEvents, 13}, {I::Button, 7, str::kMoveTop, 13},
-                {I::Button, 8, str::kMoveUp, 13}, {I::Button, 9, str::kMoveDown, 13},
-                {I::Button, 10, str::kMoveBottom, 13}, {I::Button, 2}, {I::Button, 3},
-                {I::Button, 11}, {I::Toggle, 12, 0, 13, 0, true}, {I::Edit, 13, 0, 100},
-                {I::Button, 14, str::kPageOk, 15}, {I::Button, 15, str::kPageCancel, 15},
-                {I::Button, 17}, {I::Static, 18, str::kMacroTitle, 18, 1},
-                {I::Static, 19, str::kMacroEvents, 15, 0}, {I::Static, 20, str::kMacroRepeat, 14, 2},
-                {I::Static, 21, str::kRecordDelays, 11, 1}, {I::Static, 22, str::kMacroName, 11, 1},
-                {I::Button, 23, str::kNewMacroBase, 13, 1}},
-            strings));
+        std::make_unique<Sample>(skins, kSkinMacro2,
+                                 std::vector<Item>{{I::Toggle, 4, str::kRecord, 13},
+                                                   {I::Button, 5, str::kDeleteEvent, 13},
+                                                   {I::Button, 6, str::kClearEvents, 13},
+                                                   {I::Button, 7, str::kMoveTop, 13},
+                                                   {I::Button, 8, str::kMoveUp, 13},
+                                                   {I::Button, 9, str::kMoveDown, 13},
+                                                   {I::Button, 10, str::kMoveBottom, 13},
+                                                   {I::Button, 2},
+                                                   {I::Button, 3},
+                                                   {I::Button, 11},
+                                                   {I::Toggle, 12, 0, 13, 0, true},
+                                                   {I::Edit, 13, 0, 100},
+                                                   {I::Button, 14, str::kPageOk, 15},
+                                                   {I::Button, 15, str::kPageCancel, 15},
+                                                   {I::Button, 17},
+                                                   {I::Static, 18, str::kMacroTitle, 18, 1},
+                                                   {I::Static, 19, str::kMacroEvents, 15, 0},
+                                                   {I::Static, 20, str::kMacroRepeat, 14, 2},
+                                                   {I::Static, 21, str::kRecordDelays, 11, 1},
+                                                   {I::Static, 22, str::kMacroName, 11, 1},
+                                                   {I::Button, 23, str::kNewMacroBase, 13, 1}},
+                                 strings));
     windows[0].second->setWindowTitle("Orvel");
 
     if (!grab.empty()) {
         QDir().mkpath(QString::fromStdString(grab));
-        for (auto& [name, w] : windows) Grab(*w, QString::fromStdString(grab) + "/" + name + ".png");
+        for (auto& [name, w] : windows)
+            Grab(*w, QString::fromStdString(grab) + "/" + name + ".png");
         return 0;
     }
     windows[0].second->show();
