@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "settings/record_defaults.h"
+
 namespace orvel::str {
 
 // Top-level window.
@@ -48,8 +50,8 @@ inline constexpr int kRecordDelays = 36;
 inline constexpr int kMacroName = 39;
 
 // Default captions of the twenty programmable keys: kDefaultKeyCaption + key index.
-inline constexpr int kDefaultKeyCaption = 50;
-inline constexpr int kProgrammableKeyCaptions = 20;
+inline constexpr int kDefaultKeyCaption = kDefaultKeyCaptionString;
+inline constexpr int kProgrammableKeyCaptions = kProgrammableKeyCount;
 
 // Agent tray.
 inline constexpr int kTrayOpen = 1000;

@@ -1,6 +1,7 @@
 #include "skin/qt/bitmap_btn.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -111,14 +112,26 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
     // click of the base class is not generated.
     bool inside = isDown() && hitButton(event->position().toPoint());
     setDown(false);
-    if (inside) {
-        checked_ = !checked_;
-        repaint();
-        emit clicked(checked_);
-    } else {
-        update();
-    }
+    if (inside) FlipAndReport();
+    else update();
     event->accept();
+}
+
+void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
+    // The space bar works a toggle the way the mouse does.
+    if (toggle_ && event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown()) {
+        setDown(false);
+        FlipAndReport();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void CBitmapBtn::FlipAndReport() {
+    checked_ = !checked_;
+    repaint();
+    emit clicked(checked_);
 }
 
 void CBitmapBtn::enterEvent(QEnterEvent* event) {

@@ -43,12 +43,14 @@ class CBitmapBtn : public QAbstractButton {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
     ButtonState State() const;
+    void FlipAndReport();
 
     ButtonImages images_;
     double captionSize_ = 13.0;

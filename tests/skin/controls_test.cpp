@@ -59,7 +59,13 @@ TEST(CBitmapBtn, ToggleFlipsBeforeTheParentHearsAndClicksOnce) {
     QObject::connect(&b, &QAbstractButton::clicked, [&] { seen.push_back(b.IsChecked()); });
     QTest::mouseClick(&b, Qt::LeftButton);
     QTest::mouseClick(&b, Qt::LeftButton);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    QTest::keyClick(&b, Qt::Key_Space);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+    // Released outside: no click, no flip.
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(500, 5));
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(b.IsChecked());
 
     CBitmapBtn push(&parent);
     Skin(push);
