@@ -80,4 +80,10 @@ ButtonImages StateImages::Cut(const QRect& rect) const {
             pressed};
 }
 
+ButtonImages StateImages::CutPressedAtRest(const QRect& rect) const {
+    ButtonImages images = Cut(rect);
+    images.normal = images.pressed;
+    return images;
+}
+
 }  // namespace orvel

@@ -39,6 +39,9 @@ struct StateImages {
     // normal from Normal, hover from Over, pressed and checked from Down, disabled from
     // Disable.
     ButtonImages Cut(const QRect& rect) const;
+    // The same set resting on its pressed picture: how a key that no longer sends its
+    // factory code looks.
+    ButtonImages CutPressedAtRest(const QRect& rect) const;
 };
 
 }  // namespace orvel

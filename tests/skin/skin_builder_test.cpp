@@ -57,6 +57,9 @@ TEST(SkinBuilder, BuildsControlsFromTheStateImages) {
     window.move(300, 200);
     SkinBuilder b(&window, folder.path(), "skin_test.ini");
     CBitmapBtn* button = b.AddButton(1, u"Go", 15, 1);
+    ButtonImages remapped = b.states().CutPressedAtRest(b.Rect(1));
+    EXPECT_EQ(remapped.normal.pixel(0, 0), SkinFolder::kDown);
+    EXPECT_EQ(remapped.hover.pixel(0, 0), SkinFolder::kOver);
     CBmpStatic* label = b.AddStatic(2, u"Hello");
     CBmpEdit* edit = b.AddEdit(3, 4011, 50);
     SkinFace face = b.Finish();

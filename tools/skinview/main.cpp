@@ -40,6 +40,7 @@ class Sample : public SkinnedWidget<QWidget> {
   public:
     Sample(const std::filesystem::path& skins, const char* file, const std::vector<Item>& items,
            const LanguageStrings& strings, const std::function<QWidget*(QWidget*)>& child = {}) {
+        setWindowFlag(Qt::FramelessWindowHint);  // the skin is the frame
         SkinBuilder b(this, skins, file);
         for (const Item& i : items) {
             std::u16string text = i.text ? strings.LoadString(i.text) : std::u16string();
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
             if (b->geometry() == ToQRect(SkinFile::Load(skins, kSkinMain).Rect(40 + 47)) ||
                 b->geometry() == ToQRect(SkinFile::Load(skins, kSkinMain).Rect(40 + 60))) {
                 ButtonImages images = b->Images();
-                images.normal = images.pressed;
+                images.normal = images.pressed;  // as StateImages::CutPressedAtRest
                 b->SetImages(images);
             }
         }
