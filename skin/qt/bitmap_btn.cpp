@@ -13,6 +13,7 @@ CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
     // Nothing is erased behind the pictures (no auto-filled background): where a picture is
     // missing the window's own background shows.
     setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
 }
 
 void CBitmapBtn::SetImages(const ButtonImages& images) {
@@ -112,8 +113,10 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
     // click of the base class is not generated.
     bool inside = isDown() && hitButton(event->position().toPoint());
     setDown(false);
-    if (inside) FlipAndReport();
-    else update();
+    if (inside)
+        FlipAndReport();
+    else
+        update();
     event->accept();
 }
 
@@ -134,11 +137,20 @@ void CBitmapBtn::FlipAndReport() {
     emit clicked(checked_);
 }
 
-void CBitmapBtn::enterEvent(QEnterEvent* event) {
+void CBitmapBtn::TrackHover(Qt::MouseButtons buttons) {
     // Dragging in from elsewhere with the left button held does not light a button up.
-    if (!hover_ && (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    if (hover_ || (buttons & Qt::LeftButton)) return;
     hover_ = true;
     update();
+}
+
+void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) TrackHover(event->buttons());
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void CBitmapBtn::enterEvent(QEnterEvent* event) {
+    TrackHover(QGuiApplication::mouseButtons());
     QAbstractButton::enterEvent(event);
 }
 

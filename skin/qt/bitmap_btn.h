@@ -44,6 +44,7 @@ class CBitmapBtn : public QAbstractButton {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -51,6 +52,7 @@ class CBitmapBtn : public QAbstractButton {
   private:
     ButtonState State() const;
     void FlipAndReport();
+    void TrackHover(Qt::MouseButtons buttons);
 
     ButtonImages images_;
     double captionSize_ = 13.0;

@@ -87,6 +87,16 @@ TEST(CBitmapBtn, ShowsThePictureOfItsState) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&b, &leave);
     EXPECT_FALSE(b.IsHover());
+    // A move with the left button held does not light it up; one without does.
+    QMouseEvent drag(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&b, &drag);
+    EXPECT_FALSE(b.IsHover());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&b, &move);
+    EXPECT_TRUE(b.IsHover());
+    QApplication::sendEvent(&b, &leave);
     b.SetChecked(true);
     EXPECT_EQ(ShownPixel(b), kChecked);
 

@@ -130,6 +130,11 @@ TEST(LanguageModule, HostileFixturesGiveEmptyTexts) {
     }
 }
 
+TEST(LanguageModule, ReadsThirtyTwoBitModulesToo) {
+    PeFixture f = PeFixture::Make(1, {u"zero", u"one"}, /*pe32=*/true);
+    EXPECT_EQ(LanguageModule::Parse(f.bytes).LoadString(1), u"one");
+}
+
 TEST(LanguageModule, EntryCountBeyondTheFileReadsOnlyWhatIsThere) {
     PeFixture f = PeFixture::Make(1, {u"zero", u"one"});
     f.Set16(PeFixture::kRsrcFile + PeFixture::kRoot + 14, 0xFFFF);
