@@ -70,6 +70,34 @@ TEST(ProductSkins, EveryWindowFindsItsImagesAndRectangles) {
     }
 }
 
+TEST(ProductSkins, EveryButtonLooksDifferentInEachState) {
+    const std::vector<std::pair<const char*, std::vector<int>>> buttons = {
+        {kSkinConfig, Join(Range(1, 14), {18})},
+        {kSkinMain, Join(Range(1, 20), Range(40, 143))},
+        {kSkinFunction, Range(1, 8)},
+        {kSkinNkeyFunction, {1, 2, 3, 4, 5, 7}},
+        {kSkinMedia, {1}},
+        {kSkinShortcut, {1, 3}},
+        {kSkinMacro, {11}},
+        {kSkinMacro2, Join(Range(2, 12), {14, 15, 17, 23})},
+    };
+    for (const auto& [file, keys] : buttons) {
+        SCOPED_TRACE(file);
+        SkinFile skin = SkinFile::Load(Skins(), file);
+        StateImages states{LoadSkinImage(skin.ImagePath(SkinImage::Normal)),
+                           LoadSkinImage(skin.ImagePath(SkinImage::Over)),
+                           LoadSkinImage(skin.ImagePath(SkinImage::Down)),
+                           LoadSkinImage(skin.ImagePath(SkinImage::Disable))};
+        for (int key : keys) {
+            ButtonImages b = states.Cut(ToQRect(skin.Rect(key)));
+            const QImage* all[] = {&b.normal, &b.hover, &b.pressed, &b.disabled};
+            for (int i = 0; i < 4; ++i)
+                for (int j = i + 1; j < 4; ++j)
+                    EXPECT_NE(*all[i], *all[j]) << "key " << key << ": states " << i << ", " << j;
+        }
+    }
+}
+
 TEST(ProductSkins, KeyboardKeysDoNotOverlap) {
     SkinFile skin = SkinFile::Load(Skins(), kSkinMain);
     std::vector<QRect> keys;

@@ -129,7 +129,10 @@ void IconButton(QPainter& p, const Control& c, State s) {
         QColor line = s == State::Normal    ? color::kControlLine
                       : s == State::Disable ? color::kDisabledLine
                                             : color::kAccent;
-        Box(p, c.rect, s == State::Disable ? color::kDisabled : color::kField, line);
+        QColor fill = s == State::Disable ? color::kDisabled
+                      : s == State::Down  ? color::kPressed
+                                          : color::kField;
+        Box(p, c.rect, fill, line);
         Glyph(p, c.text, QPointF(c.rect.right() - 16, c.rect.center().y() + 0.5), GlyphColor(s));
         return;
     }
