@@ -39,10 +39,6 @@ class TempDirTest : public ::testing::Test {
     fs::path dir_;
 };
 
-
-    void (*old_handler_)(int) = nullptr;
-};
-
 inline tagElement MakeMacro(std::u16string_view name, int repeat,
                             std::initializer_list<MacroEvent> events) {
     tagElement m = EmptyMacro();

@@ -25,5 +25,7 @@ class FileSizeLimit {
 
   private:
     rlimit saved_{};
+    void (*old_handler_)(int) = nullptr;
+};
 
 }  // namespace orvel::testing
