@@ -13,11 +13,6 @@
 #include "platform/debug_output.h"
 #include "platform/window_messages.h"
 
-// The font library keeps its configuration for the life of the process on purpose.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace orvel {
 namespace {
 
