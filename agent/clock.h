@@ -10,9 +10,4 @@ public:
     virtual void SleepMs(int ms) = 0;
 };
 
-class RealClock final : public Clock {
-public:
-    void SleepMs(int ms) override;
-};
-
 }  // namespace orvel

@@ -1,4 +1,4 @@
-#include "agent/clock.h"
+#include "agent/shell/real_clock.h"
 
 #include <chrono>
 #include <thread>
