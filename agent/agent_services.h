@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "settings/settings_record.h"
 
@@ -69,11 +70,12 @@ public:
     virtual void OnCustomizer() = 0;
 };
 
-// One look at the foreground program (timer 500).
+// One look at the foreground program (timer 500): the profile linked to it, when that is
+// not the current one.
 class ForegroundWatch {
 public:
     virtual ~ForegroundWatch() = default;
-    virtual void Tick() = 0;
+    virtual std::optional<int> SwitchTarget(const SettingsRecord& working) = 0;
 };
 
 class ProgramLauncher {

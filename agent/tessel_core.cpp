@@ -105,8 +105,20 @@ void TesselCore::OnTimer(int id) {
         s_.timers.KillTimer(kTimerInitialSync);
         worker_.PostJob(kJobFullSend);
     } else if (id == kTimerForegroundWatch) {
-        s_.foreground.Tick();
+        auto record = working_.Snapshot();
+        if (auto target = s_.foreground.SwitchTarget(*record)) SwitchProfile(*target);
     }
+}
+
+void TesselCore::SwitchProfile(int profile) {
+    if (profile < 0 || profile >= kProfileCount) return;
+    working_.Modify([&](SettingsRecord& r) { r.currentProfile = profile; });
+    Publish();
+    worker_.PostJob(kJobSelectProfile);
+    PostToConfig(WM_SETTINGS_CHANGED);
+    s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
+                   int64_t(uint32_t(profile & 0xFFFF) << 16));
+    // The settings file keeps the previous profile until something else saves it.
 }
 
 void TesselCore::RunJob(int job) {

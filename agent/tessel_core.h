@@ -15,11 +15,11 @@
 #include "agent/report_sender.h"
 #include "agent/worker.h"
 #include "agent/working_copy.h"
+#include "platform/window_messages.h"
 
 namespace orvel {
 
 inline constexpr uint32_t kOsdProfileNotice = 40;  // OSD_PROFILE
-inline constexpr const char* kOsdWindowTitle = "Orvel_Gaming_Keyboard_OSD";
 
 inline constexpr uint16_t kEventProfile = 0x1000;
 inline constexpr uint16_t kEventSetting2000 = 0x2000;
@@ -83,6 +83,8 @@ public:
     void OnDevicePresenceMessage(uint64_t wParam);                // 1326
     void OnDeviceEvent(uint16_t code, uint16_t value);
     void StoreDeviceValue(uint16_t code, uint16_t value);
+    // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
+    void SwitchProfile(int profile);
 
     AgentFlags& flags() { return flags_; }
     WorkingCopy& working() { return working_; }

@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
         DebugOutput("Tessel: no private runtime folder; running without the single-instance lock\n");
     }
 
-    signal(SIGCHLD, SIG_IGN);  // started programs are never waited for
     signal(SIGPIPE, SIG_IGN);
     InstallStopSignals();
 

@@ -1,14 +1,20 @@
 #pragma once
-// Small services of the agent's shell: posting to other programs' windows, the timers on the
-// Qt loop, and stand-ins for the tray and config's opening until they are wired.
+// The shell's side of the core's services: posting to other programs' windows, timers on the
+// Qt loop, the tray icon, opening config, and the foreground program.
 
 #include <QObject>
 #include <QTimer>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 #include "agent/agent_services.h"
+#include "platform/x11/foreground_process.h"
+#include "settings/language_strings.h"
 
 namespace orvel {
+
+class CTrayIcon;
 
 class EndpointPoster final : public WindowPoster {
 public:
@@ -30,21 +36,36 @@ private:
     std::map<int, QTimer*> timers_;
 };
 
-// Says on the debug output what it would do.
-class DebugTray final : public TrayControl {
+// The tray icon where there is a display; without one, only a line on the debug output.
+class AgentTray final : public QObject, public TrayControl {
+    Q_OBJECT
 public:
+    AgentTray(bool withWindows, const LanguageStrings& strings);
+    ~AgentTray() override;
     void AddTrayIcon() override;
     void DeleteTrayIcon() override;
+
+signals:
+    void openConfig();
+    void exitAgent();
+
+private:
+    bool withWindows_;
+    const LanguageStrings& strings_;
+    std::unique_ptr<CTrayIcon> icon_;  // made on first use, after the texts are loaded
 };
 
-class DebugCustomizer final : public Customizer {
+class AgentCustomizer final : public Customizer {
 public:
     void OnCustomizer() override;
 };
 
-class DebugForegroundWatch final : public ForegroundWatch {
+class X11ForegroundWatch final : public ForegroundWatch {
 public:
-    void Tick() override {}
+    std::optional<int> SwitchTarget(const SettingsRecord& working) override;
+
+private:
+    ForegroundProcessProbe probe_;
 };
 
 }  // namespace orvel

@@ -24,7 +24,8 @@ void PostFromLibrary(void* ctx, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 
 }  // namespace
 
-TesselShell::TesselShell(bool withWindows) : withWindows_(withWindows) {
+TesselShell::TesselShell(bool withWindows)
+    : withWindows_(withWindows), tray_(withWindows, language_) {
     postTarget_.post = &PostFromLibrary;
     postTarget_.ctx = &queue_;
     core_ = std::make_unique<TesselCore>(TesselServices{*this, store_, poster_, clock_, timers_,
@@ -32,6 +33,8 @@ TesselShell::TesselShell(bool withWindows) : withWindows_(withWindows) {
                                                         launcher_, *this});
     connect(&queue_, &MessageQueue::messageReceived, this, &TesselShell::OnMessage);
     connect(&timers_, &QtTimers::fired, this, [this](int id) { core_->OnTimer(id); });
+    connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
+    connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
 }
 
 TesselShell::~TesselShell() { Close(); }

@@ -56,9 +56,9 @@ private:
     EndpointPoster poster_;
     RealClock clock_;
     QtTimers timers_;
-    DebugTray tray_;
-    DebugCustomizer customizer_;
-    DebugForegroundWatch foreground_;
+    AgentTray tray_;
+    AgentCustomizer customizer_;
+    X11ForegroundWatch foreground_;
     ProcessLauncher launcher_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<TesselCore> core_;

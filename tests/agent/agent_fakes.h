@@ -234,13 +234,17 @@ public:
     void AddTrayIcon() override { log_.Add("tray add"); }
     void DeleteTrayIcon() override { log_.Add("tray delete"); }
     void OnCustomizer() override { log_.Add("customizer"); }
-    void Tick() override { log_.Add("foreground tick"); }
+    std::optional<int> SwitchTarget(const SettingsRecord& r) override {
+        log_.Add("foreground tick " + std::to_string(r.currentProfile));
+        return foregroundTarget;
+    }
     void StartProgram(const std::filesystem::path& p) override { log_.Add("start " + p.string()); }
     void StartOnScreenKeyboard() override { log_.Add("start osk"); }
     void ShowInCorner() override { log_.Add("show"); }
     void Hide() override { log_.Add("hide"); }
 
     std::set<std::string> openWindows;
+    std::optional<int> foregroundTarget;
     bool shareLockTaken = false;
     bool libraryMissing = false;
     std::unique_ptr<SettingsRecord> fileRecord;

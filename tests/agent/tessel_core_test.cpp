@@ -181,10 +181,28 @@ TEST_F(TesselCoreTest, ReloadMessagesCopyTheBlockOnly) {
     EXPECT_EQ(Working().currentProfile, 3);
 }
 
-TEST_F(TesselCoreTest, Timer500TicksTheForegroundWatch) {
+TEST_F(TesselCoreTest, ForegroundSwitchOnTimer500) {
     Started();
+    world_.openWindows = {"Orvel", "Orvel_Gaming_Keyboard_OSD"};
     core_->OnTimer(kTimerForegroundWatch);
-    EXPECT_EQ(log_.entries(), Log{"foreground tick"});
+    EXPECT_EQ(log_.entries(), Log{"foreground tick 0"});  // nothing linked in front
+
+    log_.Clear();
+    world_.foregroundTarget = 3;
+    core_->OnTimer(kTimerForegroundWatch);
+    ASSERT_TRUE(log_.WaitFor("get"));
+    Log entries = log_.entries();
+    Log windowThread;
+    for (const auto& e : entries) {
+        if (e.rfind("set", 0) != 0 && e.rfind("sleep", 0) != 0 && e != "get") {
+            windowThread.push_back(e);
+        }
+    }
+    EXPECT_EQ(windowThread, (Log{"foreground tick 0", "write shared", kConfig + "1255 0 0",
+                                 kOsd + "1324 40 196608"}));
+    EXPECT_EQ(world_.keyboard.Sent()[0], (std::vector<uint8_t>{0x05, 0x04, 0x03, 0x05}));
+    EXPECT_EQ(world_.sharedRecord->currentProfile, 3);
+    EXPECT_EQ(world_.fileRecord->currentProfile, 0);  // the file is not written
 }
 
 struct EventCase {
