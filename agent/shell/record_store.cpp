@@ -19,12 +19,22 @@ bool AgentRecordStore::CreateShareLock() {
                                  shareLock_) == LockAttempt::Acquired;
 }
 
-bool AgentRecordStore::CreateSharedBlock() { return false; }
+bool AgentRecordStore::CreateSharedBlock() {
+    channel_ = CreateSharedChannel();
+    return channel_.hasView();
+}
 
-bool AgentRecordStore::ReadShared(SettingsRecord&) { return false; }
+bool AgentRecordStore::ReadShared(SettingsRecord& record) {
+    return ReadSharedBlock(channel_, record) == SharedCopy::Copied;
+}
 
-bool AgentRecordStore::WriteShared(const SettingsRecord&) { return false; }
+bool AgentRecordStore::WriteShared(const SettingsRecord& record) {
+    return WriteSharedBlock(channel_, record) == SharedCopy::Copied;
+}
 
-void AgentRecordStore::CloseShared() { shareLock_.Release(); }
+void AgentRecordStore::CloseShared() {
+    channel_ = SharedChannel();
+    shareLock_.Release();
+}
 
 }  // namespace orvel

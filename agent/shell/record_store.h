@@ -4,6 +4,7 @@
 #include "agent/agent_services.h"
 #include "platform/named_mutex.h"
 #include "settings/language_strings.h"
+#include "settings/shared_channel.h"
 
 namespace orvel {
 
@@ -21,7 +22,8 @@ public:
 
 private:
     const LanguageStrings& strings_;
-    NamedLock shareLock_;
+    NamedLock shareLock_;  // the share lock's name: one creator at a time
+    SharedChannel channel_;
 };
 
 }  // namespace orvel
