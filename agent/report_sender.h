@@ -32,7 +32,8 @@ public:
     // Changes no flag.
     void SendPendingChanges(const SettingsRecord& record);
 
-    // Job 2: everything the record flags, framed by the sync and link-state reports.
+    // Job 2: everything the record flags, framed by the sync and link-state reports; no
+    // link state when the send was cancelled.
     void FullSend(const SettingsRecord& record);
     void SelectProfile(const SettingsRecord& record);
     void SendLinkState(uint8_t state);

@@ -2,6 +2,7 @@
 // Recorders for everything the agent's core talks to. They all write into one log, so a test
 // sees the order of device calls, sleeps, posts and shell calls exactly as they happened.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -87,14 +88,14 @@ public:
     explicit FakeClock(EventLog& log) : log_(log) {}
     void SleepMs(int ms) override {
         log_.Add("sleep " + std::to_string(ms));
-        ++sleeps_;
-        if (onSleep) onSleep(sleeps_);
+        int count = ++sleeps_;
+        if (onSleep) onSleep(count);
     }
     std::function<void(int count)> onSleep;
 
 private:
     EventLog& log_;
-    int sleeps_ = 0;
+    std::atomic<int> sleeps_{0};  // the window thread and the worker both sleep
 };
 
 // The keyboard: logs "set:ID" per report (the bytes are kept in `sent`), "get" per status

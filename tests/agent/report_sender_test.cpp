@@ -98,6 +98,14 @@ TEST_F(ReportSenderTest, FullSendOfEverything) {
     }
 }
 
+TEST_F(ReportSenderTest, CancelledFullSendSendsNoLinkState) {
+    MarkAllChanged(*record_);
+    CancelOn(0x06);
+    sender_.FullSend(*record_);
+    EXPECT_EQ(log_.Folded(), Cat({Polled("set:04", 100), Polled("set:05", 100), Pause(),
+                                  {"set:06"}}));
+}
+
 TEST_F(ReportSenderTest, OneChangedKey) {
     record_->keyChanged[2][5] = 1;
     sender_.SendPendingChanges(*record_);
