@@ -18,7 +18,7 @@ inline constexpr int kSleepStepMs = 100;
 inline constexpr int kPauseMs = 100;
 
 class ReportSender {
-public:
+  public:
     ReportSender(const DeviceFunctions& device, Clock& clock, AgentFlags& flags)
         : device_(device), clock_(clock), flags_(flags) {}
 
@@ -38,7 +38,7 @@ public:
     void SelectProfile(const SettingsRecord& record);
     void SendLinkState(uint8_t state);
 
-private:
+  private:
     bool cancelled() const { return flags_.cancelSend.load() != 0; }
 
     const DeviceFunctions& device_;

@@ -6,7 +6,9 @@
 
 namespace orvel {
 
-void AgentRecordStore::ReadFile(SettingsRecord& record) { ReadSettingsFile(record, strings_); }
+void AgentRecordStore::ReadFile(SettingsRecord& record) {
+    ReadSettingsFile(record, strings_);
+}
 
 void AgentRecordStore::WriteFile(const SettingsRecord& record) {
     WriteSettingsFile(record);  // a failed save is not reported; the old file stays whole

@@ -9,7 +9,7 @@
 namespace orvel {
 
 class AgentRecordStore final : public RecordStore {
-public:
+  public:
     explicit AgentRecordStore(const LanguageStrings& strings) : strings_(strings) {}
 
     void ReadFile(SettingsRecord& record) override;
@@ -20,7 +20,7 @@ public:
     bool WriteShared(const SettingsRecord& record) override;
     void CloseShared() override;
 
-private:
+  private:
     const LanguageStrings& strings_;
     NamedLock shareLock_;  // the share lock's name: one creator at a time
     SharedChannel channel_;

@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 // Adds up the sleeps; with a keyboard that is never busy this is the protocol's minimum.
 class SumClock final : public orvel::Clock {
-public:
+  public:
     void SleepMs(int ms) override { total += ms; }
     long total = 0;
 };
@@ -138,8 +138,7 @@ void BM_ApplyOneKey(benchmark::State& state) {
     }
     ClearChangeFlags(*record);
     record->keyChanged[2][7] = 1;
-    const long minimum =
-        ProtocolMinimumMs([&](ReportSender& s) { s.SendPendingChanges(*record); });
+    const long minimum = ProtocolMinimumMs([&](ReportSender& s) { s.SendPendingChanges(*record); });
     double totalMs = 0;
     uint16_t code = 0x04;
     for (auto _ : state) {
@@ -203,9 +202,9 @@ void BM_Idle(benchmark::State& state) {
     e2e::AgentWorld world;
     world.StartKeyboard();
     e2e::Process& agent = world.StartAgent(/*headless=*/false);
-    e2e::Process baseline = e2e::Process::Start(ORVEL_TRAY_BASELINE, {},
-                                                {{"QT_QPA_PLATFORM", "offscreen"}},
-                                                world.bundle() / "baseline.out");
+    e2e::Process baseline =
+        e2e::Process::Start(ORVEL_TRAY_BASELINE, {}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                            world.bundle() / "baseline.out");
     if (!world.WaitForSets(13)) {
         state.SkipWithError("the agent did not start");
         return;

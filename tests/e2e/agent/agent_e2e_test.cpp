@@ -19,12 +19,12 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 class NoNotice final : public MapViewFailureNotice {
-public:
+  public:
     void ShowMapViewFailed() override {}
 };
 
 class AgentE2eTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<SettingsRecord> DefaultRecord() {
         auto r = std::make_unique<SettingsRecord>();
         std::memset(r.get(), 0, sizeof *r);

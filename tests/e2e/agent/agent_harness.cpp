@@ -174,10 +174,10 @@ void AgentWorld::StartConfigStandIn() {
 }
 
 void AgentWorld::StartOsdStandIn() {
-    osd_ = Process::Start(bundle_ / "winmsg",
-                          {"listen", "Orvel_Gaming_Keyboard_OSD", "--class",
-                           "Orvel_Gaming_Keyboard_OSD"},
-                          env_, root_ / "osd.txt");
+    osd_ = Process::Start(
+        bundle_ / "winmsg",
+        {"listen", "Orvel_Gaming_Keyboard_OSD", "--class", "Orvel_Gaming_Keyboard_OSD"}, env_,
+        root_ / "osd.txt");
     WaitForWindow("Orvel_Gaming_Keyboard_OSD");
 }
 
@@ -203,7 +203,9 @@ std::vector<std::string> AgentWorld::Lines(const fs::path& file) const {
     return lines;
 }
 
-std::vector<std::string> AgentWorld::KeyboardLog() const { return Lines(root_ / "kbd.log"); }
+std::vector<std::string> AgentWorld::KeyboardLog() const {
+    return Lines(root_ / "kbd.log");
+}
 
 std::vector<std::string> AgentWorld::SetLines() const {
     std::vector<std::string> sets;
@@ -213,8 +215,12 @@ std::vector<std::string> AgentWorld::SetLines() const {
     return sets;
 }
 
-std::vector<std::string> AgentWorld::ConfigMessages() const { return Lines(root_ / "config.txt"); }
-std::vector<std::string> AgentWorld::OsdMessages() const { return Lines(root_ / "osd.txt"); }
+std::vector<std::string> AgentWorld::ConfigMessages() const {
+    return Lines(root_ / "config.txt");
+}
+std::vector<std::string> AgentWorld::OsdMessages() const {
+    return Lines(root_ / "osd.txt");
+}
 
 std::string AgentWorld::AgentOutput() const {
     std::string text;
@@ -243,11 +249,10 @@ bool AgentWorld::WaitForOsdMessage(const std::string& line) {
 }
 
 bool AgentWorld::PostToAgent(uint32_t msg, uint64_t wParam, int64_t lParam) {
-    Process p = Process::Start(
-        bundle_ / "winmsg",
-        {"post", "Orvel_Gaming_Keyboard_Tessel", std::to_string(msg), std::to_string(wParam),
-         std::to_string(lParam)},
-        env_, root_ / "winmsg-post.out");
+    Process p = Process::Start(bundle_ / "winmsg",
+                               {"post", "Orvel_Gaming_Keyboard_Tessel", std::to_string(msg),
+                                std::to_string(wParam), std::to_string(lParam)},
+                               env_, root_ / "winmsg-post.out");
     auto status = p.Wait(5s);
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }

@@ -18,7 +18,7 @@ namespace orvel::e2e {
 namespace fs = std::filesystem;
 
 class Process {
-public:
+  public:
     Process() = default;
     // Starts `program` with `args`, the test's environment changed by `env` (an empty value
     // removes the variable), standard output and error to `output`.
@@ -34,7 +34,7 @@ public:
     // The exit status, or nullopt when it did not end within `limit`.
     std::optional<int> Wait(std::chrono::milliseconds limit);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
@@ -44,7 +44,7 @@ bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 class AgentWorld {
-public:
+  public:
     AgentWorld();
     ~AgentWorld();
 
@@ -76,7 +76,7 @@ public:
     // Posts to the agent's window with winmsg.
     bool PostToAgent(uint32_t msg, uint64_t wParam = 0, int64_t lParam = 0);
 
-private:
+  private:
     bool WaitForWindow(const std::string& title);
     std::vector<std::string> Lines(const fs::path& file) const;
 
