@@ -133,6 +133,7 @@ std::unique_ptr<FuseHidraw> FuseHidraw::Mount(std::string& error) {
     char* argv[] = {arg0, nullptr};
     fuse_args args = FUSE_ARGS_INIT(1, argv);
     self->fuse_ = fuse_new(&args, &ops, sizeof ops, self.get());
+    fuse_opt_free_args(&args);
     if (!self->fuse_ || fuse_mount(self->fuse_, dir.c_str()) != 0) {
         error = "cannot mount a FUSE file system on " + dir;
         if (self->fuse_) fuse_destroy(self->fuse_);
