@@ -96,18 +96,19 @@ public:
     // What a panel along the bottom edge announces: the rest of the screen is the work area.
     void ReserveBottom(int height) {
         const uint32_t area[4] = {0, 0, kScreenWidth, uint32_t(kScreenHeight - height)};
-        const char* name = "_NET_WORKAREA";
-        auto* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom->atom,
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_WORKAREA"),
                             XCB_ATOM_CARDINAL, 32, 4, area);
-        free(atom);
         free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
-    // Rectangles of the top-level windows that are mapped now.
-    std::vector<xcb_rectangle_t> ShownWindows() {
-        std::vector<xcb_rectangle_t> shown;
+    struct Shown {
+        xcb_window_t window;
+        xcb_rectangle_t rect;
+    };
+
+    // The top-level windows that are mapped now.
+    std::vector<Shown> ShownWindows() {
+        std::vector<Shown> shown;
         auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
         if (!tree) return shown;
         const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -117,7 +118,8 @@ public:
             auto* geometry =
                 xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr);
             if (attrs && geometry && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
-                shown.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
+                shown.push_back(
+                    {children[i], {geometry->x, geometry->y, geometry->width, geometry->height}});
             free(attrs);
             free(geometry);
         }
@@ -125,7 +127,28 @@ public:
         return shown;
     }
 
+    // The opacity a compositor applies, as the 8-bit alpha it stands for; nullopt when unset.
+    std::optional<int> Alpha(xcb_window_t window) {
+        const xcb_atom_t atom = Atom("_NET_WM_WINDOW_OPACITY");
+        auto* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        std::optional<int> alpha;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            alpha = int(*static_cast<uint32_t*>(xcb_get_property_value(reply)) >> 24);
+        free(reply);
+        return alpha;
+    }
+
 private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        free(reply);
+        return atom;
+    }
+
     xcb_connection_t* connection_;
     xcb_window_t root_;
 };
@@ -155,15 +178,16 @@ TEST(OsdProgram, ShowsNoticesAboveThePanelKeepsOneInstanceAndEndsOnClose) {
     EXPECT_EQ(second.WaitExit(), 0) << "a second osd ends at once";
 
     ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_OSD_COMMAND, 40, 0x20000));
-    xcb_rectangle_t strip{};
+    Desktop::Shown strip{};
     ASSERT_TRUE(WaitFor([&] {
         for (const auto& w : desktop.ShownWindows())
-            if (w.height == 56) strip = w;
-        return strip.height == 56;
+            if (w.rect.height == 56) strip = w;
+        return strip.rect.height == 56;
     }));
-    EXPECT_EQ(strip.x + strip.width, kScreenWidth);
-    EXPECT_EQ(strip.y + strip.height, kScreenHeight - kPanel);
-    EXPECT_GT(strip.width, 60);
+    EXPECT_EQ(strip.rect.x + strip.rect.width, kScreenWidth);
+    EXPECT_EQ(strip.rect.y + strip.rect.height, kScreenHeight - kPanel);
+    EXPECT_GT(strip.rect.width, 60);
+    EXPECT_EQ(desktop.Alpha(strip.window), 125) << "the default transparency index 5";
 
     ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_CLOSE, 0, 0));
     EXPECT_EQ(osd.WaitExit(), 0);
