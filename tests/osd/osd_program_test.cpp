@@ -50,8 +50,11 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) &&
-                std::strncmp(*e, "QT_QPA_PLATFORM=", 16))
+                std::strncmp(*e, "QT_QPA_PLATFORM=", 16) &&
+                std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25))
                 env.emplace_back(*e);
+        // Keep off the user's session bus (and off the bus auto-start of a session without one).
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
         if (!display.empty()) {
             env.push_back("DISPLAY=" + display);
             env.push_back("QT_QPA_PLATFORM=xcb");
