@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+    app.setWindowIcon(
+        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
 
     const int panelHeight = BottomPanelHeight();
     EndpointError error = EndpointError::None;

@@ -72,8 +72,8 @@ struct Desktop {
             pids.push_back(pid);
     }
     xcb_atom_t Atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(name)), name),
-                                        nullptr);
+        auto* r =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t atom = r->atom;
         free(r);
         return atom;

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 // The window manager's part: windows with _NET_WM_PID and the root's _NET_ACTIVE_WINDOW.
 class WindowManager {
-public:
+  public:
     explicit WindowManager(const std::string& display) {
         x_ = xcb_connect(display.c_str(), nullptr);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
@@ -52,7 +52,7 @@ public:
         Sync();
     }
 
-private:
+  private:
     xcb_atom_t Atom(const char* name) {
         auto* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(strlen(name)), name),
                                         nullptr);
@@ -68,7 +68,7 @@ private:
 
 // A process whose executable file carries a game's name.
 class Game {
-public:
+  public:
     Game(const fs::path& folder, const std::string& name) {
         const fs::path exe = folder / name;
         fs::copy_file("/bin/sleep", exe);
@@ -84,17 +84,17 @@ public:
     }
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
 class NoNotice final : public MapViewFailureNotice {
-public:
+  public:
     void ShowMapViewFailed() override {}
 };
 
 class ForegroundSwitchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (server_.display().empty()) GTEST_SKIP() << "Xvfb is not available";
         setenv("DISPLAY", server_.display().c_str(), 1);
@@ -105,10 +105,10 @@ protected:
         auto r = std::make_unique<SettingsRecord>();
         MakeDefaultRecord(*r, LanguageModule::Load(world_.bundle() / "lan.dll"));
         r->currentProfile = 0;
-        r->profiles[0].linkedProgram.assign(u"   ");                  // blank: ignored
-        r->profiles[1].linkedProgram.assign(u"C:\\Games\\Foo.exe");   // matches FOO.EXE
-        r->profiles[3].linkedProgram.assign(u"D:\\Other\\foo.EXE");   // the lower index wins
-        r->profiles[4].linkedProgram.assign(u"/usr/games/bar.bin");   // profile 4: never
+        r->profiles[0].linkedProgram.assign(u"   ");                 // blank: ignored
+        r->profiles[1].linkedProgram.assign(u"C:\\Games\\Foo.exe");  // matches FOO.EXE
+        r->profiles[3].linkedProgram.assign(u"D:\\Other\\foo.EXE");  // the lower index wins
+        r->profiles[4].linkedProgram.assign(u"/usr/games/bar.bin");  // profile 4: never
         return r;
     }
     std::unique_ptr<SettingsRecord> ReadFile() {

@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     testing::FakeNoticeWindow window;
     testing::VirtualTimers timers;
-    OsdCore core({window, timers, [] { return OsdSize{1920, 1080}; },
+    OsdCore core({window, timers,
+                  [] {
+                      return OsdSize{1920, 1080};
+                  },
                   [&] { return IniFile::Parse(text); }, [] {}},
                  40);
     core.Start();

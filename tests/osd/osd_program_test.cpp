@@ -43,7 +43,7 @@ bool WaitFor(F condition) {
 }
 
 class OsdProcess {
-public:
+  public:
     // Without a display name the program starts with neither a display nor a Qt platform set.
     explicit OsdProcess(const std::string& display = {}) {
         const std::string program = ORVEL_BUNDLE_DIR "/osd";
@@ -63,7 +63,8 @@ public:
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
     }
     ~OsdProcess() {
         if (pid_ > 0 && !exit_) {
@@ -82,14 +83,14 @@ public:
     }
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> exit_;
 };
 
 // The test's own view of the X server: the panel's reservation and the windows on screen.
 class Desktop {
-public:
+  public:
     explicit Desktop(const std::string& display) {
         connection_ = xcb_connect(display.c_str(), nullptr);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -118,8 +119,8 @@ public:
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             auto* attrs = xcb_get_window_attributes_reply(
                 connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
-            auto* geometry =
-                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr);
+            auto* geometry = xcb_get_geometry_reply(
+                connection_, xcb_get_geometry(connection_, children[i]), nullptr);
             if (attrs && geometry && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
                 shown.push_back(
                     {children[i], {geometry->x, geometry->y, geometry->width, geometry->height}});
@@ -143,7 +144,7 @@ public:
         return alpha;
     }
 
-private:
+  private:
     xcb_atom_t Atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);

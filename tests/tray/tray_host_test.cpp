@@ -28,7 +28,7 @@ namespace orvel {
 namespace {
 
 class Child {
-public:
+  public:
     explicit Child(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -48,7 +48,7 @@ public:
         return done_;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     bool done_ = false;
 };
@@ -103,8 +103,8 @@ TEST(TrayHost, IconShowsInATrayAndItsClicksOpenConfigAndTheMenu) {
     // No session bus: the icon goes to the XEmbed tray, the one this test runs.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
 
-    Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                "--height", "24", "--SetDockType", "true"});
+    Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                "24", "--SetDockType", "true"});
     if (!tray.started()) GTEST_SKIP() << "trayer is not available";
 
     int argc = 1;
@@ -123,8 +123,7 @@ TEST(TrayHost, IconShowsInATrayAndItsClicksOpenConfigAndTheMenu) {
             started.push_back(p);
             return true;
         }};
-    QObject::connect(&icon, &CTrayIcon::leftClicked,
-                     [&] { OnCustomizer(services, "/opt/orvel"); });
+    QObject::connect(&icon, &CTrayIcon::leftClicked, [&] { OnCustomizer(services, "/opt/orvel"); });
 
     xcb_connection_t* x = xcb_connect(server.display().c_str(), nullptr);
     icon.SetDeviceState(1);
