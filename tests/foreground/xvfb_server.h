@@ -14,6 +14,25 @@ namespace orvel::testing {
 class XvfbServer {
   public:
     explicit XvfbServer(const char* screen = "1280x800x24") {
+        // Two servers started at the same moment may both try the same free number; the one
+        // that loses ends at once, so it is started again.
+        for (int attempt = 0; attempt < 5 && display_.empty() && !missing_; ++attempt)
+            Start(screen);
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Empty when the server could not start.
+    const std::string& display() const { return display_; }
+
+  private:
+    void Start(const char* screen) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         pid_ = fork();
@@ -31,22 +50,18 @@ class XvfbServer {
         char c;
         while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (!number.empty()) {
+            display_ = ":" + number;
+            return;
         }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        missing_ = WIFEXITED(status) && WEXITSTATUS(status) == 127;
     }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // Empty when the server could not start.
-    const std::string& display() const { return display_; }
-
-  private:
     pid_t pid_ = -1;
+    bool missing_ = false;
     std::string display_;
 };
 
