@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "agent/foreground_watch.h"
-#include "xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "../foreground/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 #include "../settings/test_strings.h"
 #include "agent/customizer.h"
 #include "agent/tray_icon.h"
