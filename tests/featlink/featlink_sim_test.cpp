@@ -43,6 +43,7 @@ protected:
     }
 
     TempRuntimeDir runtime;
+    PostQueue posts;  // outlives the watch, which the destructor closes
     std::filesystem::path log = runtime.path() / "kbdsim.log";
     Featlink lib;
 };
@@ -151,7 +152,6 @@ TEST_F(FeatlinkSim, CallsOutsideAnOpenDeviceFail) {
 }
 
 TEST_F(FeatlinkSim, EventsAndPresenceArriveInOrder) {
-    PostQueue posts;
     auto sim = std::make_unique<KbdsimProcess>(log);
     ASSERT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1);
     ASSERT_EQ(lib.Open_FeatureDevice(), 1);
