@@ -4,7 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstring>
 #include <thread>
 
 #include "tests/featlink/sim_harness.h"
@@ -262,6 +269,39 @@ TEST(KbdsimCommand, OneSimulatorPerRuntimeFolder) {
     EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
     EXPECT_EQ(RunKbdsim({"busy", "-1"}).status, 2);
     EXPECT_EQ(RunKbdsim({"event", "0x10000", "0"}).status, 2);
+}
+
+// The runtime folder keeps others out; the simulator checks its peers all the same. Opened up
+// on purpose here, a connection from another user must get no answer.
+TEST(KbdsimCommand, RefusesAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    TempRuntimeDir runtime;
+    KbdsimProcess sim(runtime.path() / "log");
+    const auto socketPath = runtime.path() / "orvel" / "kbdsim.socket";
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socketPath.parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socketPath.c_str(), 0666), 0);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 0: refused as it should be; 1: answered; 2: could not even try.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, socketPath.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(2);
+        const char request[] = "Cstate";
+        if (send(fd, request, sizeof request - 1, MSG_NOSIGNAL) < 0) _exit(0);
+        char reply[64];
+        _exit(recv(fd, reply, sizeof reply, 0) > 0 ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunKbdsim({"state"}).status, 0) << "and still serves its own user";
 }
 
 }  // namespace
