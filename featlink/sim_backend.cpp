@@ -127,6 +127,14 @@ bool SimBackend::ConnectWatch(bool& present) {
 
 void SimBackend::DropWatch() { CloseFd(watchFd_); }
 
+void SimBackend::AnnounceNewSimulator() {
+    bool present = false;
+    if (ConnectWatch(present) && present) {
+        present_ = true;
+        listener_->OnPresence(true);
+    }
+}
+
 void SimBackend::Watch() {
     for (;;) {
         pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}, {watchFd_, POLLIN, 0}};
@@ -140,11 +148,7 @@ void SimBackend::Watch() {
             alignas(inotify_event) char buf[4096];
             while (read(inotifyFd_, buf, sizeof buf) > 0) {
             }
-            bool present = false;
-            if (watchFd_ < 0 && ConnectWatch(present) && present) {
-                present_ = true;
-                listener_->OnPresence(true);
-            }
+            if (watchFd_ < 0) AnnounceNewSimulator();
         }
         if (watchFd_ >= 0 && fds[2].revents) {
             auto packet = simwire::Receive(watchFd_);
@@ -152,6 +156,9 @@ void SimBackend::Watch() {
                 DropWatch();
                 if (present_) listener_->OnPresence(false);
                 present_ = false;
+                // A simulator started while this one was ending has been seen by the folder
+                // watch already: look for it now.
+                AnnounceNewSimulator();
                 continue;
             }
             const auto& p = *packet;

@@ -27,6 +27,8 @@ private:
     // Connects the watch and reads the simulator's present state; false when none runs.
     bool ConnectWatch(bool& present);
     void DropWatch();
+    // A simulator that appeared is an arrival when its keyboard is plugged in.
+    void AnnounceNewSimulator();
 
     int deviceFd_ = -1;
 
