@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "tests/featlink/sim_harness.h"
@@ -269,6 +270,29 @@ TEST(KbdsimCommand, OneSimulatorPerRuntimeFolder) {
     EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
     EXPECT_EQ(RunKbdsim({"busy", "-1"}).status, 2);
     EXPECT_EQ(RunKbdsim({"event", "0x10000", "0"}).status, 2);
+}
+
+// The settings file is read from the library's own folder, wherever that is; the
+// environment wins over it.
+TEST(FeatlinkSettings, FileBesideTheLibraryChoosesTheBackend) {
+    TempRuntimeDir runtime;
+    const auto folder = runtime.path() / "bundle";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(BundleDir() / "featlink.so", folder / "featlink.so");
+    std::ofstream(folder / "featlink.ini") << "[Device]\r\nBackend=sim\r\n";
+    KbdsimProcess sim(runtime.path() / "log");
+
+    unsetenv("FEATLINK_BACKEND");
+    {
+        Featlink lib(folder / "featlink.so");
+        EXPECT_EQ(lib.Open_FeatureDevice(), 1);
+        lib.Close_FeatureDevice();
+    }
+    // A second copy, so that the first one's settings are not reused.
+    std::filesystem::copy_file(folder / "featlink.so", folder / "featlink2.so");
+    setenv("FEATLINK_BACKEND", "hid", 1);
+    Featlink lib(folder / "featlink2.so");
+    EXPECT_EQ(lib.Open_FeatureDevice(), 0) << "no hidraw keyboard here: the file was overruled";
 }
 
 // The runtime folder keeps others out; the simulator checks its peers all the same. Opened up

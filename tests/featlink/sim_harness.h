@@ -16,6 +16,8 @@
 
 namespace orvel::test {
 
+std::filesystem::path BundleDir();
+
 // A fresh private XDG_RUNTIME_DIR for this process, removed at the end.
 class TempRuntimeDir {
 public:
@@ -73,9 +75,9 @@ private:
     std::vector<Posted> posted_;
 };
 
-// featlink.so from the bundle, its six functions bound by name.
+// featlink.so from the bundle (or another folder), its six functions bound by name.
 struct Featlink {
-    Featlink();
+    explicit Featlink(const std::filesystem::path& library = BundleDir() / "featlink.so");
     ~Featlink();
     void* handle = nullptr;
     Open_DevMonitor_t Open_DevMonitor = nullptr;
@@ -85,7 +87,5 @@ struct Featlink {
     SetFeature_t SetFeature = nullptr;
     GetFeature_t GetFeature = nullptr;
 };
-
-std::filesystem::path BundleDir();
 
 }  // namespace orvel::test
