@@ -48,7 +48,9 @@ bool SimBackend::Open() {
     return true;
 }
 
-void SimBackend::Close() { CloseFd(deviceFd_); }
+void SimBackend::Close() {
+    CloseFd(deviceFd_);
+}
 
 bool SimBackend::SetFeature(std::span<const uint8_t> report) {
     if (deviceFd_ < 0) return false;
@@ -125,7 +127,9 @@ bool SimBackend::ConnectWatch(bool& present) {
     return true;
 }
 
-void SimBackend::DropWatch() { CloseFd(watchFd_); }
+void SimBackend::DropWatch() {
+    CloseFd(watchFd_);
+}
 
 void SimBackend::AnnounceNewSimulator() {
     bool present = false;

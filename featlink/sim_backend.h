@@ -11,7 +11,7 @@
 namespace orvel::featlink {
 
 class SimBackend final : public DeviceBackend {
-public:
+  public:
     SimBackend() = default;
     ~SimBackend() override;
 
@@ -22,7 +22,7 @@ public:
     bool StartMonitor(DeviceListener& listener) override;
     void StopMonitor() override;
 
-private:
+  private:
     void Watch();
     // Connects the watch and reads the simulator's present state; false when none runs.
     bool ConnectWatch(bool& present);

@@ -1,9 +1,6 @@
 // featlink.so loaded by path, driving a real kbdsim through the simulator backend.
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/featlink/sim_harness.h"
@@ -24,7 +22,7 @@ constexpr uint32_t kEventMsg = 1325;
 constexpr uint32_t kPresenceMsg = 1326;
 
 class FeatlinkSim : public ::testing::Test {
-protected:
+  protected:
     FeatlinkSim() { setenv("FEATLINK_BACKEND", "sim", 1); }
 
     ~FeatlinkSim() override {
@@ -74,11 +72,13 @@ TEST_F(FeatlinkSim, ReportsOfEveryLengthAreLoggedByteExact) {
     ASSERT_EQ(lib.Open_FeatureDevice(), 1);
 
     const std::vector<std::vector<uint8_t>> reports = {
-        {0x05, 0x04, 0x02, 0x05},                          // profile select
-        {0x04, 0x01, 0xFF, 0, 0, 0, 0, 0},                 // sync begin
-        Report(0x08, 104, 0xA5), Report(0x09, 130, 0x00), Report(0x06, 240, 0xFF),
-        {0x08},                                            // short: still logged and taken
-        {0x7E, 0x01},                                      // an id the keyboard does not know
+        {0x05, 0x04, 0x02, 0x05},           // profile select
+        {0x04, 0x01, 0xFF, 0, 0, 0, 0, 0},  // sync begin
+        Report(0x08, 104, 0xA5),
+        Report(0x09, 130, 0x00),
+        Report(0x06, 240, 0xFF),
+        {0x08},        // short: still logged and taken
+        {0x7E, 0x01},  // an id the keyboard does not know
     };
     for (const auto& r : reports) EXPECT_EQ(Set(r), 1);
     auto status = ReadStatus();
@@ -134,8 +134,8 @@ TEST_F(FeatlinkSim, RefusedReportsAndFailedReads) {
     EXPECT_EQ(ReadStatus().result, 1);
 
     // The refused report reached the keyboard and is logged; failed reads answered nothing.
-    EXPECT_EQ(Log(), (std::vector<std::string>{"SET 05 04 00 05", "SET 05 04 01 05",
-                                               "GET 04 01 00"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"SET 05 04 00 05", "SET 05 04 01 05", "GET 04 01 00"}));
 }
 
 TEST_F(FeatlinkSim, CallsOutsideAnOpenDeviceFail) {
@@ -171,12 +171,12 @@ TEST_F(FeatlinkSim, EventsAndPresenceArriveInOrder) {
     EXPECT_EQ(Set({0x05, 0x04, 0x00, 0x05}), 0) << "and takes no reports";
     ASSERT_EQ(RunKbdsim({"plug"}).status, 0);
     ASSERT_EQ(RunKbdsim({"event", "0x5000", "1"}).status, 0);
-    sim->Quit();  // the keyboard goes away with its simulator
+    sim->Quit();                                 // the keyboard goes away with its simulator
     sim = std::make_unique<KbdsimProcess>(log);  // and a new one arrives
 
     const std::vector<Posted> expected = {
-        {kEventMsg, 0x1000, 2},   {kEventMsg, 0x1000, 0xFFFF}, {kPresenceMsg, 0, 0},
-        {kPresenceMsg, 1, 0},     {kEventMsg, 0x5000, 1},      {kPresenceMsg, 0, 0},
+        {kEventMsg, 0x1000, 2}, {kEventMsg, 0x1000, 0xFFFF}, {kPresenceMsg, 0, 0},
+        {kPresenceMsg, 1, 0},   {kEventMsg, 0x5000, 1},      {kPresenceMsg, 0, 0},
         {kPresenceMsg, 1, 0},
     };
     EXPECT_EQ(posts.WaitFor(expected.size()), expected);

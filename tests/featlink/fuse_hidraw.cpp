@@ -18,7 +18,9 @@ constexpr const char* kNode = "/hidraw0";
 constexpr const char* kStopName = "/.stop";
 constexpr int kDescriptorSize = 32;
 
-FuseHidraw* Self() { return static_cast<FuseHidraw*>(fuse_get_context()->private_data); }
+FuseHidraw* Self() {
+    return static_cast<FuseHidraw*>(fuse_get_context()->private_data);
+}
 
 }  // namespace
 
