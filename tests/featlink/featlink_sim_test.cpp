@@ -295,6 +295,25 @@ TEST(FeatlinkSettings, FileBesideTheLibraryChoosesTheBackend) {
     EXPECT_EQ(lib.Open_FeatureDevice(), 0) << "no hidraw keyboard here: the file was overruled";
 }
 
+// The real backend's watch (udev and hidapi enumeration) starts and stops cleanly on a
+// machine without the keyboard, and reports calls on a closed device as failures.
+TEST(FeatlinkHid, WatchStartsAndStopsWithoutAKeyboard) {
+    TempRuntimeDir runtime;
+    setenv("FEATLINK_BACKEND", "hid", 1);
+    // A copy of its own, so that no earlier test's backend is reused.
+    std::filesystem::copy_file(BundleDir() / "featlink.so", runtime.path() / "featlink.so");
+    PostQueue posts;
+    Featlink lib(runtime.path() / "featlink.so");
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1);
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 0) << "already open";
+    uint8_t status[3] = {0x04, 0, 0};
+    EXPECT_EQ(lib.GetFeature(status, 3), 0);
+    lib.Close_DevMonitor();
+    lib.Close_DevMonitor();
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1) << "reopens";
+    lib.Close_DevMonitor();
+}
+
 // The runtime folder keeps others out; the simulator checks its peers all the same. Opened up
 // on purpose here, a connection from another user must get no answer.
 TEST(KbdsimCommand, RefusesAnotherUser) {
