@@ -36,7 +36,8 @@ inline constexpr uint32_t WM_OSD_STYLE = 1326;
 inline constexpr uint32_t WM_WORKER_JOB = 1649;
 // Agent (or a second start of config) to config: restore if minimised, come to the front and
 // take the focus. Ours: the original platform did this with direct window calls.
-inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 300;
+inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 400;  // 1424, clear of every other number
+inline constexpr uint32_t WM_BITMAPEDIT_KILLFOCUS = 0xC000;  // registered "BitmapEdit_KillFocus"
 
 // WM_COMMAND identifiers of the agent's tray menu.
 inline constexpr uint32_t IDM_OPEN_CONFIG = 6001;
@@ -46,11 +47,13 @@ inline constexpr uint32_t IDM_EXIT = 6002;
 inline constexpr const char* kConfigWindowTitle = "Orvel";
 inline constexpr const char* kAgentWindowTitle = "Orvel_Gaming_Keyboard_Tessel";
 inline constexpr const char* kOsdWindowClass = "Orvel_Gaming_Keyboard_OSD";
+inline constexpr const char* kOsdWindowTitle = "Orvel_Gaming_Keyboard_OSD";
 
 // Named objects.
 inline constexpr const char* kAgentMutexName = "Orvel_Gaming_Keyboard_MUTEX";
 inline constexpr const char* kShareMutexName = "Orvel_Gaming_Keyboard_Share_Mutex";
 inline constexpr const char* kShareDataName = "Orvel_Gaming_Keyboard_Share_Data";
 inline constexpr const char* kConfigMutexName = "Vantri_M84_Gaming_Keyboard_configure";
+inline constexpr const char* kOsdMutexName = "Orvel_Gaming_Keyboard_OSD";
 
 }  // namespace orvel
