@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/kbdsim/device_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "tools/kbdsim/keyboard_state.h"
 #include "tools/kbdsim/report_decode.h"
 #include "tools/kbdsim/sim_keyboard.h"
@@ -138,7 +138,7 @@ TEST(KbdsimDecode, KeyMapShowsOnlyChangedKeys) {
     r[0] = 0x06;
     r[1] = 0xF0;
     r[2] = 4;
-    std::copy(kDeviceMatrix.begin(), kDeviceMatrix.end(), r.begin() + 64);
+    std::copy(orvel::deviceMatrix.begin(), orvel::deviceMatrix.end(), r.begin() + 64);
     KeyboardState state;
     ASSERT_EQ(ApplyReport(state, r), ReportVerdict::Applied);
     EXPECT_TRUE(KeyMapDifferences(*state.profiles[4].matrix).empty());

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/kbdsim/device_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "tools/kbdsim/key_names.h"
 
 namespace orvel::kbdsim {
@@ -99,7 +99,7 @@ std::vector<DecodedMacroEvent> DecodeMacroEvents(const std::vector<MacroPair>& p
 std::vector<KeyMapDifference> KeyMapDifferences(const std::array<uint8_t, kMatrixSize>& matrix) {
     std::vector<KeyMapDifference> out;
     for (int i = 0; i < kMatrixSize; ++i) {
-        if (matrix[i] != kDeviceMatrix[i]) out.push_back({i, kDeviceMatrix[i], matrix[i]});
+        if (matrix[i] != orvel::deviceMatrix[i]) out.push_back({i, orvel::deviceMatrix[i], matrix[i]});
     }
     return out;
 }
