@@ -1,5 +1,8 @@
 #include "platform/program_folder.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 
@@ -7,6 +10,19 @@ namespace orvel {
 namespace {
 std::mutex g_mutex;
 std::filesystem::path g_override;
+
+bool WritableFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::filesystem::path UserConfigHome() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return x;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config";
+    return "/tmp";
+}
+
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
@@ -23,6 +39,14 @@ std::filesystem::path ProgramFolder() {
 void OverrideProgramFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(g_mutex);
     g_override = folder;
+}
+
+std::filesystem::path ConfigFolder() {
+    auto local = ProgramFolder() / "Config";
+    if (WritableFolder(local)) return local;
+    auto user = UserConfigHome() / "orvel" / "Config";
+    WritableFolder(user);
+    return user;
 }
 
 }  // namespace orvel

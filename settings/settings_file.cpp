@@ -9,7 +9,7 @@
 
 namespace orvel {
 
-std::filesystem::path SettingsFilePath() { return ProgramFolder() / "Config" / "Config.data"; }
+std::filesystem::path SettingsFilePath() { return ConfigFolder() / "Config.data"; }
 
 void ReadSettingsFile(SettingsRecord& record, const LanguageStrings& strings,
                       const std::filesystem::path& path) {

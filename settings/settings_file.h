@@ -8,7 +8,7 @@
 
 namespace orvel {
 
-// <program folder>/Config/Config.data
+// Config.data in the Config folder (normally <program folder>/Config)
 std::filesystem::path SettingsFilePath();
 
 // Reads up to one record's bytes from `path` into `record`. A shorter file fills only the

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ini_file.h"
+
+namespace orvel {
+namespace {
+
+const char* kSample =
+    "; skin of the main window\r\n"
+    "[SCREEN]\r\n"
+    "Normal = main_normal.bmp \r\n"
+    "Quoted=\"  padded  \"\r\n"
+    "Single='x'\r\n"
+    "Mismatched=\"x'\r\n"
+    "[buttonpos]\n"
+    "Record=Record,10,20,100,30\n"
+    "   Spaced Key   =   value with  inner  spaces   \n"
+    "NoValue\n"
+    "Empty=\n";
+
+TEST(IniFile, StringLookupFollowsProfileSemantics) {
+    IniFile ini = IniFile::Parse(kSample);
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
+        {"SCREEN", "Normal", "main_normal.bmp"},
+        {"screen", "NORMAL", "main_normal.bmp"},
+        {"Screen", "Quoted", "  padded  "},
+        {"Screen", "Single", "x"},
+        {"Screen", "Mismatched", "\"x'"},
+        {"BUTTONPOS", "Record", "Record,10,20,100,30"},
+        {"ButtonPos", "spaced key", "value with  inner  spaces"},
+        {"ButtonPos", "NoValue", ""},
+        {"ButtonPos", "Empty", ""},
+        {"ButtonPos", "Missing", "fallback"},
+        {"Nowhere", "Normal", "fallback"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.GetString(c.section, c.key, "fallback  "), c.expected);
+    }
+    EXPECT_EQ(ini.Keys("buttonpos"),
+              (std::vector<std::string>{"Record", "Spaced Key", "NoValue", "Empty"}));
+}
+
+TEST(IniFile, IntegerLookup) {
+    IniFile ini = IniFile::Parse(
+        "[N]\na=42\nb= -7 \nc=0x1F\nd=12abc\ne=abc\nf=\ng=+3\nh=4294967295\n");
+    struct Case {
+        const char* key;
+        int expected;
+    } cases[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", 12}, {"e", 0},
+                 {"f", 99}, {"g", 3}, {"h", -1}, {"missing", 99}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ini.GetInt("n", c.key, 99), c.expected);
+    }
+}
+
+TEST(IniFile, StructEncodingOfANamedMacroRecord) {
+    // A 408-byte macro record whose UTF-16 name is "M1".
+    std::vector<std::byte> record(408);
+    record[0] = std::byte('M');
+    record[2] = std::byte('1');
+    std::string text = EncodeStruct(record);
+    EXPECT_EQ(text.size(), 818u);
+    EXPECT_EQ(text.substr(0, 12), "4D0031000000");
+    EXPECT_EQ(text.substr(816), "7E");  // 0x4D + 0x31
+
+    auto back = DecodeStruct(text, 408);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::memcmp(back->data(), record.data(), 408), 0);
+
+    std::string badSum = text;
+    badSum[817] = 'F';
+    std::string badDigit = text;
+    badDigit[5] = 'G';
+    EXPECT_FALSE(DecodeStruct(badSum, 408));
+    EXPECT_FALSE(DecodeStruct(badDigit, 408));
+    EXPECT_FALSE(DecodeStruct(text, 407)) << "length must match exactly";
+    EXPECT_FALSE(DecodeStruct(text.substr(0, 816), 408));
+}
+
+TEST(IniFile, WritingKeepsOrderAndPlacesNewKeysInTheirSection) {
+    IniFile ini = IniFile::Parse("[Macros]\r\nnumber=1\r\n0=AA\r\n\r\n[Other]\r\nx=1\r\n");
+    ini.SetString("MACROS", "Number", "2");
+    ini.SetString("Macros", "1", "BB");
+    ini.SetString("New", "k", "v");
+    ini.RemoveKey("other", "X");
+    EXPECT_EQ(ini.Serialize(),
+              "[Macros]\r\nnumber=2\r\n0=AA\r\n1=BB\r\n\r\n[Other]\r\n[New]\r\nk=v\r\n");
+    ini.RemoveSection("other");
+    EXPECT_FALSE(ini.HasSection("Other"));
+}
+
+TEST(IniFile, SaveWritesTheWholeFileOnceAndLoadReadsItBack) {
+    auto dir = std::filesystem::temp_directory_path() / ("orvel-ini-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    auto path = dir / "Config" / "sequence.dat";
+    IniFile ini;
+    ini.SetString("Macros", "number", "0");
+    ASSERT_TRUE(ini.Save(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "[Macros]\r\nnumber=0\r\n");
+    EXPECT_EQ(IniFile::Load(path).GetInt("macros", "NUMBER", -1), 0);
+    EXPECT_FALSE(IniFile::Load(dir / "missing.ini").HasSection("Macros"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orvel
