@@ -59,7 +59,8 @@ Averages Measure(benchmark::State& state, const char* const* argv) {
 
 void BM_BaselineColdStart(benchmark::State& state) {
     std::string skins = std::string(ORVEL_BUNDLE_DIR) + "/skins/";
-    std::string picture = skins + IniFile::Load(skins + "skin_Config.ini").GetString("SCREEN", "Normal");
+    std::string picture =
+        skins + IniFile::Load(skins + "skin_Config.ini").GetString("SCREEN", "Normal");
     const char* argv[] = {CONFIG_BASELINE_PATH, picture.c_str(), "Orvel", nullptr};
     baseline = Measure(state, argv);
 }

@@ -8,7 +8,7 @@
 namespace orvel::bench {
 
 class XvfbServer {
-public:
+  public:
     XvfbServer();  // starts Xvfb -displayfd; display() is empty when that failed
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
@@ -16,7 +16,7 @@ public:
 
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };

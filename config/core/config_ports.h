@@ -12,7 +12,7 @@ namespace orvel {
 
 // The agent's shared block, opened once at start-up.
 class SharedBlockPort {
-public:
+  public:
     enum class OpenResult { kNoAgent, kMapped, kViewFailed };
 
     virtual ~SharedBlockPort() = default;
@@ -24,7 +24,7 @@ public:
 
 // The agent, found by its window title at the moment of use.
 class AgentPort {
-public:
+  public:
     virtual ~AgentPort() = default;
     // Posts WM_APPLY_SETTINGS; false when no agent answers, so nothing was posted.
     virtual bool PostApplySettings(uint32_t argument) = 0;
@@ -32,7 +32,7 @@ public:
 };
 
 class SettingsFilePort {
-public:
+  public:
     virtual ~SettingsFilePort() = default;
     virtual void Read(SettingsRecord& record) = 0;
     virtual void Write(const SettingsRecord& record) = 0;
@@ -41,7 +41,7 @@ public:
 // The macro library, kept by its own subsystem; the application only asks it to bring the
 // macro copies inside the key entries in step with it.
 class MacroLibraryPort {
-public:
+  public:
     virtual ~MacroLibraryPort() = default;
     virtual void Load() = 0;
     virtual void SyncKeyMacros(SettingsRecord& record) = 0;
@@ -50,7 +50,7 @@ public:
 
 // The modal windows the application opens over itself.
 class DialogPort {
-public:
+  public:
     virtual ~DialogPort() = default;
     // OK/Cancel question with a warning icon; true for OK.
     virtual bool Confirm(int captionString, int textString) = 0;
@@ -65,7 +65,7 @@ public:
 
 // The top-level window as the rules see it.
 class ConfigViewPort {
-public:
+  public:
     virtual ~ConfigViewPort() = default;
     virtual void SetBusy(bool busy) = 0;
     virtual void ShowCurrentProfile(int checkedButton) = 0;
@@ -73,6 +73,8 @@ public:
     virtual void RefreshProgrammableKey(int key) = 0;
     virtual void RefreshOrdinaryKey(int position) = 0;
     virtual void Close() = 0;
+    // Restore if minimised, come to the front, take the focus.
+    virtual void Raise() = 0;
 };
 
 }  // namespace orvel

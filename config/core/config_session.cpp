@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/atomic_file.h"
+#include "platform/window_messages.h"
 #include "settings/change_flags.h"
 #include "settings/record_defaults.h"
 
@@ -14,7 +15,9 @@ namespace {
 constexpr int kLastProfile = kProfileCount - 1;
 constexpr int kPresetProfiles = 4;  // presetIndex has entries for the first four profiles
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // Factory contents for one profile, keeping the user's name for it.
 void ResetKeepingName(tagPROFILE& profile, const LanguageStrings& strings) {
@@ -98,7 +101,9 @@ void ConfigSession::Ok() {
     ports_.view.Close();
 }
 
-void ConfigSession::Cancel() { ports_.view.Close(); }
+void ConfigSession::Cancel() {
+    ports_.view.Close();
+}
 
 void ConfigSession::SelectProfile(int index) {
     if (index < 0 || index >= kProfileCount) return;
@@ -126,7 +131,8 @@ void ConfigSession::ResetCurrentProfile() {
         // Profiles that share the current one's preset are reset together.
         int preset = edit_->presetIndex[current];
         for (int i = 0; i < kPresetProfiles; ++i) {
-            if (edit_->presetIndex[i] == preset) ResetKeepingName(edit_->profiles[i], ports_.strings);
+            if (edit_->presetIndex[i] == preset)
+                ResetKeepingName(edit_->profiles[i], ports_.strings);
         }
     }
     ComputeChangeFlags(*committed_, *edit_);
@@ -141,6 +147,31 @@ void ConfigSession::OpenMacroManager() {
     ports_.view.RefreshMainPage();
 }
 
+bool ConfigSession::OnMessage(uint32_t message) {
+    switch (message) {
+        case WM_SETTINGS_CHANGED:
+            OnSettingsChanged();
+            return true;
+        case WM_APPLY_DONE:
+            OnApplyDone();
+            return true;
+        case WM_DEVICE_VALUE_STORED:
+            OnDeviceValueStored();
+            return true;
+        case WM_CLOSE_CHILD_DIALOGS:
+            OnCloseChildDialogs();
+            return true;
+        case WM_CLOSE:
+            ports_.view.Close();
+            return true;
+        case WM_RAISE_WINDOW:
+            ports_.view.Raise();
+            return true;
+        default:
+            return false;
+    }
+}
+
 void ConfigSession::OnSettingsChanged() {
     // The agent's record wins: edits not yet applied are dropped.
     if (hasView_) ports_.shared.Read(*committed_);
@@ -148,9 +179,13 @@ void ConfigSession::OnSettingsChanged() {
     ShowAll();
 }
 
-void ConfigSession::OnApplyDone() { EndBusy(); }
+void ConfigSession::OnApplyDone() {
+    EndBusy();
+}
 
-void ConfigSession::OnCloseChildDialogs() { ports_.dialogs.CloseChildDialogs(); }
+void ConfigSession::OnCloseChildDialogs() {
+    ports_.dialogs.CloseChildDialogs();
+}
 
 void ConfigSession::CheckAgentWhileBusy() {
     if (busy_ && !ports_.agent.IsRunning()) EndBusy();

@@ -34,7 +34,7 @@ inline constexpr int kResetProfileTextString = 1031;
 inline constexpr std::size_t kKeptProfileNameUnits = 249;
 
 class ConfigSession {
-public:
+  public:
     explicit ConfigSession(const ConfigPorts& ports);
 
     // Shared block if the agent runs, else the file; then the macro library and the first
@@ -48,6 +48,10 @@ public:
     void RestoreAllDefaults();
     void ResetCurrentProfile();
     void OpenMacroManager();
+
+    // A message from another program (the agent, or a second start of this one); false when
+    // the number is not one of ours.
+    bool OnMessage(uint32_t message);
 
     void OnSettingsChanged();
     void OnApplyDone();
@@ -74,7 +78,7 @@ public:
     MainPageView mainPage() const { return MakeMainPageView(currentProfile()); }
     bool hasSharedView() const { return hasView_; }
 
-private:
+  private:
     void ShowAll();
     void EndBusy();
 

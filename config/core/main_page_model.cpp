@@ -10,7 +10,8 @@ bool IsRemapped(const tagPROFILE& profile, int position) {
 
 MainPageView MakeMainPageView(const tagPROFILE& profile) {
     MainPageView view;
-    for (int k = 0; k < kProgrammableKeyCount; ++k) view.captions[k] = profile.keys[k].displayName.str();
+    for (int k = 0; k < kProgrammableKeyCount; ++k)
+        view.captions[k] = profile.keys[k].displayName.str();
     for (int i = 0; i < kOrdinaryKeyCount; ++i) view.remapped[i] = IsRemapped(profile, i);
     return view;
 }

@@ -77,7 +77,7 @@ struct FakeDialogs final : DialogPort {
 
 struct FakeView final : ConfigViewPort {
     std::vector<bool> busyChanges;
-    int checked = -1, pageRefreshes = 0, closes = 0;
+    int checked = -1, pageRefreshes = 0, closes = 0, raises = 0;
     std::vector<int> keyRefreshes, ordinaryRefreshes;
     void SetBusy(bool b) override { busyChanges.push_back(b); }
     void ShowCurrentProfile(int c) override { checked = c; }
@@ -85,6 +85,7 @@ struct FakeView final : ConfigViewPort {
     void RefreshProgrammableKey(int k) override { keyRefreshes.push_back(k); }
     void RefreshOrdinaryKey(int i) override { ordinaryRefreshes.push_back(i); }
     void Close() override { ++closes; }
+    void Raise() override { ++raises; }
 };
 
 // A session over fakes, with the agent's block holding a factory record with named profiles.
@@ -101,7 +102,8 @@ struct SessionFixture {
     SessionFixture() {
         MakeDefaultRecord(*shared.block, strings);
         const char16_t* names[] = {u"Work", u"Play", u"Race", u"Fly", u"Spare"};
-        for (int p = 0; p < kProfileCount; ++p) shared.block->profiles[p].profileName.assign(names[p]);
+        for (int p = 0; p < kProfileCount; ++p)
+            shared.block->profiles[p].profileName.assign(names[p]);
         *file.content = *shared.block;
     }
 };

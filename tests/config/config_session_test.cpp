@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/window_messages.h"
 #include "settings/change_flags.h"
 #include "tests/config/config_fakes.h"
 
@@ -174,7 +175,8 @@ TEST_F(ConfigSessionTest, ResetWithProfileTwoResetsTheFirstFourKeepingNames) {
         expected.profileName.assign(names[p]);
         EXPECT_TRUE(SameBytes(&session.edit().profiles[p], &expected, sizeof(tagPROFILE))) << p;
     }
-    EXPECT_TRUE(SameBytes(&session.edit().profiles[4], &shared.block->profiles[4], sizeof(tagPROFILE)));
+    EXPECT_TRUE(
+        SameBytes(&session.edit().profiles[4], &shared.block->profiles[4], sizeof(tagPROFILE)));
     // Flagged for the next apply, but nothing is sent or saved now.
     EXPECT_EQ(session.edit().keyMapChanged[0], 1);
     EXPECT_EQ(session.edit().keyMapChanged[4], 0);
@@ -215,7 +217,8 @@ TEST(CutAtCharacterBoundary, KeepsWholeCharacters) {
         {std::u16string(248, u'x') + pair, 249, std::u16string(248, u'x')},
         {std::u16string(247, u'x') + pair + u"y", 249, std::u16string(247, u'x') + pair},
     };
-    for (const Case& c : cases) EXPECT_EQ(CutAtCharacterBoundary(c.in, c.max), c.out) << c.in.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(CutAtCharacterBoundary(c.in, c.max), c.out) << c.in.size();
 }
 
 TEST_F(ConfigSessionTest, ResetCutsAnOverlongNameWithoutSplittingACharacter) {
@@ -253,6 +256,23 @@ TEST_F(ConfigSessionTest, DeviceValueStoredChangesNothingAndChildDialogsAreClose
     EXPECT_EQ(dialogs.childCloses, 1);
 }
 
+TEST_F(ConfigSessionTest, MessagesFromOtherPrograms) {
+    session.Start();
+    session.ApplySettings(0);
+    shared.block->currentProfile = 2;
+    EXPECT_TRUE(session.OnMessage(WM_SETTINGS_CHANGED));
+    EXPECT_EQ(view.checked, 2);
+    EXPECT_TRUE(session.OnMessage(WM_APPLY_DONE));
+    EXPECT_FALSE(session.busy());
+    EXPECT_TRUE(session.OnMessage(WM_CLOSE_CHILD_DIALOGS));
+    EXPECT_EQ(dialogs.childCloses, 1);
+    EXPECT_TRUE(session.OnMessage(WM_RAISE_WINDOW));
+    EXPECT_EQ(view.raises, 1);
+    EXPECT_TRUE(session.OnMessage(WM_CLOSE));
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_FALSE(session.OnMessage(WM_APPLY_SETTINGS)) << "the agent's own message is not ours";
+}
+
 TEST_F(ConfigSessionTest, MacroManagerOkSyncsMacrosAndRecomputesFlags) {
     session.Start();
     session.OpenMacroManager();
@@ -265,7 +285,7 @@ TEST_F(ConfigSessionTest, MacroManagerOkSyncsMacrosAndRecomputesFlags) {
 // --- profile files ---
 
 class ProfileFileTest : public ConfigSessionTest {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/orvel-config-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -287,7 +307,8 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
 
     session.SelectProfile(3);
     ASSERT_TRUE(session.ImportProfile(path));
-    EXPECT_TRUE(SameBytes(&session.edit().profiles[3], &session.edit().profiles[1], sizeof(tagPROFILE)));
+    EXPECT_TRUE(
+        SameBytes(&session.edit().profiles[3], &session.edit().profiles[1], sizeof(tagPROFILE)));
     EXPECT_EQ(session.edit().importedProfile[3], 1);
     EXPECT_EQ(session.edit().keyMapChanged[3], 1);
     EXPECT_EQ(macros.merges, 1);

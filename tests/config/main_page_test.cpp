@@ -1,14 +1,13 @@
-#include "config/core/main_page_model.h"
-
 #include <gtest/gtest.h>
 
+#include "config/core/main_page_model.h"
 #include "tests/config/config_fakes.h"
 
 namespace orvel {
 namespace {
 
 class MainPageTest : public ::testing::Test, public testing::SessionFixture {
-protected:
+  protected:
     void SetUp() override { session.Start(); }
 };
 
