@@ -8,6 +8,7 @@
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
 #include "settings/record_defaults.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 namespace {
@@ -113,7 +114,7 @@ void ConfigSession::SelectProfile(int index) {
 }
 
 void ConfigSession::RestoreAllDefaults() {
-    if (!ports_.dialogs.Confirm(kConfirmCaptionString, kRestoreAllTextString)) return;
+    if (!ports_.dialogs.Confirm(str::kWarningCaption, str::kConfirmRestore)) return;
     edit_->currentProfile = 0;
     for (tagPROFILE& profile : edit_->profiles) LoadProfileDefaults(profile, ports_.strings);
     MarkAllChanged(*edit_);
@@ -122,7 +123,7 @@ void ConfigSession::RestoreAllDefaults() {
 }
 
 void ConfigSession::ResetCurrentProfile() {
-    if (!ports_.dialogs.Confirm(kConfirmCaptionString, kResetProfileTextString)) return;
+    if (!ports_.dialogs.Confirm(str::kWarningCaption, str::kConfirmReset)) return;
     int current = currentIndex();
     if (current == kLastProfile) {
         // The last profile has no presetIndex entry to compare with: it is reset alone.

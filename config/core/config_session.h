@@ -25,11 +25,6 @@ struct ConfigPorts {
     const LanguageStrings& strings;
 };
 
-// Language strings of the confirmation boxes.
-inline constexpr int kConfirmCaptionString = 1027;
-inline constexpr int kRestoreAllTextString = 1026;
-inline constexpr int kResetProfileTextString = 1031;
-
 // Longest profile name that reset writes back, in UTF-16 units.
 inline constexpr std::size_t kKeptProfileNameUnits = 249;
 
