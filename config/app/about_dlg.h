@@ -16,12 +16,12 @@ QUrl ProjectPageUrl();
 
 class CAboutDlg final : public QDialog {
     Q_OBJECT
-public:
+  public:
     CAboutDlg(const LanguageStrings& strings, QWidget* parent);
 
     QLabel* link() const { return link_; }
 
-private:
+  private:
     QLabel* link_;
 };
 

@@ -6,7 +6,9 @@
 
 namespace orvel {
 
-std::filesystem::path InitialProfileFileName() { return ConfigFolder() / ".gkp"; }
+std::filesystem::path InitialProfileFileName() {
+    return ConfigFolder() / ".gkp";
+}
 
 QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode) {
     auto* dialog = new QFileDialog(parent);

@@ -21,17 +21,17 @@ QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode);
 
 // Asks the user; nullopt when cancelled.
 class ProfileFileChooser {
-public:
+  public:
     virtual ~ProfileFileChooser() = default;
     virtual std::optional<std::filesystem::path> Choose(ProfileFileMode mode) = 0;
 };
 
 class QtProfileFileChooser final : public ProfileFileChooser {
-public:
+  public:
     explicit QtProfileFileChooser(QWidget* parent) : parent_(parent) {}
     std::optional<std::filesystem::path> Choose(ProfileFileMode mode) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 
