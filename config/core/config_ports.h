@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "settings/macro_library.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
@@ -38,14 +39,10 @@ class SettingsFilePort {
     virtual void Write(const SettingsRecord& record) = 0;
 };
 
-// The macro library, kept by its own subsystem; the application only asks it to bring the
-// macro copies inside the key entries in step with it.
-class MacroLibraryPort {
-  public:
-    virtual ~MacroLibraryPort() = default;
-    virtual void Load() = 0;
-    virtual void SyncKeyMacros(SettingsRecord& record) = 0;
-    virtual void MergeImportedMacros(SettingsRecord& record) = 0;
+// The macro library as the application holds it, and where its file is.
+struct MacroStore {
+    MacroLibrary library;
+    std::filesystem::path path = MacroLibraryPath();
 };
 
 // The modal windows the application opens over itself.

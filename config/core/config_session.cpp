@@ -1,12 +1,10 @@
 #include "config/core/config_session.h"
 
 #include <cstring>
-#include <fstream>
-#include <span>
 
-#include "platform/atomic_file.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
+#include "settings/profile_file.h"
 #include "settings/record_defaults.h"
 #include "skin/string_ids.h"
 
@@ -69,7 +67,7 @@ void ConfigSession::Start() {
         ports_.file.Read(*committed_);
     }
     *edit_ = *committed_;
-    ports_.macros.Load();
+    LoadMacroLibrary(ports_.macros.library, ports_.macros.path);
     ShowAll();
 }
 
@@ -143,7 +141,7 @@ void ConfigSession::ResetCurrentProfile() {
 
 void ConfigSession::OpenMacroManager() {
     if (!ports_.dialogs.RunMacroManager()) return;
-    ports_.macros.SyncKeyMacros(*edit_);
+    SyncKeyMacros(*edit_, ports_.macros.library);
     ComputeChangeFlags(*committed_, *edit_);
     ports_.view.RefreshMainPage();
 }
@@ -200,7 +198,7 @@ void ConfigSession::ClickProgrammableKey(int key) {
     if (!ports_.dialogs.EditProgrammableKey(copy, key)) return;
     if (!AcceptsKeyAssignment(copy, key)) return;
     edit_->profiles[p].keys[key] = copy;
-    ports_.macros.SyncKeyMacros(*edit_);
+    SyncKeyMacros(*edit_, ports_.macros.library);
     ComputeChangeFlags(*committed_, *edit_);
     ports_.view.RefreshProgrammableKey(key);
 }
@@ -216,20 +214,14 @@ void ConfigSession::ClickOrdinaryKey(int position) {
 }
 
 bool ConfigSession::ImportProfile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    int p = currentIndex();
-    // A shorter file replaces only the beginning of the profile.
-    in.read(reinterpret_cast<char*>(&edit_->profiles[p]), sizeof(tagPROFILE));
-    MarkImportedProfile(*edit_, p);
-    ports_.macros.MergeImportedMacros(*edit_);
+    if (!orvel::ImportProfile(*edit_, ports_.macros.library, path, ports_.macros.path))
+        return false;
     ShowAll();
     return true;
 }
 
 bool ConfigSession::ExportProfile(const std::filesystem::path& path) const {
-    const tagPROFILE& profile = currentProfile();
-    return ReplaceFileContents(path, std::as_bytes(std::span(&profile, 1)));
+    return orvel::ExportProfile(*edit_, path);
 }
 
 }  // namespace orvel

@@ -19,7 +19,7 @@ struct ConfigPorts {
     SharedBlockPort& shared;
     AgentPort& agent;
     SettingsFilePort& file;
-    MacroLibraryPort& macros;
+    MacroStore& macros;
     DialogPort& dialogs;
     ConfigViewPort& view;
     const LanguageStrings& strings;
@@ -58,7 +58,8 @@ class ConfigSession {
     void ClickProgrammableKey(int key);
     void ClickOrdinaryKey(int position);
 
-    // Reads up to one profile's bytes over the current profile; false when unreadable.
+    // Reads up to one profile's bytes over the current profile and merges the file's macros
+    // into the library; false, changing nothing, when the file is unreadable.
     bool ImportProfile(const std::filesystem::path& path);
     bool ExportProfile(const std::filesystem::path& path) const;
 

@@ -1,7 +1,10 @@
 #pragma once
 // Fakes of everything around the configuration application's rules.
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +19,25 @@ inline std::unique_ptr<SettingsRecord> NewRecord() {
     auto r = std::make_unique<SettingsRecord>();
     std::memset(r.get(), 0, sizeof(SettingsRecord));
     return r;
+}
+
+inline std::filesystem::path MakeTempDir() {
+    char tmpl[] = "/tmp/orvel-config-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+// A key that plays the macro `name` (its copy of the events is empty).
+inline void MakeMacroKey(KeyEntry& entry, const char16_t* name) {
+    entry.functionKind = kKindMacro;
+    entry.functionGroup = kGroupMacro;
+    entry.keyCode1 = 0;
+    entry.displayName.assign(name);
+}
+
+inline void AddMacro(MacroLibrary& library, const char16_t* name) {
+    tagElement macro = EmptyMacro();
+    macro.name.assign(name);
+    library.Append(macro);
 }
 
 inline bool SameBytes(const void* a, const void* b, std::size_t n) {
@@ -46,13 +68,6 @@ struct FakeFile final : SettingsFilePort {
     int reads = 0, writes = 0;
     void Read(SettingsRecord& r) override { ++reads, r = *content; }
     void Write(const SettingsRecord& r) override { ++writes, *content = r; }
-};
-
-struct FakeMacros final : MacroLibraryPort {
-    int loads = 0, syncs = 0, merges = 0;
-    void Load() override { ++loads; }
-    void SyncKeyMacros(SettingsRecord&) override { ++syncs; }
-    void MergeImportedMacros(SettingsRecord&) override { ++merges; }
 };
 
 struct FakeDialogs final : DialogPort {
@@ -93,12 +108,14 @@ struct SessionFixture {
     FakeShared shared;
     FakeAgent agent;
     FakeFile file;
-    FakeMacros macros;
+    std::filesystem::path dir = MakeTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
     FakeDialogs dialogs;
     FakeView view;
     NumberedStrings strings;
     ConfigSession session{ConfigPorts{shared, agent, file, macros, dialogs, view, strings}};
 
+    ~SessionFixture() { std::filesystem::remove_all(dir); }
     SessionFixture() {
         MakeDefaultRecord(*shared.block, strings);
         const char16_t* names[] = {u"Work", u"Play", u"Race", u"Fly", u"Spare"};

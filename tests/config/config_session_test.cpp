@@ -22,6 +22,9 @@ class ConfigSessionTest : public ::testing::Test, public SessionFixture {};
 // --- start-up ---
 
 TEST_F(ConfigSessionTest, StartTakesTheAgentsBlockAndShowsItsProfile) {
+    MacroLibrary saved;
+    testing::AddMacro(saved, u"Jump");
+    ASSERT_TRUE(SaveMacroLibrary(saved, macros.path));
     shared.block->currentProfile = 3;
     file.content->currentProfile = 1;
     session.Start();
@@ -30,7 +33,7 @@ TEST_F(ConfigSessionTest, StartTakesTheAgentsBlockAndShowsItsProfile) {
     EXPECT_TRUE(SameBytes(&session.edit(), &session.committed(), sizeof(SettingsRecord)));
     EXPECT_EQ(view.checked, 3);
     EXPECT_EQ(view.pageRefreshes, 1);
-    EXPECT_EQ(macros.loads, 1);
+    EXPECT_EQ(macros.library.size(), 1u) << "the macro library is loaded";
     EXPECT_EQ(dialogs.mapViewErrors, 0);
 }
 
@@ -273,13 +276,17 @@ TEST_F(ConfigSessionTest, MessagesFromOtherPrograms) {
     EXPECT_FALSE(session.OnMessage(WM_APPLY_SETTINGS)) << "the agent's own message is not ours";
 }
 
-TEST_F(ConfigSessionTest, MacroManagerOkSyncsMacrosAndRecomputesFlags) {
+TEST_F(ConfigSessionTest, MacroManagerOkSyncsMacroKeysAndRecomputesFlags) {
+    // Profile 4 key 9 plays a macro the library no longer has.
+    testing::MakeMacroKey(shared.block->profiles[3].keys[8], u"Gone");
     session.Start();
     session.OpenMacroManager();
-    EXPECT_EQ(macros.syncs, 0);
+    EXPECT_EQ(session.edit().profiles[3].keys[8].functionKind, kKindMacro) << "cancelled";
     dialogs.macroManagerResult = true;
     session.OpenMacroManager();
-    EXPECT_EQ(macros.syncs, 1);
+    EXPECT_EQ(session.edit().profiles[3].keys[8].functionKind, kKindFactory);
+    EXPECT_EQ(session.edit().keyChanged[3][8], 1);
+    EXPECT_EQ(session.edit().keyChanged[3][7], 0) << "flags recomputed against the committed copy";
 }
 
 // --- profile files ---
@@ -288,10 +295,10 @@ class ProfileFileTest : public ConfigSessionTest {
   protected:
     void SetUp() override {
         char tmpl[] = "/tmp/orvel-config-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+        dir = mkdtemp(tmpl);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
 };
 
 TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
@@ -299,9 +306,10 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
     source.linkedProgram.assign(u"game.bin");
     source.stateBlocks[2][3] = 0x5A;
     source.keyMap[9] = 0x04;
+    testing::MakeMacroKey(source.keys[12], u"Combo");
     session.Start();
     session.SelectProfile(1);
-    auto path = dir_ / "play.gkp";
+    auto path = dir / "play.gkp";
     ASSERT_TRUE(session.ExportProfile(path));
     EXPECT_EQ(std::filesystem::file_size(path), kProfileSize);
 
@@ -311,18 +319,20 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
         SameBytes(&session.edit().profiles[3], &session.edit().profiles[1], sizeof(tagPROFILE)));
     EXPECT_EQ(session.edit().importedProfile[3], 1);
     EXPECT_EQ(session.edit().keyMapChanged[3], 1);
-    EXPECT_EQ(macros.merges, 1);
+    ASSERT_EQ(macros.library.size(), 1u) << "the file's macro joins the library";
+    EXPECT_EQ(macros.library[0].name.str(), u"Combo");
+    EXPECT_TRUE(std::filesystem::exists(macros.path)) << "and the library is saved at once";
     EXPECT_EQ(view.checked, 3);
     EXPECT_TRUE(agent.posted.empty()) << "an import reaches the keyboard with the next apply";
 }
 
 TEST_F(ProfileFileTest, ShortOrMissingImportSource) {
     session.Start();
-    EXPECT_FALSE(session.ImportProfile(dir_ / "absent.gkp"));
-    EXPECT_EQ(macros.merges, 0);
+    EXPECT_FALSE(session.ImportProfile(dir / "absent.gkp"));
+    EXPECT_FALSE(std::filesystem::exists(macros.path));
 
-    std::ofstream(dir_ / "short.gkp", std::ios::binary) << "AB";
-    ASSERT_TRUE(session.ImportProfile(dir_ / "short.gkp"));
+    std::ofstream(dir / "short.gkp", std::ios::binary) << "AB";
+    ASSERT_TRUE(session.ImportProfile(dir / "short.gkp"));
     const auto& name = session.edit().profiles[0].profileName;
     EXPECT_EQ(name.units[0], u'\u4241') << "the first two bytes are replaced";
     EXPECT_EQ(name.units[1], u'o') << "the rest of the profile stays";

@@ -29,6 +29,10 @@ TEST_F(MainPageTest, KeyAssignmentWriteBackRule) {
     };
     for (const Case& c : cases) {
         testing::SessionFixture f;
+        testing::AddMacro(f.macros.library, u"New");
+        ASSERT_TRUE(SaveMacroLibrary(f.macros.library, f.macros.path));
+        // A key of another profile that plays a lost macro shows whether the keys were synced.
+        testing::MakeMacroKey(f.shared.block->profiles[2].keys[0], u"Gone");
         f.session.Start();
         f.dialogs.keyDialog = [&](KeyEntry& e, int k) {
             EXPECT_EQ(k, c.key);
@@ -42,7 +46,8 @@ TEST_F(MainPageTest, KeyAssignmentWriteBackRule) {
         f.session.ClickProgrammableKey(c.key);
         const KeyEntry& stored = f.session.edit().profiles[0].keys[c.key];
         EXPECT_EQ(stored.displayName.str() == u"New", c.accepted) << c.what;
-        EXPECT_EQ(f.macros.syncs, c.accepted ? 1 : 0) << c.what;
+        bool synced = f.session.edit().profiles[2].keys[0].functionKind != kKindMacro;
+        EXPECT_EQ(synced, c.accepted) << c.what;
         EXPECT_EQ(f.session.edit().keyChanged[0][c.key], c.accepted ? 1 : 0) << c.what;
         EXPECT_EQ(f.view.keyRefreshes.size(), c.accepted ? 1u : 0u) << c.what;
     }
@@ -55,7 +60,6 @@ TEST_F(MainPageTest, CancelledKeyDialogChangesNothing) {
     };
     session.ClickProgrammableKey(3);
     EXPECT_NE(session.edit().profiles[0].keys[3].keyCode1, 0x04);
-    EXPECT_EQ(macros.syncs, 0);
 }
 
 TEST_F(MainPageTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommitted) {
