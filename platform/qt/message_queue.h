@@ -1,0 +1,66 @@
+#pragma once
+// A window's message queue on the Qt event loop. Messages come from two places and leave as
+// one signal, on the thread the queue lives in:
+// - other programs, through the window's endpoint (Listen), watched with a QSocketNotifier;
+// - this program's own threads and windows, through PostToQueue, which is what a posted
+//   window message is inside one program: queued, never delivered during the call.
+
+#include <QEvent>
+#include <QObject>
+#include <memory>
+#include <string_view>
+
+#include "platform/endpoint.h"
+
+class QSocketNotifier;
+
+namespace orvel {
+
+class MessageQueue : public QObject {
+    Q_OBJECT
+  public:
+    explicit MessageQueue(QObject* parent = nullptr);
+    ~MessageQueue() override;
+
+    // Owns an endpoint by that title (and class), so that other programs find this window
+    // and post to it. False (with the reason) when the endpoint could not be made.
+    bool Listen(std::string_view title, std::string_view cls = {}, EndpointError* error = nullptr);
+    const Endpoint* endpoint() const { return endpoint_.get(); }
+
+  signals:
+    void messageReceived(quint32 msg, quint64 wParam, qint64 lParam);
+
+  protected:
+    bool event(QEvent* e) override;
+
+  private:
+    void DrainEndpoint();
+
+    std::unique_ptr<Endpoint> endpoint_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+// One posted message as a Qt event. Any QObject may take these in its event(); MessageQueue
+// turns them into messageReceived.
+class PostedMessageEvent : public QEvent {
+  public:
+    PostedMessageEvent(quint32 msg, quint64 wParam, qint64 lParam)
+        : QEvent(Type()), msg_(msg), wParam_(wParam), lParam_(lParam) {}
+    static QEvent::Type Type();
+
+    quint32 msg() const { return msg_; }
+    quint64 wParam() const { return wParam_; }
+    qint64 lParam() const { return lParam_; }
+
+  private:
+    quint32 msg_;
+    quint64 wParam_;
+    qint64 lParam_;
+};
+
+// Safe from any thread. Messages posted from one thread to one target are delivered in the
+// order posted, on the target's thread. `target` must be alive during the call; messages
+// still queued when it is destroyed are discarded with it.
+void PostToQueue(QObject* target, quint32 msg, quint64 wParam, qint64 lParam);
+
+}  // namespace orvel
