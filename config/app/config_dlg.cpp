@@ -1,0 +1,262 @@
+#include "config/app/config_dlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+
+#include "config/app/about_dlg.h"
+#include "config/app/main_dlg.h"
+#include "config/app/qt_text.h"
+#include "platform/window_messages.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kNoCaption = 0;
+constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
+                                                 str::kProfile4, str::kProfile5};
+// While busy, how often the agent's presence is checked: a dead agent never answers.
+constexpr int kAgentWatchMs = 1000;
+
+bool IsSwallowedKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+}  // namespace
+
+CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services) {
+    session_ = std::make_unique<ConfigSession>(ConfigPorts{services_.shared, services_.agent,
+                                                           services_.file, services_.macros,
+                                                           *this, *this, services_.strings});
+    if (!services_.chooser) {
+        ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
+        services_.chooser = ownChooser_.get();
+    }
+    setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    BuildControls(skinFolder);
+    // Esc, Enter and Space never reach a control of this window, nor close it.
+    qApp->installEventFilter(this);
+    agentWatch_.setInterval(kAgentWatchMs);
+    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgentWhileBusy(); });
+}
+
+CConfigDlg::~CConfigDlg() { qApp->removeEventFilter(this); }
+
+void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
+    SkinFile skin = SkinFile::Load(skinFolder, kSkinConfig);
+    SkinImages images = SkinImages::Load(skin);
+    background_ = QPixmap::fromImage(images.normal);
+    move(0, 0);
+    resize(background_.size());
+
+    auto add = [&](int key, int caption, std::function<void()> action) {
+        auto* b = new SkinButton(this, images, skin.Rect(key));
+        if (caption != kNoCaption) {
+            b->setCaption(ToQString(services_.strings.LoadString(caption)));
+            b->setCaptionSize(kConfigCaptionSize);
+        }
+        connect(b, &QAbstractButton::clicked, this, [this, action] {
+            if (!session_->busy()) action();
+        });
+        buttons_[key] = b;
+    };
+    add(kKeyMinimise, kNoCaption, [this] { showMinimized(); });
+    add(kKeyClose, kNoCaption, [this] { session_->Cancel(); });
+    add(kKeyMenu, kNoCaption, [this] { ShowMenu(); });
+    add(kKeyOk, str::kOk, [this] { session_->Ok(); });
+    add(kKeyCancel, str::kCancel, [this] { session_->Cancel(); });
+    add(kKeyApply, str::kApply, [this] { session_->ApplySettings(0); });
+    add(kKeyRestore, str::kRestoreDefaults, [this] { session_->RestoreAllDefaults(); });
+    add(kKeyReset, str::kResetProfile, [this] { session_->ResetCurrentProfile(); });
+    for (int p = 0; p < kProfileCount; ++p) {
+        add(kKeyProfile1 + p, kProfileCaptions[p], [this, p] { session_->SelectProfile(p); });
+    }
+    add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
+
+    // The hidden edit field and the button that reveals it; its text is not used.
+    edit_ = new QLineEdit(this);
+    edit_->setGeometry(ToQRect(skin.Rect(kKeyEdit)));
+    edit_->setProperty("controlId", kEditControlId);
+    edit_->setMaxLength(kEditTextLimit);
+    edit_->hide();
+    edit_->setEnabled(false);
+    add(kKeyShowEdit, kNoCaption, [this] {
+        SkinButton* b = buttons_[kKeyShowEdit];
+        edit_->setEnabled(true);
+        edit_->show();
+        b->hide();
+        b->setEnabled(false);
+        edit_->setFocus();
+    });
+
+    static_ = new QLabel(ToQString(services_.strings.LoadString(str::kProfile5)), this);
+    static_->setGeometry(ToQRect(skin.Rect(kKeyStatic)));
+
+    mainPage_ = new CMainDlg(*session_, skinFolder, this);
+    mainPage_->move(ToQRect(skin.Rect(kKeyMainPage)).topLeft());
+    mainPage_->show();
+
+    setMask(images.Region());
+}
+
+SkinButton* CConfigDlg::button(int skinKey) const {
+    return skinKey >= 0 && skinKey < int(buttons_.size()) ? buttons_[skinKey] : nullptr;
+}
+
+void CConfigDlg::Start() { session_->Start(); }
+
+void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
+    confirmer_ = std::move(confirmer);
+}
+
+void CConfigDlg::OnMessage(quint32 message, quint64, qint64) { session_->OnMessage(message); }
+
+// --- what the session shows ---
+
+void CConfigDlg::SetBusy(bool busy) {
+    SkinButton* ok = buttons_[kKeyOk];
+    ok->setEnabled(!busy);
+    ok->update();
+    if (busy) {
+        // Clicks now reach only this window, which moves it; the buttons do not react.
+        grabMouse(Qt::WaitCursor);
+        agentWatch_.start();
+    } else {
+        agentWatch_.stop();
+        releaseMouse();
+    }
+}
+
+void CConfigDlg::ShowCurrentProfile(int checkedButton) {
+    for (int p = 0; p < kProfileCount; ++p) {
+        buttons_[kKeyProfile1 + p]->setOwnerChecked(p == checkedButton);
+    }
+}
+
+void CConfigDlg::RefreshMainPage() { mainPage_->RefreshMainPage(); }
+void CConfigDlg::RefreshProgrammableKey(int key) { mainPage_->RefreshProgrammableKey(key); }
+void CConfigDlg::RefreshOrdinaryKey(int position) { mainPage_->RefreshOrdinaryKey(position); }
+
+void CConfigDlg::Close() {
+    // Posted, as the window's own WM_CLOSE would be: the current handler finishes first.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CConfigDlg::Raise() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+// --- dialogs ---
+
+bool CConfigDlg::Confirm(int captionString, int textString) {
+    if (confirmer_) return confirmer_(captionString, textString);
+    QMessageBox box(QMessageBox::Warning, ToQString(services_.strings.LoadString(captionString)),
+                    ToQString(services_.strings.LoadString(textString)),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void CConfigDlg::ShowMapViewError() {
+    QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Could not map view of file."),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool CConfigDlg::EditProgrammableKey(KeyEntry& entry, int key) {
+    return services_.children.EditProgrammableKey(this, entry, key);
+}
+
+bool CConfigDlg::EditOrdinaryKey(uint8_t& code, int position) {
+    return services_.children.EditOrdinaryKey(this, code, position);
+}
+
+bool CConfigDlg::RunMacroManager() { return services_.children.RunMacroManager(this); }
+void CConfigDlg::CloseChildDialogs() { services_.children.CloseChildDialogs(); }
+
+// --- the menu ---
+
+void CConfigDlg::ShowMenu() {
+    SkinButton* anchor = buttons_[kKeyMenu];
+    QMenu menu(this);
+    const std::pair<int, int> items[] = {{str::kMenuImport, kMenuImportCommand},
+                                         {str::kMenuExport, kMenuExportCommand},
+                                         {str::kMenuAbout, kMenuAboutCommand}};
+    for (auto [caption, command] : items) {
+        menu.addAction(ToQString(services_.strings.LoadString(caption)))->setData(command);
+    }
+    QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    anchor->clearHover();
+    if (chosen) RunMenuCommand(chosen->data().toInt());
+}
+
+void CConfigDlg::RunMenuCommand(int command) {
+    switch (command) {
+        case kMenuImportCommand:
+            Import();
+            break;
+        case kMenuExportCommand:
+            Export();
+            break;
+        case kMenuAboutCommand: {
+            CAboutDlg about(services_.strings, this);
+            about.exec();
+            break;
+        }
+        default:
+            break;  // the menu's other commands do nothing
+    }
+}
+
+void CConfigDlg::Import() {
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kImport)) {
+        session_->ImportProfile(*path);  // an unreadable file changes nothing
+    }
+}
+
+void CConfigDlg::Export() {
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport)) {
+        session_->ExportProfile(*path);  // a failed export is not reported
+    }
+}
+
+// --- painting and input ---
+
+void CConfigDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
+}
+
+void CConfigDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The surface (and, while busy, the whole window) moves the window like a title bar.
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void CConfigDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void CConfigDlg::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvel
