@@ -10,9 +10,13 @@ bool EndpointAgent::PostApplySettings(uint32_t argument) {
     return PostMessageTo(kAgentWindowTitle, WM_APPLY_SETTINGS, argument, 0);
 }
 
-bool EndpointAgent::IsRunning() const { return FindWindowByTitle(kAgentWindowTitle).has_value(); }
+bool EndpointAgent::IsRunning() const {
+    return FindWindowByTitle(kAgentWindowTitle).has_value();
+}
 
-void ProgramSettingsFile::Read(SettingsRecord& record) { ReadSettingsFile(record, strings_); }
+void ProgramSettingsFile::Read(SettingsRecord& record) {
+    ReadSettingsFile(record, strings_);
+}
 
 void ProgramSettingsFile::Write(const SettingsRecord& record) {
     WriteSettingsFile(record);  // a failed save is not reported: the next apply writes again

@@ -8,18 +8,18 @@
 namespace orvel {
 
 class EndpointAgent final : public AgentPort {
-public:
+  public:
     bool PostApplySettings(uint32_t argument) override;
     bool IsRunning() const override;
 };
 
 class ProgramSettingsFile final : public SettingsFilePort {
-public:
+  public:
     explicit ProgramSettingsFile(const LanguageStrings& strings) : strings_(strings) {}
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
 
-private:
+  private:
     const LanguageStrings& strings_;
 };
 

@@ -11,7 +11,7 @@ class QWidget;
 namespace orvel {
 
 class ChildWindows {
-public:
+  public:
     virtual ~ChildWindows() = default;
     // Modal; each edits a private copy and returns true when it ended with OK.
     virtual bool EditProgrammableKey(QWidget* owner, KeyEntry& entry, int key) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class NoChildWindows final : public ChildWindows {
-public:
+  public:
     bool EditProgrammableKey(QWidget*, KeyEntry&, int) override { return false; }
     bool EditOrdinaryKey(QWidget*, uint8_t&, int) override { return false; }
     bool RunMacroManager(QWidget*) override { return false; }

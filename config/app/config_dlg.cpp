@@ -33,8 +33,8 @@ bool IsSwallowedKey(int key) {
 CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services) {
     session_ = std::make_unique<ConfigSession>(ConfigPorts{services_.shared, services_.agent,
-                                                           services_.file, services_.macros,
-                                                           *this, *this, services_.strings});
+                                                           services_.file, services_.macros, *this,
+                                                           *this, services_.strings});
     if (!services_.chooser) {
         ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
         services_.chooser = ownChooser_.get();
@@ -48,7 +48,9 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgentWhileBusy(); });
 }
 
-CConfigDlg::~CConfigDlg() { qApp->removeEventFilter(this); }
+CConfigDlg::~CConfigDlg() {
+    qApp->removeEventFilter(this);
+}
 
 void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     SkinFile skin = SkinFile::Load(skinFolder, kSkinConfig);
@@ -111,13 +113,17 @@ SkinButton* CConfigDlg::button(int skinKey) const {
     return skinKey >= 0 && skinKey < int(buttons_.size()) ? buttons_[skinKey] : nullptr;
 }
 
-void CConfigDlg::Start() { session_->Start(); }
+void CConfigDlg::Start() {
+    session_->Start();
+}
 
 void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
     confirmer_ = std::move(confirmer);
 }
 
-void CConfigDlg::OnMessage(quint32 message, quint64, qint64) { session_->OnMessage(message); }
+void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
+    session_->OnMessage(message);
+}
 
 // --- what the session shows ---
 
@@ -141,9 +147,15 @@ void CConfigDlg::ShowCurrentProfile(int checkedButton) {
     }
 }
 
-void CConfigDlg::RefreshMainPage() { mainPage_->RefreshMainPage(); }
-void CConfigDlg::RefreshProgrammableKey(int key) { mainPage_->RefreshProgrammableKey(key); }
-void CConfigDlg::RefreshOrdinaryKey(int position) { mainPage_->RefreshOrdinaryKey(position); }
+void CConfigDlg::RefreshMainPage() {
+    mainPage_->RefreshMainPage();
+}
+void CConfigDlg::RefreshProgrammableKey(int key) {
+    mainPage_->RefreshProgrammableKey(key);
+}
+void CConfigDlg::RefreshOrdinaryKey(int position) {
+    mainPage_->RefreshOrdinaryKey(position);
+}
 
 void CConfigDlg::Close() {
     // Posted, as the window's own WM_CLOSE would be: the current handler finishes first.
@@ -180,8 +192,12 @@ bool CConfigDlg::EditOrdinaryKey(uint8_t& code, int position) {
     return services_.children.EditOrdinaryKey(this, code, position);
 }
 
-bool CConfigDlg::RunMacroManager() { return services_.children.RunMacroManager(this); }
-void CConfigDlg::CloseChildDialogs() { services_.children.CloseChildDialogs(); }
+bool CConfigDlg::RunMacroManager() {
+    return services_.children.RunMacroManager(this);
+}
+void CConfigDlg::CloseChildDialogs() {
+    services_.children.CloseChildDialogs();
+}
 
 // --- the menu ---
 
@@ -247,7 +263,9 @@ void CConfigDlg::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
 }
 
-void CConfigDlg::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {

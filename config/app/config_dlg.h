@@ -38,7 +38,7 @@ enum ConfigSkinKey {
     kKeyApply = 6,
     kKeyRestore = 7,
     kKeyReset = 8,
-    kKeyProfile1 = 9,   // .. 13 for profile 5
+    kKeyProfile1 = 9,  // .. 13 for profile 5
     kKeyMacroManager = 14,
     kKeyEdit = 17,
     kKeyShowEdit = 18,
@@ -62,7 +62,7 @@ struct ConfigServices {
 
 class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogPort {
     Q_OBJECT
-public:
+  public:
     CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder);
     ~CConfigDlg() override;
 
@@ -80,17 +80,17 @@ public:
     // Runs a menu command as if chosen from the menu.
     void RunMenuCommand(int command);
 
-public slots:
+  public slots:
     void OnMessage(quint32 message, quint64 wParam, qint64 lParam);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // ConfigViewPort
     void SetBusy(bool busy) override;
     void ShowCurrentProfile(int checkedButton) override;

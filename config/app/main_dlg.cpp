@@ -7,8 +7,7 @@
 
 namespace orvel {
 
-CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder,
-                   QWidget* parent)
+CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent)
     : QWidget(parent), session_(session) {
     SkinFile skin = SkinFile::Load(skinFolder, kSkinMain);
     SkinImages images = SkinImages::Load(skin);
@@ -30,7 +29,8 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
 
 void CMainDlg::RefreshMainPage() {
     MainPageView page = session_.mainPage();
-    for (int k = 0; k < kProgrammableKeyCount; ++k) keys_[k]->setCaption(ToQString(page.captions[k]));
+    for (int k = 0; k < kProgrammableKeyCount; ++k)
+        keys_[k]->setCaption(ToQString(page.captions[k]));
     for (int i = 0; i < kOrdinaryKeyCount; ++i) ordinary_[i]->setRestOnDown(page.remapped[i]);
 }
 

@@ -16,7 +16,7 @@ namespace orvel {
 
 class CMainDlg final : public QWidget {
     Q_OBJECT
-public:
+  public:
     CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent);
 
     void RefreshMainPage();
@@ -26,11 +26,11 @@ public:
     SkinButton* programmableKey(int key) const { return keys_[key]; }
     SkinButton* ordinaryKey(int position) const { return ordinary_[position]; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     ConfigSession& session_;
     QPixmap background_;
     std::array<SkinButton*, kProgrammableKeyCount> keys_{};

@@ -3,7 +3,9 @@
 namespace orvel {
 
 // Until the shared channel lands: as if the agent were not running.
-SharedBlockPort::OpenResult ProgramSharedBlock::Open() { return OpenResult::kNoAgent; }
+SharedBlockPort::OpenResult ProgramSharedBlock::Open() {
+    return OpenResult::kNoAgent;
+}
 void ProgramSharedBlock::Read(SettingsRecord&) {}
 void ProgramSharedBlock::Write(const SettingsRecord&) {}
 

@@ -6,7 +6,7 @@
 namespace orvel {
 
 class ProgramSharedBlock final : public SharedBlockPort {
-public:
+  public:
     OpenResult Open() override;
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
