@@ -1,0 +1,122 @@
+// skingen: draws the product's skins from their layout sources.
+//
+//   skingen generate <layout-dir> <skins-dir>   skin files, their images, list_mask.bmp
+//   skingen preview <skins-dir> <png-dir>       each Normal image with its rectangles numbered
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "layout.h"
+#include "paint.h"
+#include "platform/ini_file.h"
+#include "skin/skin_file.h"
+
+namespace fs = std::filesystem;
+using namespace orvel;
+using namespace orvel::skingen;
+
+namespace {
+
+void Save(const QImage& image, const fs::path& path) {
+    if (!image.save(QString::fromStdString(path.string())))
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void Generate(const fs::path& layouts, const fs::path& out) {
+    fs::create_directories(out);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(layouts))
+        if (e.path().extension() == ".layout") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        WindowLayout w = LoadLayout(file);
+        const struct {
+            SkinImage image;
+            const char* suffix;
+        } images[] = {{SkinImage::Mask, "_mask.png"},       {SkinImage::Normal, "_normal.png"},
+                      {SkinImage::Over, "_over.png"},       {SkinImage::Down, "_down.png"},
+                      {SkinImage::Disable, "_disable.png"}};
+        IniFile ini;
+        for (const auto& i : images) {
+            std::string name = w.images + i.suffix;
+            ini.SetString("SCREEN", SkinImageKey(i.image), name);
+            QImage image = i.image == SkinImage::Mask      ? PaintMask(w)
+                           : i.image == SkinImage::Normal  ? PaintWindow(w, State::Normal)
+                           : i.image == SkinImage::Over    ? PaintWindow(w, State::Over)
+                           : i.image == SkinImage::Down    ? PaintWindow(w, State::Down)
+                                                           : PaintWindow(w, State::Disable);
+            Save(image, out / name);
+        }
+        for (const Control& c : w.controls) {
+            // The label says what the control is, for whoever edits the skin by hand.
+            std::string label = c.kind + std::to_string(c.key);
+            ini.SetString("BUTTONPOS", std::to_string(c.key),
+                          label + "," + std::to_string(c.rect.x()) + "," +
+                              std::to_string(c.rect.y()) + "," + std::to_string(c.rect.width()) +
+                              "," + std::to_string(c.rect.height()));
+        }
+        if (!ini.Save(out / w.skinFile)) throw std::runtime_error("cannot write " + w.skinFile);
+    }
+    Save(PaintListMask(), out / kListMaskImage);
+}
+
+void Preview(const fs::path& skins, const fs::path& out) {
+    fs::create_directories(out);
+    for (const auto& e : fs::directory_iterator(skins)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("skin_", 0) != 0 || e.path().extension() != ".ini") continue;
+        SkinFile skin = SkinFile::Load(skins, name);
+        QImage image(QString::fromStdString(skin.ImagePath(SkinImage::Normal).string()));
+        if (image.isNull()) throw std::runtime_error(name + ": no Normal image");
+        image = image.convertToFormat(QImage::Format_RGB32);
+        QPainter p(&image);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        for (const std::string& key : IniFile::Load(e.path()).Keys("BUTTONPOS")) {
+            SkinRect r = skin.Rect(std::stoi(key));
+            QRect rect(r.left, r.top, r.width(), r.height());
+            p.setPen(QColor(255, 200, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect.adjusted(0, 0, -1, -1));
+            QString tag = QString::fromStdString(key);
+            QRect box(rect.topLeft(), QSize(p.fontMetrics().horizontalAdvance(tag) + 4, 12));
+            p.fillRect(box, QColor(255, 200, 0));
+            p.setPen(Qt::black);
+            p.drawText(box, Qt::AlignCenter, tag);
+        }
+        p.end();
+        Save(image, out / (e.path().stem().string() + ".png"));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Drawing needs fonts but no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: skingen generate <layout-dir> <skins-dir>\n"
+                             "       skingen preview <skins-dir> <png-dir>\n");
+        return 2;
+    }
+    try {
+        std::string command = argv[1];
+        if (command == "generate") Generate(argv[2], argv[3]);
+        else if (command == "preview") Preview(argv[2], argv[3]);
+        else throw std::runtime_error("unknown command " + command);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skingen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
