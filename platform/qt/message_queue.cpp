@@ -18,6 +18,7 @@ MessageQueue::~MessageQueue() = default;
 bool MessageQueue::Listen(std::string_view title, std::string_view cls, EndpointError* error) {
     delete notifier_;
     notifier_ = nullptr;
+    endpoint_.reset();  // its names first, so that listening again under them works
     endpoint_ = Endpoint::Create(title, cls, error);
     if (!endpoint_) return false;
     notifier_ = new QSocketNotifier(endpoint_->fd(), QSocketNotifier::Read, this);

@@ -42,6 +42,7 @@ class MessageQueueTest : public ::testing::Test {
 TEST_F(MessageQueueTest, EndpointMessagesArriveAsSignalsInOrder) {
     MessageQueue queue;
     ASSERT_TRUE(queue.Listen("Orvel"));
+    ASSERT_TRUE(queue.Listen("Orvel"));  // listening again under the same name
     testing::ChildProcess sender([](const auto&) {
         for (int i = 0; i < 50; ++i)
             if (!PostMessageTo("Orvel", 1255, i, 0)) return 1;
