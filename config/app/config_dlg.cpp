@@ -12,6 +12,7 @@
 #include "config/app/main_dlg.h"
 #include "config/app/qt_text.h"
 #include "platform/window_messages.h"
+#include "settings/shared_channel.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -179,7 +180,7 @@ bool CConfigDlg::Confirm(int captionString, int textString) {
 }
 
 void CConfigDlg::ShowMapViewError() {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Could not map view of file."),
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromUtf16(kMapViewFailedText),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -2,14 +2,18 @@
 // The agent's shared block, opened once at start-up.
 
 #include "config/core/config_ports.h"
+#include "settings/shared_channel.h"
 
 namespace orvel {
 
 class ProgramSharedBlock final : public SharedBlockPort {
-  public:
+public:
     OpenResult Open() override;
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
+
+private:
+    SharedChannel channel_;
 };
 
 }  // namespace orvel
