@@ -46,11 +46,13 @@ inline constexpr uint32_t IDM_EXIT = 6002;
 inline constexpr const char* kConfigWindowTitle = "Orvel";
 inline constexpr const char* kAgentWindowTitle = "Orvel_Gaming_Keyboard_Tessel";
 inline constexpr const char* kOsdWindowClass = "Orvel_Gaming_Keyboard_OSD";
+inline constexpr const char* kOsdWindowTitle = "Orvel_Gaming_Keyboard_OSD";
 
 // Named objects.
 inline constexpr const char* kAgentMutexName = "Orvel_Gaming_Keyboard_MUTEX";
 inline constexpr const char* kShareMutexName = "Orvel_Gaming_Keyboard_Share_Mutex";
 inline constexpr const char* kShareDataName = "Orvel_Gaming_Keyboard_Share_Data";
 inline constexpr const char* kConfigMutexName = "Vantri_M84_Gaming_Keyboard_configure";
+inline constexpr const char* kOsdMutexName = "Orvel_Gaming_Keyboard_OSD";
 
 }  // namespace orvel

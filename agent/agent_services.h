@@ -1,0 +1,99 @@
+#pragma once
+// What the agent's logic asks of the world around it. The program implements these over
+// endpoints, the shared block, Qt timers and the tray; tests implement them with recorders.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+// Other programs' windows, found by title at the moment of posting. Called from the window
+// thread and from the worker.
+class WindowPoster {
+public:
+    virtual ~WindowPoster() = default;
+    virtual bool Exists(const char* title) = 0;
+    // False when no window has that title: nothing was posted.
+    virtual bool Post(const char* title, uint32_t msg, uint64_t wParam, int64_t lParam) = 0;
+};
+
+// The settings file and the shared block with its lock.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+    virtual void ReadFile(SettingsRecord& record) = 0;
+    virtual void WriteFile(const SettingsRecord& record) = 0;
+    // Takes the share lock's name; false when another owner has it.
+    virtual bool CreateShareLock() = 0;
+    // False when the block could not be created; later copies then do nothing.
+    virtual bool CreateSharedBlock() = 0;
+    // Whole-record copies under the share lock; false when that copy was skipped.
+    virtual bool ReadShared(SettingsRecord& record) = 0;
+    virtual bool WriteShared(const SettingsRecord& record) = 0;
+    virtual void CloseShared() = 0;
+};
+
+// Jobs for the worker thread; false when the worker does not take posts.
+class JobQueue {
+public:
+    virtual ~JobQueue() = default;
+    virtual bool PostJob(int job) = 0;
+};
+
+inline constexpr int kTimerForegroundWatch = 500;  // every 2000 ms while the keyboard is there
+inline constexpr int kTimerInitialSync = 502;      // once, 200 ms after start-up
+inline constexpr int kForegroundWatchPeriodMs = 2000;
+inline constexpr int kInitialSyncDelayMs = 200;
+
+class TimerService {
+public:
+    virtual ~TimerService() = default;
+    virtual void StartTimer(int id, int periodMs) = 0;
+    virtual void KillTimer(int id) = 0;
+};
+
+// The tray icon: there while the keyboard is.
+class TrayControl {
+public:
+    virtual ~TrayControl() = default;
+    virtual void AddTrayIcon() = 0;
+    virtual void DeleteTrayIcon() = 0;
+};
+
+// Opening config, or bringing it to the front when it runs.
+class Customizer {
+public:
+    virtual ~Customizer() = default;
+    virtual void OnCustomizer() = 0;
+};
+
+// One look at the foreground program (timer 500): the profile linked to it, when that is
+// not the current one.
+class ForegroundWatch {
+public:
+    virtual ~ForegroundWatch() = default;
+    virtual std::optional<int> SwitchTarget(const SettingsRecord& working) = 0;
+};
+
+class ProgramLauncher {
+public:
+    virtual ~ProgramLauncher() = default;
+    virtual void StartProgram(const std::filesystem::path& program) = 0;
+    // The desktop's on-screen keyboard.
+    virtual void StartOnScreenKeyboard() = 0;
+};
+
+// The agent's own (normally hidden) main window.
+class MainWindowControl {
+public:
+    virtual ~MainWindowControl() = default;
+    // Topmost, its top-left corner 185 pixels left of and above the bottom-right corner of
+    // the primary screen.
+    virtual void ShowInCorner() = 0;
+    virtual void Hide() = 0;
+};
+
+}  // namespace orvel

@@ -1,0 +1,34 @@
+#pragma once
+// Which profile the program in the foreground is linked to. Pure: the caller finds the
+// foreground process and carries out the switch.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/x11/process_names.h"
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+// Profiles 0..3 may be linked to a program; the fifth profile's link is never consulted.
+inline constexpr int kLinkableProfileCount = 4;
+
+// The lowest profile among 0..3 whose linkedProgram names the process, if any.
+//
+// A linkedProgram may be a Linux path or a Windows path from a profile file made elsewhere:
+// both '/' and '\' separate folders and a drive letter is dropped; only the file name with its
+// extension counts, compared without regard to ASCII case. A process is named by its
+// executable's file name, by its comm, or by the file name of its first argument: programs
+// run through a compatibility loader carry their own name in the latter two while their
+// executable is the loader.
+std::optional<int> FindLinkedProfile(const SettingsRecord& record, const ProcessNames& process);
+
+// The profile to switch to: the linked profile, when it is not the current one.
+std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
+                                          const ProcessNames& process);
+
+// The file name that a linkedProgram names, after trimming white space; empty for a blank one.
+std::string LinkedProgramFileName(std::u16string_view linkedProgram);
+
+}  // namespace orvel

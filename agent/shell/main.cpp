@@ -1,0 +1,91 @@
+// Tessel, the resident agent: single instance, then the hidden main window and its loop.
+// Runs headless where there is no display; SIGTERM and SIGINT close it like WM_CLOSE.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <memory>
+
+#include "agent/shell/tessel_shell.h"
+#include "platform/debug_output.h"
+#include "platform/endpoint.h"
+#include "platform/named_mutex.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+    char c = 1;
+    [[maybe_unused]] ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+bool HaveDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(v);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+void InstallStopSignals() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa = {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace orvel;
+    const bool openConfigAtStart = argc > 1 && argv[1][0] == '1';
+
+    SingleInstance instance = TryAcquireSingleInstance(kAgentMutexName);
+    if (instance.attempt == LockAttempt::HeldElsewhere) {
+        if (openConfigAtStart) PostMessageTo(kAgentWindowTitle, WM_COMMAND, IDM_OPEN_CONFIG, 0);
+        return 0;
+    }
+    if (instance.attempt == LockAttempt::Failed) {
+        DebugOutput("Tessel: no private runtime folder; running without the single-instance lock\n");
+    }
+
+    signal(SIGPIPE, SIG_IGN);
+    InstallStopSignals();
+
+    const bool withWindows = HaveDisplay();
+    std::unique_ptr<QCoreApplication> app;
+    if (withWindows) {
+        auto gui = std::make_unique<QApplication>(argc, argv);
+        gui->setQuitOnLastWindowClosed(false);
+        app = std::move(gui);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        DebugOutput("Tessel: no display; running headless, without a tray icon\n");
+    }
+
+    TesselShell shell(withWindows);
+    QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &shell, [&] {
+        char buffer[16];
+        while (read(signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        shell.Close();
+    });
+
+    if (!shell.Start(openConfigAtStart)) {
+        DebugOutput("Tessel: another agent holds the share lock; ending\n");
+        return 1;
+    }
+    app->exec();
+    shell.Close();
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The program's clock: real sleeps.
+
+#include "agent/clock.h"
+
+namespace orvel {
+
+class RealClock final : public Clock {
+public:
+    void SleepMs(int ms) override;
+};
+
+}  // namespace orvel

@@ -1,0 +1,27 @@
+#pragma once
+// The agent's side of the settings file and of the shared block.
+
+#include "agent/agent_services.h"
+#include "platform/named_mutex.h"
+#include "settings/language_strings.h"
+
+namespace orvel {
+
+class AgentRecordStore final : public RecordStore {
+public:
+    explicit AgentRecordStore(const LanguageStrings& strings) : strings_(strings) {}
+
+    void ReadFile(SettingsRecord& record) override;
+    void WriteFile(const SettingsRecord& record) override;
+    bool CreateShareLock() override;
+    bool CreateSharedBlock() override;
+    bool ReadShared(SettingsRecord& record) override;
+    bool WriteShared(const SettingsRecord& record) override;
+    void CloseShared() override;
+
+private:
+    const LanguageStrings& strings_;
+    NamedLock shareLock_;
+};
+
+}  // namespace orvel

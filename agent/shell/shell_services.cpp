@@ -1,0 +1,77 @@
+#include "agent/shell/shell_services.h"
+
+#include "agent/customizer.h"
+#include "agent/foreground_watch.h"
+#include "agent/tray_icon.h"
+#include "platform/debug_output.h"
+#include "platform/endpoint.h"
+#include "platform/program_folder.h"
+#include "platform/spawn.h"
+#include "platform/window_messages.h"
+
+namespace orvel {
+
+bool EndpointPoster::Exists(const char* title) { return FindWindowByTitle(title).has_value(); }
+
+bool EndpointPoster::Post(const char* title, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    return PostMessageTo(title, msg, wParam, lParam);
+}
+
+void QtTimers::StartTimer(int id, int periodMs) {
+    QTimer*& t = timers_[id];
+    if (!t) {
+        t = new QTimer(this);
+        connect(t, &QTimer::timeout, this, [this, id] { emit fired(id); });
+    }
+    t->start(periodMs);
+}
+
+void QtTimers::KillTimer(int id) {
+    auto it = timers_.find(id);
+    if (it != timers_.end()) it->second->stop();
+}
+
+AgentTray::AgentTray(bool withWindows, const LanguageStrings& strings)
+    : withWindows_(withWindows), strings_(strings) {}
+
+AgentTray::~AgentTray() = default;
+
+void AgentTray::AddTrayIcon() {
+    if (!withWindows_) {
+        DebugOutput("Tessel: no display, no tray icon\n");
+        return;
+    }
+    if (!icon_) {
+        icon_ = std::make_unique<CTrayIcon>(strings_, LoadOrvelIcon());
+        connect(icon_.get(), &CTrayIcon::leftClicked, this, &AgentTray::openConfig);
+        connect(icon_.get(), &CTrayIcon::command, this, [this](int id) {
+            if (id == int(IDM_OPEN_CONFIG)) emit openConfig();
+            if (id == int(IDM_EXIT)) emit exitAgent();
+        });
+    }
+    icon_->SetDeviceState(1);
+}
+
+void AgentTray::DeleteTrayIcon() {
+    if (icon_) icon_->SetDeviceState(0);
+}
+
+void AgentCustomizer::OnCustomizer() {
+    CustomizerServices services;
+    services.windowExists = [](std::string_view title) {
+        return FindWindowByTitle(title).has_value();
+    };
+    services.post = [](std::string_view title, uint32_t msg, uint64_t w, int64_t l) {
+        return PostMessageTo(title, msg, w, l);
+    };
+    services.spawn = [](const std::filesystem::path& program) { return SpawnProgram(program); };
+    orvel::OnCustomizer(services, ProgramFolder());
+}
+
+std::optional<int> X11ForegroundWatch::SwitchTarget(const SettingsRecord& working) {
+    std::optional<ProcessNames> names = probe_.Probe();
+    if (!names) return std::nullopt;
+    return ForegroundSwitchTarget(working, *names);
+}
+
+}  // namespace orvel

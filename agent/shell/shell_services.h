@@ -1,0 +1,71 @@
+#pragma once
+// The shell's side of the core's services: posting to other programs' windows, timers on the
+// Qt loop, the tray icon, opening config, and the foreground program.
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "agent/agent_services.h"
+#include "platform/x11/foreground_process.h"
+#include "settings/language_strings.h"
+
+namespace orvel {
+
+class CTrayIcon;
+
+class EndpointPoster final : public WindowPoster {
+public:
+    bool Exists(const char* title) override;
+    bool Post(const char* title, uint32_t msg, uint64_t wParam, int64_t lParam) override;
+};
+
+class QtTimers final : public QObject, public TimerService {
+    Q_OBJECT
+public:
+    explicit QtTimers(QObject* parent = nullptr) : QObject(parent) {}
+    void StartTimer(int id, int periodMs) override;
+    void KillTimer(int id) override;
+
+signals:
+    void fired(int id);
+
+private:
+    std::map<int, QTimer*> timers_;
+};
+
+// The tray icon where there is a display; without one, only a line on the debug output.
+class AgentTray final : public QObject, public TrayControl {
+    Q_OBJECT
+public:
+    AgentTray(bool withWindows, const LanguageStrings& strings);
+    ~AgentTray() override;
+    void AddTrayIcon() override;
+    void DeleteTrayIcon() override;
+
+signals:
+    void openConfig();
+    void exitAgent();
+
+private:
+    bool withWindows_;
+    const LanguageStrings& strings_;
+    std::unique_ptr<CTrayIcon> icon_;  // made on first use, after the texts are loaded
+};
+
+class AgentCustomizer final : public Customizer {
+public:
+    void OnCustomizer() override;
+};
+
+class X11ForegroundWatch final : public ForegroundWatch {
+public:
+    std::optional<int> SwitchTarget(const SettingsRecord& working) override;
+
+private:
+    ForegroundProcessProbe probe_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,261 @@
+#include "agent/tessel_core.h"
+
+#include "platform/debug_output.h"
+#include "platform/window_messages.h"
+#include "settings/change_flags.h"
+
+namespace orvel {
+
+TesselCore::TesselCore(TesselServices services)
+    : s_(services),
+      sender_(device_, s_.clock, flags_),
+      worker_(flags_, [this](int job) { RunJob(job); }) {}
+
+TesselCore::~TesselCore() = default;
+
+bool TesselCore::Start(bool openConfigAtStart) {
+    s_.host.SetWindowTitle();
+    folder_ = s_.host.AgentFolder();
+    s_.host.LoadLanguageModule(folder_ / "lan.dll");
+    device_ = s_.host.LoadDeviceLibrary(folder_ / "featlink.so");
+    if (!device_.complete()) {
+        DebugOutput("Tessel: featlink.so or one of its functions is missing; "
+                    "running without the keyboard\n");
+        device_ = {};
+    }
+    working_.Modify([&](SettingsRecord& r) { s_.store.ReadFile(r); });
+    if (!s_.store.CreateShareLock()) return false;
+    working_.Modify([](SettingsRecord& r) { ClearChangeFlags(r); });
+    sharedBlock_ = s_.store.CreateSharedBlock();
+    if (sharedBlock_) Publish();
+    worker_.Start();
+    started_ = true;
+    s_.clock.SleepMs(kStartupSettleMs);
+
+    bool opened = false;
+    if (device_.complete()) {
+        device_.openDevMonitor(s_.host.DeviceWindowHandle(), WM_DEVICE_EVENT, WM_DEVICE_PRESENCE);
+        opened = device_.openFeatureDevice() != 0;
+        if (opened) s_.timers.StartTimer(kTimerForegroundWatch, kForegroundWatchPeriodMs);
+    }
+    if (opened) {
+        s_.timers.StartTimer(kTimerInitialSync, kInitialSyncDelayMs);
+        // The shared block keeps the cleared flags; only the working copy asks for everything.
+        working_.Modify([](SettingsRecord& r) { MarkAllChanged(r); });
+        s_.tray.AddTrayIcon();
+        if (openConfigAtStart) s_.customizer.OnCustomizer();
+        flags_.deviceState = kDevicePresent;
+    } else {
+        flags_.deviceState = kDeviceNotOpened;
+    }
+    s_.launcher.StartProgram(folder_ / "osd");
+    return true;
+}
+
+bool TesselCore::Shutdown() {
+    if (!started_) return true;
+    started_ = false;
+    sender_.SendLinkState(kLinkStateExit);
+    s_.timers.KillTimer(kTimerForegroundWatch);
+    s_.timers.KillTimer(kTimerInitialSync);
+    CloseConfig();
+    s_.poster.Post(kOsdWindowTitle, WM_CLOSE, 0, 0);
+
+    if (flags_.workerBusy == 1) flags_.cancelSend = 1;
+    worker_.Quit();
+    if (!worker_.JoinFor(kWorkerStopWaitMs)) {
+        // The worker may be inside the library: leave the library, the device and the block
+        // as they are; the process ends next.
+        DebugOutput("Tessel: the worker did not stop in time\n");
+        return false;
+    }
+    if (device_.complete()) {
+        device_.closeDevMonitor();
+        device_.closeFeatureDevice();
+    }
+    device_ = {};
+    s_.host.UnloadDeviceLibrary();
+    if (sharedBlock_) s_.store.CloseShared();
+    sharedBlock_ = false;
+    s_.tray.DeleteTrayIcon();
+    s_.host.UnloadLanguageModule();
+    return true;
+}
+
+void TesselCore::OnApplyAllSetting(uint64_t wParam) {
+    OnReloadShared();
+    if (flags_.deviceState == kDevicePresent &&
+        worker_.PostJob(wParam == 3 ? kJobSelectProfile : kJobSendPending)) {
+        return;
+    }
+    if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
+        DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
+    }
+    DebugOutput("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+}
+
+void TesselCore::OnReloadShared() {
+    if (!sharedBlock_) return;  // no block: the working copy stays as it is
+    auto copy = std::make_unique<SettingsRecord>();
+    if (s_.store.ReadShared(*copy)) working_.Replace(*copy);
+}
+
+void TesselCore::OnTimer(int id) {
+    if (id == kTimerInitialSync) {
+        s_.timers.KillTimer(kTimerInitialSync);
+        worker_.PostJob(kJobFullSend);
+    } else if (id == kTimerForegroundWatch) {
+        auto record = working_.Snapshot();
+        if (auto target = s_.foreground.SwitchTarget(*record)) SwitchProfile(*target);
+    }
+}
+
+void TesselCore::SwitchProfile(int profile) {
+    if (profile < 0 || profile >= kProfileCount) return;
+    working_.Modify([&](SettingsRecord& r) { r.currentProfile = profile; });
+    Publish();
+    worker_.PostJob(kJobSelectProfile);
+    PostToConfig(WM_SETTINGS_CHANGED);
+    s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
+                   int64_t(uint32_t(profile & 0xFFFF) << 16));
+    // The settings file keeps the previous profile until something else saves it.
+}
+
+void TesselCore::RunJob(int job) {
+    std::unique_ptr<SettingsRecord> record = working_.Snapshot();
+    switch (job) {
+        case kJobSendPending:
+            sender_.SendPendingChanges(*record);
+            if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
+                DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
+            }
+            DebugOutput("Thread Send Enable OK/Apply Button\n");
+            break;
+        case kJobFullSend:
+            sender_.FullSend(*record);
+            break;
+        case kJobSelectProfile:
+            sender_.SelectProfile(*record);
+            break;
+        default:
+            break;
+    }
+}
+
+void TesselCore::OnDeviceEventMessage(uint64_t wParam, int64_t lParam) {
+    OnDeviceEvent(uint16_t(wParam & 0xFFFF), uint16_t(uint64_t(lParam) & 0xFFFF));
+}
+
+void TesselCore::OnDevicePresenceMessage(uint64_t wParam) {
+    uint16_t value = wParam == 1 ? 1 : wParam == 0 ? 2 : 0;
+    OnDeviceEvent(kEventPresence, value);
+}
+
+void TesselCore::OnDeviceEvent(uint16_t code, uint16_t value) {
+    switch (code) {
+        case kEventProfile:
+        case kEventSetting2000:
+        case kEventSetting3000:
+        case kEventSetting9000:
+        case kEventSaveOnly:
+            StoreDeviceValue(code, value);
+            break;
+        case kEventOnScreenKeyboard:
+            if (value == 1 && s_.poster.Exists(kConfigWindowTitle)) {
+                s_.launcher.StartOnScreenKeyboard();
+            }
+            break;
+        case kEventShowHide:
+            if (value == 1) s_.window.ShowInCorner();
+            if (value == 2) s_.window.Hide();
+            break;
+        case kEventPresence:
+            if (value == 1 && flags_.deviceState != kDevicePresent) Arrival();
+            if (value == 2 && flags_.deviceState != kDeviceRemoved) Removal();
+            break;
+        default:
+            break;
+    }
+}
+
+void TesselCore::StoreDeviceValue(uint16_t code, uint16_t value) {
+    enum class Notice { kNone, kProfile, kValue };
+    Notice notice = working_.Modify([&](SettingsRecord& r) {
+        // A record from disk is not validated; a profile index outside 0..4 has no profile
+        // to store into, so such an event only saves.
+        const bool valid = r.currentProfile >= 0 && r.currentProfile < kProfileCount;
+        const uint8_t low = uint8_t(value & 0xFF);
+        switch (code) {
+            case kEventProfile:
+                if (value >= 1 && value <= 5) {
+                    r.currentProfile = value - 1;
+                    return Notice::kProfile;
+                }
+                return value == kProfileUnchanged ? Notice::kProfile : Notice::kNone;
+            case kEventSetting2000:
+                if (!valid || low < 1 || low > 8) return Notice::kNone;
+                r.profiles[r.currentProfile].deviceSetting2000 = low - 1;
+                return Notice::kValue;
+            case kEventSetting3000:
+                if (!valid) return Notice::kNone;
+                r.profiles[r.currentProfile].deviceSetting3000() = low;
+                return Notice::kValue;
+            case kEventSetting9000:
+                if (!valid) return Notice::kNone;
+                r.profiles[r.currentProfile].deviceSetting9000() = low;
+                return Notice::kValue;
+            default:
+                return Notice::kNone;
+        }
+    });
+    if (notice != Notice::kNone) {
+        Publish();
+        if (notice == Notice::kProfile) {
+            PostToConfig(WM_SETTINGS_CHANGED);
+            int32_t profile = working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
+            s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
+                           int64_t(uint32_t(profile & 0xFFFF) << 16));
+        } else {
+            PostToConfig(WM_DEVICE_VALUE_STORED);
+        }
+    }
+    Save();
+}
+
+void TesselCore::Arrival() {
+    flags_.deviceState = kDevicePresent;
+    s_.clock.SleepMs(kArrivalSettleMs);  // the window thread waits for the keyboard to settle
+    if (device_.complete()) device_.openFeatureDevice();
+    worker_.PostJob(kJobFullSend);
+    s_.tray.AddTrayIcon();
+    s_.timers.StartTimer(kTimerForegroundWatch, kForegroundWatchPeriodMs);
+}
+
+void TesselCore::Removal() {
+    flags_.deviceState = kDeviceRemoved;
+    if (device_.complete()) device_.closeFeatureDevice();
+    if (flags_.workerBusy == 1) flags_.cancelSend = 1;
+    s_.tray.DeleteTrayIcon();
+    s_.timers.KillTimer(kTimerForegroundWatch);
+    CloseConfig();
+}
+
+void TesselCore::CloseConfig() {
+    // config first closes its open dialogs, then itself.
+    if (!s_.poster.Exists(kConfigWindowTitle)) return;
+    PostToConfig(WM_CLOSE_CHILD_DIALOGS);
+    PostToConfig(WM_CLOSE);
+}
+
+void TesselCore::Publish() {
+    if (!sharedBlock_) return;
+    working_.Read([&](const SettingsRecord& r) { s_.store.WriteShared(r); });
+}
+
+void TesselCore::Save() {
+    working_.Read([&](const SettingsRecord& r) { s_.store.WriteFile(r); });
+}
+
+void TesselCore::PostToConfig(uint32_t msg) { s_.poster.Post(kConfigWindowTitle, msg, 0, 0); }
+
+}  // namespace orvel

@@ -1,0 +1,115 @@
+#pragma once
+// The agent's window-thread logic, free of any toolkit: start-up and shutdown in their fixed
+// order, the apply request from config, the reload messages, the timers, the device's events
+// and its arrival and removal. The worker thread and the report sender live here too.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "agent/agent_flags.h"
+#include "agent/agent_services.h"
+#include "agent/clock.h"
+#include "agent/device.h"
+#include "agent/report_sender.h"
+#include "agent/worker.h"
+#include "agent/working_copy.h"
+#include "platform/window_messages.h"
+
+namespace orvel {
+
+inline constexpr uint32_t kOsdProfileNotice = 40;  // OSD_PROFILE
+
+inline constexpr uint16_t kEventProfile = 0x1000;
+inline constexpr uint16_t kEventSetting2000 = 0x2000;
+inline constexpr uint16_t kEventSetting3000 = 0x3000;
+inline constexpr uint16_t kEventOnScreenKeyboard = 0x4000;
+inline constexpr uint16_t kEventShowHide = 0x5000;
+inline constexpr uint16_t kEventSetting9000 = 0x9000;
+inline constexpr uint16_t kEventSaveOnly = 0xA000;
+inline constexpr uint16_t kEventPresence = 0x7F00;
+inline constexpr uint16_t kProfileUnchanged = 0x3000;  // 1000h with this value: announce again
+
+inline constexpr int kStartupSettleMs = 1000;
+inline constexpr int kArrivalSettleMs = 8000;
+inline constexpr int kWorkerStopWaitMs = 1000;
+
+// The pieces of start-up that belong to the program around the core, in the order the core
+// calls them.
+class StartupHost {
+public:
+    virtual ~StartupHost() = default;
+    // Gives the main window its title, by which other programs find it.
+    virtual void SetWindowTitle() = 0;
+    virtual std::filesystem::path AgentFolder() = 0;
+    virtual void LoadLanguageModule(const std::filesystem::path& path) = 0;
+    // The six functions; an incomplete table when the library or a function is missing.
+    virtual DeviceFunctions LoadDeviceLibrary(const std::filesystem::path& path) = 0;
+    // What Open_DevMonitor is handed: where the library posts its messages.
+    virtual void* DeviceWindowHandle() = 0;
+    virtual void UnloadDeviceLibrary() = 0;
+    virtual void UnloadLanguageModule() = 0;
+};
+
+struct TesselServices {
+    StartupHost& host;
+    RecordStore& store;
+    WindowPoster& poster;
+    Clock& clock;
+    TimerService& timers;
+    TrayControl& tray;
+    Customizer& customizer;
+    ForegroundWatch& foreground;
+    ProgramLauncher& launcher;
+    MainWindowControl& window;
+};
+
+class TesselCore {
+public:
+    explicit TesselCore(TesselServices services);
+    ~TesselCore();
+
+    // Window creation. False when another agent holds the share lock: nothing was started.
+    bool Start(bool openConfigAtStart);
+    // Window destruction. False when the worker did not end in time and was left running:
+    // the caller must end the process without tearing down what the worker may still use.
+    bool Shutdown();
+
+    void OnApplyAllSetting(uint64_t wParam);
+    void OnReloadShared();  // 1226, 1227
+    void OnTimer(int id);
+    void OnDeviceEventMessage(uint64_t wParam, int64_t lParam);  // 1325
+    void OnDevicePresenceMessage(uint64_t wParam);                // 1326
+    void OnDeviceEvent(uint16_t code, uint16_t value);
+    void StoreDeviceValue(uint16_t code, uint16_t value);
+    // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
+    void SwitchProfile(int profile);
+
+    AgentFlags& flags() { return flags_; }
+    WorkingCopy& working() { return working_; }
+    bool deviceUsable() const { return device_.complete(); }
+    // The worker's queue, for the foreground watcher's job 3.
+    JobQueue& jobs() { return worker_; }
+
+private:
+    void RunJob(int job);
+    void Arrival();
+    void Removal();
+    void Publish();
+    void Save();
+    void PostToConfig(uint32_t msg);
+    void CloseConfig();
+
+    TesselServices s_;
+    AgentFlags flags_;
+    WorkingCopy working_;
+    DeviceFunctions device_;
+    std::filesystem::path folder_;
+    ReportSender sender_;
+    Worker worker_;
+    bool started_ = false;
+    bool sharedBlock_ = false;
+};
+
+}  // namespace orvel

@@ -1,0 +1,59 @@
+#include "agent/tray_icon.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/program_folder.h"
+#include "platform/window_messages.h"
+
+namespace orvel {
+namespace {
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+QIcon LoadOrvelIcon() {
+    return QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string()));
+}
+
+QString TrayTipText(const std::u16string& text) {
+    std::size_t n = std::min<std::size_t>(text.size(), kTrayTipLimit);
+    if (n > 0 && n < text.size() && QChar::isHighSurrogate(text[n - 1])) --n;
+    return ToQString(text.substr(0, n));
+}
+
+CTrayIcon::CTrayIcon(const LanguageStrings& strings, const QIcon& icon, QObject* parent)
+    : QObject(parent), menu_(std::make_unique<QMenu>()), tray_(new QSystemTrayIcon(icon, this)) {
+    QAction* open = menu_->addAction(ToQString(strings.LoadString(kTrayOpenConfigString)));
+    menu_->setDefaultAction(open);
+    menu_->addSeparator();
+    QAction* exit = menu_->addAction(ToQString(strings.LoadString(kTrayExitString)));
+    open->setData(int(IDM_OPEN_CONFIG));
+    exit->setData(int(IDM_EXIT));
+    connect(open, &QAction::triggered, this, [this] { emit command(IDM_OPEN_CONFIG); });
+    connect(exit, &QAction::triggered, this, [this] { emit command(IDM_EXIT); });
+
+    tray_->setContextMenu(menu_.get());
+    tray_->setToolTip(TrayTipText(strings.LoadString(kTrayTipString)));
+    connect(tray_, &QSystemTrayIcon::activated, this, &CTrayIcon::OnActivated);
+}
+
+CTrayIcon::~CTrayIcon() {
+    // The icon goes before its menu.
+    tray_->hide();
+    delete tray_;
+}
+
+void CTrayIcon::SetDeviceState(int deviceState) { tray_->setVisible(deviceState == 1); }
+
+bool CTrayIcon::shown() const { return tray_->isVisible(); }
+
+void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    // The context menu opens by itself on the right button; other buttons do nothing.
+    if (reason == QSystemTrayIcon::Trigger) emit leftClicked();
+}
+
+}  // namespace orvel

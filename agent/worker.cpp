@@ -1,0 +1,81 @@
+#include "agent/worker.h"
+
+#include <chrono>
+
+#include "platform/window_messages.h"
+
+namespace orvel {
+
+Worker::Worker(AgentFlags& flags, JobFunction runJob)
+    : flags_(flags), runJob_(std::move(runJob)) {}
+
+Worker::~Worker() {
+    Quit();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Worker::Start() {
+    std::lock_guard lock(mutex_);
+    if (running_) return;
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+}
+
+bool Worker::PostThreadMessage(uint32_t msg, uint64_t wParam) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!running_ || quit_) return false;
+        queue_.push_back({msg, wParam});
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool Worker::PostJob(int job) { return PostThreadMessage(WM_WORKER_JOB, uint64_t(job)); }
+
+void Worker::Quit() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+}
+
+bool Worker::JoinFor(int ms) {
+    if (!thread_.joinable()) return true;
+    std::unique_lock lock(mutex_);
+    bool done = ended_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return finished_; });
+    lock.unlock();
+    if (done) {
+        thread_.join();
+    } else {
+        thread_.detach();
+    }
+    return done;
+}
+
+void Worker::Run() {
+    for (;;) {
+        Message m;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+            if (quit_) break;
+            m = queue_.front();
+            queue_.pop_front();
+        }
+        if (m.msg != WM_WORKER_JOB || flags_.deviceState.load() != kDevicePresent) continue;
+        flags_.workerBusy = 1;
+        flags_.cancelSend = 0;
+        runJob_(int(m.wParam));
+        flags_.workerBusy = 0;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        running_ = false;
+    }
+    ended_.notify_all();
+}
+
+}  // namespace orvel

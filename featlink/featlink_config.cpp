@@ -1,0 +1,51 @@
+#include "featlink/featlink_config.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <strings.h>
+
+#include "platform/ini_file.h"
+
+namespace orvel::featlink {
+
+namespace {
+
+constexpr const char* kSection = "Device";
+
+std::optional<BackendKind> BackendNamed(std::string_view name) {
+    auto is = [&](const char* s) {
+        return name.size() == std::strlen(s) && strncasecmp(name.data(), s, name.size()) == 0;
+    };
+    if (is("hid") || is("hidraw")) return BackendKind::Hid;
+    if (is("sim") || is("kbdsim")) return BackendKind::Sim;
+    return std::nullopt;
+}
+
+uint16_t GetU16(const IniFile& ini, const char* key, uint16_t fallback) {
+    int v = ini.GetInt(kSection, key, fallback);
+    return v >= 0 && v <= 0xFFFF ? uint16_t(v) : fallback;
+}
+
+}  // namespace
+
+FeatlinkConfig ParseConfig(const IniFile& ini, const char* backendOverride) {
+    FeatlinkConfig config;
+    if (auto kind = BackendNamed(ini.GetString(kSection, "Backend"))) config.backend = *kind;
+    if (backendOverride && *backendOverride) {
+        if (auto kind = BackendNamed(backendOverride)) config.backend = *kind;
+    }
+    auto& m = config.match;
+    m.vendorId = GetU16(ini, "VendorId", m.vendorId);
+    m.productId = GetU16(ini, "ProductId", m.productId);
+    m.usagePage = GetU16(ini, "UsagePage", m.usagePage);
+    int iface = ini.GetInt(kSection, "Interface", m.interfaceNumber);
+    m.interfaceNumber = iface >= -1 && iface <= 255 ? iface : m.interfaceNumber;
+    return config;
+}
+
+FeatlinkConfig LoadConfig(const std::filesystem::path& folder) {
+    return ParseConfig(IniFile::Load(folder / kConfigFileName), std::getenv("FEATLINK_BACKEND"));
+}
+
+}  // namespace orvel::featlink

@@ -1,0 +1,98 @@
+#include "osd/notice_window.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace orvel {
+namespace {
+
+constexpr int kFontCellHeight = 25;
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QPoint ScreenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+}  // namespace
+
+QFont NoticeFont() {
+    QFont font = QGuiApplication::font();
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    // Pixel sizes name the em, not the cell; take the largest whose cell still fits.
+    for (int size = kFontCellHeight; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= kFontCellHeight) break;
+    }
+    return font;
+}
+
+NoticeWidget::NoticeWidget(const QFont& font)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      font_(font) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QString());
+}
+
+void NoticeWidget::SetFrame(OsdFrame frame) {
+    frame_ = std::move(frame);
+    update();
+}
+
+void NoticeWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(frame_.background));
+    painter.setFont(font_);
+    painter.setPen(ToQColor(frame_.textColour));
+    // The frame names the top of the text; Qt draws from the baseline.
+    painter.drawText(frame_.textX, frame_.textY + QFontMetrics(font_).ascent(),
+                     ToQString(frame_.text));
+}
+
+QtNoticeWindow::QtNoticeWindow() : font_(NoticeFont()) {}
+
+QtNoticeWindow::~QtNoticeWindow() { Destroy(); }
+
+void QtNoticeWindow::Create(OsdSize screen, uint8_t alpha) {
+    Destroy();
+    widget_ = new NoticeWidget(font_);
+    widget_->setGeometry(QRect(ScreenOrigin(), QSize(screen.width, screen.height)));
+    widget_->setWindowOpacity(alpha / 255.0);
+}
+
+void QtNoticeWindow::Destroy() {
+    if (widget_) widget_->close();  // deletes itself
+    widget_ = nullptr;
+}
+
+void QtNoticeWindow::Place(const OsdRect& rect) {
+    if (!widget_) return;
+    widget_->setGeometry(QRect(ScreenOrigin() + QPoint(rect.x, rect.y), QSize(rect.width, rect.height)));
+    if (!widget_->isVisible()) widget_->show();
+    widget_->raise();
+}
+
+void QtNoticeWindow::Paint(const OsdFrame& frame) {
+    if (widget_) widget_->SetFrame(frame);
+}
+
+int QtNoticeWindow::TextWidth(const std::string& text) {
+    return QFontMetrics(font_).horizontalAdvance(ToQString(text));
+}
+
+int QtNoticeWindow::TextHeight() { return QFontMetrics(font_).height(); }
+
+}  // namespace orvel

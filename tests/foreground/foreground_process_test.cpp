@@ -1,0 +1,175 @@
+#include "platform/x11/foreground_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "agent/foreground_watch.h"
+#include "xvfb_server.h"
+
+extern char** environ;
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "orvel-fg-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+void WriteFile(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ProcessNames, ReadsTheNamesOfAProcessFromAProcTree) {
+    TempDir proc;
+    const fs::path dir = proc.path / "42";
+    fs::create_directories(dir);
+    WriteFile(dir / "comm", "Foo.exe\n");
+    fs::create_symlink("/usr/lib/wine/wine64-preloader (deleted)", dir / "exe");
+    WriteFile(dir / "cmdline", std::string("C:\\Games\\Foo.exe\0-windowed\0", 27));
+
+    const auto names = ReadProcessNames(42, proc.path);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->comm, "Foo.exe");
+    EXPECT_EQ(names->exeName, "wine64-preloader");
+    EXPECT_EQ(names->argv0Name, "Foo.exe");
+
+    // Another user's process: no exe link to read, an empty command line (a kernel thread).
+    fs::create_directories(proc.path / "43");
+    WriteFile(proc.path / "43" / "comm", "kworker/0:1\n");
+    WriteFile(proc.path / "43" / "cmdline", "");
+    const auto hidden = ReadProcessNames(43, proc.path);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->exeName, "");
+    EXPECT_EQ(hidden->argv0Name, "");
+
+    EXPECT_FALSE(ReadProcessNames(44, proc.path));
+    EXPECT_FALSE(ReadProcessNames(0, proc.path));
+    EXPECT_FALSE(ReadProcessNames(-1, proc.path));
+}
+
+TEST(ProcessNames, ReadsThisProcess) {
+    const auto names = ReadProcessNames(getpid());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->exeName, "foreground_tests");
+    EXPECT_EQ(names->argv0Name, "foreground_tests");
+    EXPECT_EQ(names->comm, "foreground_test");  // cut to 15 bytes by the kernel
+}
+
+// A window manager's part, played by the test: windows, _NET_WM_PID and _NET_ACTIVE_WINDOW.
+class FakeWindowManager {
+public:
+    explicit FakeWindowManager(const std::string& display) {
+        connection_ = xcb_connect(display.c_str(), nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~FakeWindowManager() { xcb_disconnect(connection_); }
+
+    xcb_window_t CreateWindow() {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return window;
+    }
+    void SetCardinal(xcb_window_t window, const char* property, uint32_t value, xcb_atom_t type) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(property), type, 32,
+                            1, &value);
+        Sync();
+    }
+    void SetPid(xcb_window_t window, pid_t pid) {
+        SetCardinal(window, "_NET_WM_PID", uint32_t(pid), XCB_ATOM_CARDINAL);
+    }
+    void Activate(xcb_window_t window) {
+        SetCardinal(root_, "_NET_ACTIVE_WINDOW", window, XCB_ATOM_WINDOW);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }
+    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+};
+
+// A process whose executable file is named as a game would be.
+class NamedProcess {
+public:
+    NamedProcess(const fs::path& folder, const std::string& name) {
+        const fs::path exe = folder / name;
+        fs::copy_file("/bin/sleep", exe);
+        const std::string path = exe.string();
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~NamedProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
+    testing::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    FakeWindowManager wm(server.display());
+    TempDir folder;
+    NamedProcess game(folder.path, "FOO.EXE");
+    ASSERT_GT(game.pid(), 0);
+
+    ForegroundProcessProbe probe(server.display());
+    EXPECT_FALSE(probe.Probe()) << "no active window yet";
+
+    const xcb_window_t gameWindow = wm.CreateWindow();
+    wm.SetPid(gameWindow, game.pid());
+    wm.Activate(gameWindow);
+    const auto names = probe.Probe();
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->exeName, "FOO.EXE");
+
+    auto record = std::make_unique<SettingsRecord>();
+    record->profiles[2].linkedProgram.assign(u"C:\\Games\\Foo.exe");
+    EXPECT_EQ(ForegroundSwitchTarget(*record, *names), 2);
+
+    // A client that does not say its pid: the server knows which client made the window,
+    // here this test process.
+    const xcb_window_t quietWindow = wm.CreateWindow();
+    wm.Activate(quietWindow);
+    const auto quiet = probe.Probe();
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->exeName, "foreground_tests");
+}
+
+TEST(ForegroundProcess, FindsNothingWithoutAnXServer) {
+    TempDir runtime;
+    ForegroundProcessProbe probe((runtime.path / "no-such-display").string());
+    EXPECT_FALSE(probe.Probe());
+    EXPECT_FALSE(X11ForegroundWindow::Connect(":65000"));
+}
+
+}  // namespace
+}  // namespace orvel
