@@ -11,6 +11,7 @@
 #include "config/app/about_dlg.h"
 #include "config/app/main_dlg.h"
 #include "config/app/qt_text.h"
+#include "platform/debug_output.h"
 #include "platform/window_messages.h"
 #include "settings/shared_channel.h"
 #include "skin/string_ids.h"
@@ -129,6 +130,7 @@ void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
 // --- what the session shows ---
 
 void CConfigDlg::SetBusy(bool busy) {
+    DebugOutput(busy ? "config: busy\n" : "config: idle\n");
     SkinButton* ok = buttons_[kKeyOk];
     ok->setEnabled(!busy);
     ok->update();
@@ -143,6 +145,7 @@ void CConfigDlg::SetBusy(bool busy) {
 }
 
 void CConfigDlg::ShowCurrentProfile(int checkedButton) {
+    DebugPrintf("config: profile %d shown\n", checkedButton + 1);
     for (int p = 0; p < kProfileCount; ++p) {
         buttons_[kKeyProfile1 + p]->setOwnerChecked(p == checkedButton);
     }
@@ -236,13 +239,16 @@ void CConfigDlg::RunMenuCommand(int command) {
 
 void CConfigDlg::Import() {
     if (auto path = services_.chooser->Choose(ProfileFileMode::kImport)) {
-        session_->ImportProfile(*path);  // an unreadable file changes nothing
+        // An unreadable file changes nothing and is not reported to the user.
+        bool done = session_->ImportProfile(*path);
+        DebugPrintf("config: import %s %s\n", path->c_str(), done ? "done" : "failed");
     }
 }
 
 void CConfigDlg::Export() {
     if (auto path = services_.chooser->Choose(ProfileFileMode::kExport)) {
-        session_->ExportProfile(*path);  // a failed export is not reported
+        bool done = session_->ExportProfile(*path);  // a failed export is not reported
+        DebugPrintf("config: export %s %s\n", path->c_str(), done ? "done" : "failed");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/debug_output.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
 #include "settings/profile_file.h"
@@ -61,6 +62,8 @@ void ConfigSession::Start() {
         case SharedBlockPort::OpenResult::kNoAgent:
             break;
     }
+    DebugOutput(hasView_ ? "config: settings from the agent's shared block\n"
+                         : "config: settings from the file\n");
     if (hasView_) {
         ports_.shared.Read(*committed_);
     } else {

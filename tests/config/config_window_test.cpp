@@ -303,3 +303,29 @@ TEST_F(ConfigWindowTest, ExportThenImportFromTheMenu) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The window swallows Enter for itself, not for the file dialogs it opens.
+TEST_F(ConfigWindowTest, EnterInTheExportDialogSaves) {
+    testing::FakeShared s;
+    MakeDefaultRecord(*s.block, strings);
+    CConfigDlg own(ConfigServices{s, agent, file, macros, strings, children, nullptr}, kSkins);
+    own.Start();
+    own.show();
+    fs::path target = dir / "typed.gkp";
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(target.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    own.RunMenuCommand(kMenuExportCommand);
+    EXPECT_EQ(fs::file_size(target), kProfileSize);
+}
+
+}  // namespace
+}  // namespace orvel
