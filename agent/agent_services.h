@@ -13,7 +13,7 @@ namespace orvel {
 // Other programs' windows, found by title at the moment of posting. Called from the window
 // thread and from the worker.
 class WindowPoster {
-public:
+  public:
     virtual ~WindowPoster() = default;
     virtual bool Exists(const char* title) = 0;
     // False when no window has that title: nothing was posted.
@@ -22,7 +22,7 @@ public:
 
 // The settings file and the shared block with its lock.
 class RecordStore {
-public:
+  public:
     virtual ~RecordStore() = default;
     virtual void ReadFile(SettingsRecord& record) = 0;
     virtual void WriteFile(const SettingsRecord& record) = 0;
@@ -38,7 +38,7 @@ public:
 
 // Jobs for the worker thread; false when the worker does not take posts.
 class JobQueue {
-public:
+  public:
     virtual ~JobQueue() = default;
     virtual bool PostJob(int job) = 0;
 };
@@ -49,7 +49,7 @@ inline constexpr int kForegroundWatchPeriodMs = 2000;
 inline constexpr int kInitialSyncDelayMs = 200;
 
 class TimerService {
-public:
+  public:
     virtual ~TimerService() = default;
     virtual void StartTimer(int id, int periodMs) = 0;
     virtual void KillTimer(int id) = 0;
@@ -57,7 +57,7 @@ public:
 
 // The tray icon: there while the keyboard is.
 class TrayControl {
-public:
+  public:
     virtual ~TrayControl() = default;
     virtual void AddTrayIcon() = 0;
     virtual void DeleteTrayIcon() = 0;
@@ -65,7 +65,7 @@ public:
 
 // Opening config, or bringing it to the front when it runs.
 class Customizer {
-public:
+  public:
     virtual ~Customizer() = default;
     virtual void OnCustomizer() = 0;
 };
@@ -73,13 +73,13 @@ public:
 // One look at the foreground program (timer 500): the profile linked to it, when that is
 // not the current one.
 class ForegroundWatch {
-public:
+  public:
     virtual ~ForegroundWatch() = default;
     virtual std::optional<int> SwitchTarget(const SettingsRecord& working) = 0;
 };
 
 class ProgramLauncher {
-public:
+  public:
     virtual ~ProgramLauncher() = default;
     virtual void StartProgram(const std::filesystem::path& program) = 0;
     // The desktop's on-screen keyboard.
@@ -88,7 +88,7 @@ public:
 
 // The agent's own (normally hidden) main window.
 class MainWindowControl {
-public:
+  public:
     virtual ~MainWindowControl() = default;
     // Topmost, its top-left corner 185 pixels left of and above the bottom-right corner of
     // the primary screen.

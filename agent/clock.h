@@ -5,7 +5,7 @@
 namespace orvel {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual void SleepMs(int ms) = 0;
 };

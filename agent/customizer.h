@@ -11,8 +11,7 @@ namespace orvel {
 // What OnCustomizer needs from the platform, so that it runs against fakes in tests.
 struct CustomizerServices {
     std::function<bool(std::string_view title)> windowExists;
-    std::function<bool(std::string_view title, uint32_t msg, uint64_t wParam, int64_t lParam)>
-        post;
+    std::function<bool(std::string_view title, uint32_t msg, uint64_t wParam, int64_t lParam)> post;
     // Starts a program by path, without a shell; false when it could not be started.
     std::function<bool(const std::filesystem::path& program)> spawn;
 };

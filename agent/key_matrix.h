@@ -16,6 +16,8 @@ inline constexpr const std::array<uint8_t, kOrdinaryKeyCount>& keyMapOrder = fac
 
 // 0 where no key is. Codes 98, 99, 9A, 9B, 9C and BE belong to no ordinary key and always go
 // out as they stand.
+// Rows of 16, as the matrix is laid out.
+// clang-format off
 inline constexpr std::array<uint8_t, kDeviceMatrixSize> deviceMatrix = {
     0x1B, 0, 0, 0, 0, 0, 0, 0, 0x07, 0, 0, 0, 0, 0, 0, 0,
     0x08, 0, 0, 0, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0,
@@ -29,5 +31,6 @@ inline constexpr std::array<uint8_t, kDeviceMatrixSize> deviceMatrix = {
     0x09, 0, 0, 0, 0, 0, 0, 0, 0x15, 0, 0, 0, 0, 0, 0, 0,
     0x23, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0, 0, 0x22, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 }  // namespace orvel

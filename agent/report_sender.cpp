@@ -72,7 +72,9 @@ void ReportSender::SendPendingChanges(const SettingsRecord& record) {
 void ReportSender::FullSend(const SettingsRecord& record) {
     Send(EncodeSyncBegin(record), kShortFirstPollMs);
     SendPendingChanges(record);
-    SendLinkState(kLinkStateSynced);
+    // A send cut short is no full send. At shutdown the window thread has already told the
+    // keyboard 00 (agent gone); a late 01 from here would contradict it.
+    if (!cancelled()) SendLinkState(kLinkStateSynced);
 }
 
 void ReportSender::SelectProfile(const SettingsRecord& record) {

@@ -18,7 +18,7 @@ inline constexpr int kSleepStepMs = 100;
 inline constexpr int kPauseMs = 100;
 
 class ReportSender {
-public:
+  public:
     ReportSender(const DeviceFunctions& device, Clock& clock, AgentFlags& flags)
         : device_(device), clock_(clock), flags_(flags) {}
 
@@ -32,12 +32,13 @@ public:
     // Changes no flag.
     void SendPendingChanges(const SettingsRecord& record);
 
-    // Job 2: everything the record flags, framed by the sync and link-state reports.
+    // Job 2: everything the record flags, framed by the sync and link-state reports; no
+    // link state when the send was cancelled.
     void FullSend(const SettingsRecord& record);
     void SelectProfile(const SettingsRecord& record);
     void SendLinkState(uint8_t state);
 
-private:
+  private:
     bool cancelled() const { return flags_.cancelSend.load() != 0; }
 
     const DeviceFunctions& device_;

@@ -9,7 +9,7 @@
 namespace orvel {
 
 class ReportWriter {
-public:
+  public:
     explicit ReportWriter(std::span<uint8_t> report) : report_(report) {}
 
     bool Put(uint8_t byte) {
@@ -43,7 +43,7 @@ public:
     std::size_t remaining() const { return report_.size() - pos_; }
     bool overflowed() const { return overflowed_; }
 
-private:
+  private:
     std::span<uint8_t> report_;
     std::size_t pos_ = 0;
     bool overflowed_ = false;

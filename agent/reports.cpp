@@ -9,7 +9,9 @@
 namespace orvel {
 namespace {
 
-uint8_t Low(uint32_t v) { return uint8_t(v & 0xFF); }
+uint8_t Low(uint32_t v) {
+    return uint8_t(v & 0xFF);
+}
 
 // Kinds that stand for one fixed key combination.
 struct FixedCombination {
@@ -92,8 +94,7 @@ std::array<uint8_t, 5> EncodeKeyFunction(const KeyEntry& e, int p, int j) {
     switch (e.functionKind) {
         case 2:
         case 48:
-            return {kWireKeys, Low(e.keyCode1), Low(e.keyCode2), Low(e.keyCode3),
-                    Low(e.keyCode4)};
+            return {kWireKeys, Low(e.keyCode1), Low(e.keyCode2), Low(e.keyCode3), Low(e.keyCode4)};
         case kKindMacro:
             return {kWireMacro, e.macroFlags, MacroSlot(p, j), 0, 0};
         case 11:

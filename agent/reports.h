@@ -44,6 +44,8 @@ Report EncodeMacro(const SettingsRecord& record, int p, int j);
 std::array<uint8_t, 5> EncodeKeyFunction(const KeyEntry& entry, int p, int j);
 
 // The macro slot a key's macro lives in on the keyboard: 1 (profile 0, key 0) to 100.
-inline constexpr uint8_t MacroSlot(int p, int j) { return uint8_t(p * kProgrammableKeyCount + j + 1); }
+inline constexpr uint8_t MacroSlot(int p, int j) {
+    return uint8_t(p * kProgrammableKeyCount + j + 1);
+}
 
 }  // namespace orvel

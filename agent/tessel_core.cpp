@@ -19,8 +19,9 @@ bool TesselCore::Start(bool openConfigAtStart) {
     s_.host.LoadLanguageModule(folder_ / "lan.dll");
     device_ = s_.host.LoadDeviceLibrary(folder_ / "featlink.so");
     if (!device_.complete()) {
-        DebugOutput("Tessel: featlink.so or one of its functions is missing; "
-                    "running without the keyboard\n");
+        DebugOutput(
+            "Tessel: featlink.so or one of its functions is missing; "
+            "running without the keyboard\n");
         device_ = {};
     }
     working_.Modify([&](SettingsRecord& r) { s_.store.ReadFile(r); });
@@ -212,7 +213,8 @@ void TesselCore::StoreDeviceValue(uint16_t code, uint16_t value) {
         Publish();
         if (notice == Notice::kProfile) {
             PostToConfig(WM_SETTINGS_CHANGED);
-            int32_t profile = working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
+            int32_t profile =
+                working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
             s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
                            int64_t(uint32_t(profile & 0xFFFF) << 16));
         } else {
@@ -256,6 +258,8 @@ void TesselCore::Save() {
     working_.Read([&](const SettingsRecord& r) { s_.store.WriteFile(r); });
 }
 
-void TesselCore::PostToConfig(uint32_t msg) { s_.poster.Post(kConfigWindowTitle, msg, 0, 0); }
+void TesselCore::PostToConfig(uint32_t msg) {
+    s_.poster.Post(kConfigWindowTitle, msg, 0, 0);
+}
 
 }  // namespace orvel

@@ -38,7 +38,7 @@ inline constexpr int kWorkerStopWaitMs = 1000;
 // The pieces of start-up that belong to the program around the core, in the order the core
 // calls them.
 class StartupHost {
-public:
+  public:
     virtual ~StartupHost() = default;
     // Gives the main window its title, by which other programs find it.
     virtual void SetWindowTitle() = 0;
@@ -66,7 +66,7 @@ struct TesselServices {
 };
 
 class TesselCore {
-public:
+  public:
     explicit TesselCore(TesselServices services);
     ~TesselCore();
 
@@ -80,7 +80,7 @@ public:
     void OnReloadShared();  // 1226, 1227
     void OnTimer(int id);
     void OnDeviceEventMessage(uint64_t wParam, int64_t lParam);  // 1325
-    void OnDevicePresenceMessage(uint64_t wParam);                // 1326
+    void OnDevicePresenceMessage(uint64_t wParam);               // 1326
     void OnDeviceEvent(uint16_t code, uint16_t value);
     void StoreDeviceValue(uint16_t code, uint16_t value);
     // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
@@ -92,7 +92,7 @@ public:
     // The worker's queue, for the foreground watcher's job 3.
     JobQueue& jobs() { return worker_; }
 
-private:
+  private:
     void RunJob(int job);
     void Arrival();
     void Removal();

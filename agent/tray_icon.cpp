@@ -47,9 +47,13 @@ CTrayIcon::~CTrayIcon() {
     delete tray_;
 }
 
-void CTrayIcon::SetDeviceState(int deviceState) { tray_->setVisible(deviceState == 1); }
+void CTrayIcon::SetDeviceState(int deviceState) {
+    tray_->setVisible(deviceState == 1);
+}
 
-bool CTrayIcon::shown() const { return tray_->isVisible(); }
+bool CTrayIcon::shown() const {
+    return tray_->isVisible();
+}
 
 void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     // The context menu opens by itself on the right button; other buttons do nothing.

@@ -28,7 +28,7 @@ QIcon LoadOrvelIcon();
 
 class CTrayIcon : public QObject {
     Q_OBJECT
-public:
+  public:
     CTrayIcon(const LanguageStrings& strings, const QIcon& icon, QObject* parent = nullptr);
     ~CTrayIcon() override;
 
@@ -39,13 +39,13 @@ public:
     QSystemTrayIcon& trayIcon() { return *tray_; }
     QMenu& menu() { return *menu_; }
 
-signals:
+  signals:
     // Left button on the icon.
     void leftClicked();
     // A menu command: IDM_OPEN_CONFIG (6001) or IDM_EXIT (6002).
     void command(int id);
 
-private:
+  private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
     std::unique_ptr<QMenu> menu_;

@@ -6,8 +6,7 @@
 
 namespace orvel {
 
-Worker::Worker(AgentFlags& flags, JobFunction runJob)
-    : flags_(flags), runJob_(std::move(runJob)) {}
+Worker::Worker(AgentFlags& flags, JobFunction runJob) : flags_(flags), runJob_(std::move(runJob)) {}
 
 Worker::~Worker() {
     Quit();
@@ -31,7 +30,9 @@ bool Worker::PostThreadMessage(uint32_t msg, uint64_t wParam) {
     return true;
 }
 
-bool Worker::PostJob(int job) { return PostThreadMessage(WM_WORKER_JOB, uint64_t(job)); }
+bool Worker::PostJob(int job) {
+    return PostThreadMessage(WM_WORKER_JOB, uint64_t(job));
+}
 
 void Worker::Quit() {
     {

@@ -19,7 +19,7 @@ inline constexpr int kJobFullSend = 2;
 inline constexpr int kJobSelectProfile = 3;
 
 class Worker final : public JobQueue {
-public:
+  public:
     using JobFunction = std::function<void(int job)>;
 
     Worker(AgentFlags& flags, JobFunction runJob);
@@ -38,7 +38,7 @@ public:
     // then keep everything the job may touch alive.
     bool JoinFor(int ms);
 
-private:
+  private:
     struct Message {
         uint32_t msg;
         uint64_t wParam;

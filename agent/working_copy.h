@@ -11,7 +11,7 @@
 namespace orvel {
 
 class WorkingCopy {
-public:
+  public:
     WorkingCopy() : record_(std::make_unique<SettingsRecord>()) {}
 
     // Runs `f(SettingsRecord&)` under the lock.
@@ -32,7 +32,7 @@ public:
         return Read([](const SettingsRecord& r) { return std::make_unique<SettingsRecord>(r); });
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::unique_ptr<SettingsRecord> record_;
 };

@@ -16,13 +16,19 @@ int main(int argc, char** argv) {
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
 
-    // Started by an agent that runs without a display: notices then go nowhere, but the
-    // program still answers, so the agent finds it and can close it.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // X11 first, also inside a Wayland session: only there can the notice place itself at
+    // the bottom right. Without any display (an agent started headless) the notices go
+    // nowhere, but the program still answers, so the agent finds it and can close it.
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        const char* platforms = std::getenv("DISPLAY")           ? "xcb;wayland;offscreen"
+                                : std::getenv("WAYLAND_DISPLAY") ? "wayland;offscreen"
+                                                                 : "offscreen";
+        setenv("QT_QPA_PLATFORM", platforms, 1);
+    }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+    app.setWindowIcon(
+        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
 
     const int panelHeight = BottomPanelHeight();
     EndpointError error = EndpointError::None;

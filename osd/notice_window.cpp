@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kFontCellHeight = 25;
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QString ToQString(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -64,7 +66,9 @@ void NoticeWidget::paintEvent(QPaintEvent*) {
 
 QtNoticeWindow::QtNoticeWindow() : font_(NoticeFont()) {}
 
-QtNoticeWindow::~QtNoticeWindow() { Destroy(); }
+QtNoticeWindow::~QtNoticeWindow() {
+    Destroy();
+}
 
 void QtNoticeWindow::Create(OsdSize screen, uint8_t alpha) {
     Destroy();
@@ -80,7 +84,8 @@ void QtNoticeWindow::Destroy() {
 
 void QtNoticeWindow::Place(const OsdRect& rect) {
     if (!widget_) return;
-    widget_->setGeometry(QRect(ScreenOrigin() + QPoint(rect.x, rect.y), QSize(rect.width, rect.height)));
+    widget_->setGeometry(
+        QRect(ScreenOrigin() + QPoint(rect.x, rect.y), QSize(rect.width, rect.height)));
     if (!widget_->isVisible()) widget_->show();
     widget_->raise();
 }
@@ -93,6 +98,8 @@ int QtNoticeWindow::TextWidth(const std::string& text) {
     return QFontMetrics(font_).horizontalAdvance(ToQString(text));
 }
 
-int QtNoticeWindow::TextHeight() { return QFontMetrics(font_).height(); }
+int QtNoticeWindow::TextHeight() {
+    return QFontMetrics(font_).height();
+}
 
 }  // namespace orvel

@@ -11,21 +11,21 @@
 namespace orvel {
 
 class NoticeWidget : public QWidget {
-public:
+  public:
     explicit NoticeWidget(const QFont& font);
     void SetFrame(OsdFrame frame);
     const OsdFrame& frame() const { return frame_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QFont font_;
     OsdFrame frame_;
 };
 
 class QtNoticeWindow final : public OsdNoticeWindow {
-public:
+  public:
     // Positions are relative to the primary screen's top-left corner.
     QtNoticeWindow();
     ~QtNoticeWindow() override;
@@ -39,7 +39,7 @@ public:
 
     NoticeWidget* widget() const { return widget_; }
 
-private:
+  private:
     QFont font_;
     QPointer<NoticeWidget> widget_;
 };

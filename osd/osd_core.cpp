@@ -33,7 +33,9 @@ const KindTimers* TimersFor(uint64_t kind) {
 OsdCore::OsdCore(OsdServices services, int panelHeight)
     : services_(std::move(services)), panelHeight_(panelHeight) {}
 
-void OsdCore::Start() { style_ = ReadOsdStyle(services_.loadSettings()); }
+void OsdCore::Start() {
+    style_ = ReadOsdStyle(services_.loadSettings());
+}
 
 void OsdCore::OnCommand(uint64_t kind, int64_t lParam) {
     if (kind == OSD_KIND_KEEP && noticeShowing_) return;

@@ -36,7 +36,7 @@ struct OsdFrame {
 
 // The strip that shows a notice. Only one exists at a time.
 class OsdNoticeWindow {
-public:
+  public:
     virtual ~OsdNoticeWindow() = default;
     // Hidden, at (0, 0) with the size of the screen, topmost, never taking the focus, drawn
     // with the given constant alpha where the desktop composites.
@@ -52,7 +52,7 @@ public:
 
 // Timers by id. Start restarts a running timer; every timer repeats until killed.
 class OsdTimers {
-public:
+  public:
     virtual ~OsdTimers() = default;
     virtual void Start(int id, int periodMs) = 0;
     virtual void Kill(int id) = 0;
@@ -69,7 +69,7 @@ struct OsdServices {
 };
 
 class OsdCore {
-public:
+  public:
     static constexpr int kDrawPeriodMs = 50;
     static constexpr int kNoticeDurationMs = 2000;
     static constexpr int kStripHeight = 56;
@@ -94,7 +94,7 @@ public:
     const std::string& messageText() const { return messageText_; }
     const std::string& macroText() const { return macroText_; }
 
-private:
+  private:
     void EndNotice();
     void EnsureWindow();
     void Draw(uint64_t kind);

@@ -44,11 +44,11 @@ OsdProgram::OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path
     : endpoint_(std::move(endpoint)),
       settingsFile_(std::move(settingsFile)),
       timers_([this](int id) { core_.OnTimer(id); }),
-      core_({window_, timers_, PrimaryScreenSize,
-             [this] { return IniFile::Load(settingsFile_); },
+      core_({window_, timers_, PrimaryScreenSize, [this] { return IniFile::Load(settingsFile_); },
              [this] {
                  // Like a posted WM_CLOSE: handled after the message being handled now.
-                 QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+                 QMetaObject::invokeMethod(
+                     this, [this] { Close(); }, Qt::QueuedConnection);
              }},
             panelHeight) {
     core_.Start();
@@ -64,17 +64,17 @@ void OsdProgram::OnReadable() {
 
 void OsdProgram::Dispatch(const EndpointMessage& message) {
     switch (message.msg) {
-    case WM_OSD_COMMAND:
-        core_.OnCommand(message.wParam, message.lParam);
-        break;
-    case WM_OSD_STYLE:
-        core_.OnStyle(message.lParam);
-        break;
-    case WM_CLOSE:
-        Close();
-        break;
-    default:
-        break;
+        case WM_OSD_COMMAND:
+            core_.OnCommand(message.wParam, message.lParam);
+            break;
+        case WM_OSD_STYLE:
+            core_.OnStyle(message.lParam);
+            break;
+        case WM_CLOSE:
+            Close();
+            break;
+        default:
+            break;
     }
 }
 

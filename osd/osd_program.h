@@ -19,18 +19,18 @@ class Endpoint;
 struct EndpointMessage;
 
 class QtOsdTimers final : public OsdTimers {
-public:
+  public:
     explicit QtOsdTimers(std::function<void(int)> fire) : fire_(std::move(fire)) {}
     void Start(int id, int periodMs) override;
     void Kill(int id) override;
 
-private:
+  private:
     std::function<void(int)> fire_;
     std::map<int, std::unique_ptr<QTimer>> timers_;
 };
 
 class OsdProgram : public QObject {
-public:
+  public:
     // `settingsFile`: osd.data; `panelHeight` is taken once, at start-up.
     OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path settingsFile,
                int panelHeight);
@@ -40,7 +40,7 @@ public:
     OsdCore& core() { return core_; }
     QtNoticeWindow& window() { return window_; }
 
-private:
+  private:
     void OnReadable();
     void Close();
 

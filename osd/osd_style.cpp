@@ -29,8 +29,12 @@ int32_t LittleEndianInt(const std::vector<uint8_t>& bytes, std::size_t offset) {
 
 }  // namespace
 
-Rgb OsdBackgroundColour(int) { return kBackground; }
-Rgb OsdTextColour(int) { return kText; }
+Rgb OsdBackgroundColour(int) {
+    return kBackground;
+}
+Rgb OsdTextColour(int) {
+    return kText;
+}
 
 uint8_t OsdAlpha(int transparencyIndex) {
     if (!IsOsdTransparencyIndex(transparencyIndex)) transparencyIndex = kOsdDefaultTransparency;

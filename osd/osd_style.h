@@ -36,8 +36,12 @@ Rgb OsdTextColour(int colourIndex);
 // Constant window alpha for a transparency index: 0 is opaque, 9 almost clear.
 uint8_t OsdAlpha(int transparencyIndex);
 
-inline bool IsOsdColourIndex(int64_t i) { return i >= 0 && i < kOsdColourCount; }
-inline bool IsOsdTransparencyIndex(int64_t i) { return i >= 0 && i < kOsdTransparencyCount; }
+inline bool IsOsdColourIndex(int64_t i) {
+    return i >= 0 && i < kOsdColourCount;
+}
+inline bool IsOsdTransparencyIndex(int64_t i) {
+    return i >= 0 && i < kOsdTransparencyCount;
+}
 
 struct OsdStyle {
     int colour = kOsdDefaultColour;

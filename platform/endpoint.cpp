@@ -92,8 +92,10 @@ bool SameFile(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
-void SetError(EndpointError* out, EndpointError e) {
-    if (out) *out = e;
+// Records why an endpoint was refused; gives the null result to return.
+std::nullptr_t Refuse(EndpointError* out, EndpointError why) {
+    if (out) *out = why;
+    return nullptr;
 }
 
 }  // namespace
@@ -167,10 +169,10 @@ bool PostMessageToClass(std::string_view cls, uint32_t msg, uint64_t wParam, int
 
 std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_view cls,
                                            EndpointError* error) {
-    SetError(error, EndpointError::None);
-    if (title.empty() && cls.empty()) return SetError(error, EndpointError::NoName), nullptr;
+    if (error) *error = EndpointError::None;
+    if (title.empty() && cls.empty()) return Refuse(error, EndpointError::NoName);
     auto dir = RuntimeDir();
-    if (!dir) return SetError(error, EndpointError::NoRuntimeDir), nullptr;
+    if (!dir) return Refuse(error, EndpointError::NoRuntimeDir);
 
     std::unique_ptr<Endpoint> ep(new Endpoint);
     ep->title_ = title;
@@ -179,29 +181,28 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
     for (auto [kind, name] : {std::pair{kTitleKind, title}, std::pair{kClassKind, cls}}) {
         if (name.empty()) continue;
         auto path = NamePath(*dir, kind, name);
-        if (!path) return SetError(error, EndpointError::NoRuntimeDir), nullptr;
+        if (!path) return Refuse(error, EndpointError::NoRuntimeDir);
         names.push_back(*path);
     }
     // All names are locked before any file is touched, so a refused endpoint changes nothing.
     for (const auto& path : names) {
         NamedLock lock;
         LockAttempt got = NamedLock::TryAcquire(LockPathFor(path), lock);
-        if (got == LockAttempt::HeldElsewhere)
-            return SetError(error, EndpointError::NameInUse), nullptr;
-        if (got != LockAttempt::Acquired) return SetError(error, EndpointError::System), nullptr;
+        if (got == LockAttempt::HeldElsewhere) return Refuse(error, EndpointError::NameInUse);
+        if (got != LockAttempt::Acquired) return Refuse(error, EndpointError::System);
         ep->locks_.push_back(std::move(lock));
     }
 
     ep->fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     int on = 1;
     if (ep->fd_ < 0 || setsockopt(ep->fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
-        return SetError(error, EndpointError::System), nullptr;
+        return Refuse(error, EndpointError::System);
     // With the name's lock held, whatever socket file is there belongs to a dead owner.
     unlink(names[0].c_str());
     sockaddr_un addr;
     socklen_t len = MakeAddress(names[0], addr);
     if (bind(ep->fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0)
-        return SetError(error, EndpointError::System), nullptr;
+        return Refuse(error, EndpointError::System);
     ep->paths_.push_back(names[0]);
     chmod(names[0].c_str(), 0600);
     if (names.size() > 1) {
@@ -210,7 +211,7 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
         // pointing at the dead socket and so counts as missing, as it should.
         unlink(names[1].c_str());
         if (link(names[0].c_str(), names[1].c_str()) != 0)
-            return SetError(error, EndpointError::System), nullptr;
+            return Refuse(error, EndpointError::System);
         ep->paths_.push_back(names[1]);
     }
     return ep;

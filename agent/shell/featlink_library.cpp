@@ -7,7 +7,9 @@
 
 namespace orvel {
 
-FeatlinkLibrary::~FeatlinkLibrary() { Unload(); }
+FeatlinkLibrary::~FeatlinkLibrary() {
+    Unload();
+}
 
 DeviceFunctions FeatlinkLibrary::Load(const std::filesystem::path& path) {
     Unload();

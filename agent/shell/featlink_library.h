@@ -10,7 +10,7 @@
 namespace orvel {
 
 class FeatlinkLibrary {
-public:
+  public:
     FeatlinkLibrary() = default;
     ~FeatlinkLibrary();
     FeatlinkLibrary(const FeatlinkLibrary&) = delete;
@@ -21,7 +21,7 @@ public:
     void Unload();
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string problem_;
 };

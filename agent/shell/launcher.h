@@ -7,7 +7,7 @@
 namespace orvel {
 
 class ProcessLauncher final : public ProgramLauncher {
-public:
+  public:
     void StartProgram(const std::filesystem::path& program) override;
     // $ORVEL_OSK when set (a program name or path), else the first of a few common
     // on-screen keyboards found on PATH.

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (instance.attempt == LockAttempt::Failed) {
-        DebugOutput("Tessel: no private runtime folder; running without the single-instance lock\n");
+        DebugOutput(
+            "Tessel: no private runtime folder; running without the single-instance lock\n");
     }
 
     signal(SIGPIPE, SIG_IGN);

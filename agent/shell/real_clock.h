@@ -6,7 +6,7 @@
 namespace orvel {
 
 class RealClock final : public Clock {
-public:
+  public:
     void SleepMs(int ms) override;
 };
 

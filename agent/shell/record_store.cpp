@@ -6,7 +6,9 @@
 
 namespace orvel {
 
-void AgentRecordStore::ReadFile(SettingsRecord& record) { ReadSettingsFile(record, strings_); }
+void AgentRecordStore::ReadFile(SettingsRecord& record) {
+    ReadSettingsFile(record, strings_);
+}
 
 void AgentRecordStore::WriteFile(const SettingsRecord& record) {
     WriteSettingsFile(record);  // a failed save is not reported; the old file stays whole
@@ -19,12 +21,22 @@ bool AgentRecordStore::CreateShareLock() {
                                  shareLock_) == LockAttempt::Acquired;
 }
 
-bool AgentRecordStore::CreateSharedBlock() { return false; }
+bool AgentRecordStore::CreateSharedBlock() {
+    channel_ = CreateSharedChannel();
+    return channel_.hasView();
+}
 
-bool AgentRecordStore::ReadShared(SettingsRecord&) { return false; }
+bool AgentRecordStore::ReadShared(SettingsRecord& record) {
+    return ReadSharedBlock(channel_, record) == SharedCopy::Copied;
+}
 
-bool AgentRecordStore::WriteShared(const SettingsRecord&) { return false; }
+bool AgentRecordStore::WriteShared(const SettingsRecord& record) {
+    return WriteSharedBlock(channel_, record) == SharedCopy::Copied;
+}
 
-void AgentRecordStore::CloseShared() { shareLock_.Release(); }
+void AgentRecordStore::CloseShared() {
+    channel_ = SharedChannel();
+    shareLock_.Release();
+}
 
 }  // namespace orvel

@@ -4,11 +4,12 @@
 #include "agent/agent_services.h"
 #include "platform/named_mutex.h"
 #include "settings/language_strings.h"
+#include "settings/shared_channel.h"
 
 namespace orvel {
 
 class AgentRecordStore final : public RecordStore {
-public:
+  public:
     explicit AgentRecordStore(const LanguageStrings& strings) : strings_(strings) {}
 
     void ReadFile(SettingsRecord& record) override;
@@ -19,9 +20,10 @@ public:
     bool WriteShared(const SettingsRecord& record) override;
     void CloseShared() override;
 
-private:
+  private:
     const LanguageStrings& strings_;
-    NamedLock shareLock_;
+    NamedLock shareLock_;  // the share lock's name: one creator at a time
+    SharedChannel channel_;
 };
 
 }  // namespace orvel

@@ -11,7 +11,9 @@
 
 namespace orvel {
 
-bool EndpointPoster::Exists(const char* title) { return FindWindowByTitle(title).has_value(); }
+bool EndpointPoster::Exists(const char* title) {
+    return FindWindowByTitle(title).has_value();
+}
 
 bool EndpointPoster::Post(const char* title, uint32_t msg, uint64_t wParam, int64_t lParam) {
     return PostMessageTo(title, msg, wParam, lParam);

@@ -17,54 +17,54 @@ namespace orvel {
 class CTrayIcon;
 
 class EndpointPoster final : public WindowPoster {
-public:
+  public:
     bool Exists(const char* title) override;
     bool Post(const char* title, uint32_t msg, uint64_t wParam, int64_t lParam) override;
 };
 
 class QtTimers final : public QObject, public TimerService {
     Q_OBJECT
-public:
+  public:
     explicit QtTimers(QObject* parent = nullptr) : QObject(parent) {}
     void StartTimer(int id, int periodMs) override;
     void KillTimer(int id) override;
 
-signals:
+  signals:
     void fired(int id);
 
-private:
+  private:
     std::map<int, QTimer*> timers_;
 };
 
 // The tray icon where there is a display; without one, only a line on the debug output.
 class AgentTray final : public QObject, public TrayControl {
     Q_OBJECT
-public:
+  public:
     AgentTray(bool withWindows, const LanguageStrings& strings);
     ~AgentTray() override;
     void AddTrayIcon() override;
     void DeleteTrayIcon() override;
 
-signals:
+  signals:
     void openConfig();
     void exitAgent();
 
-private:
+  private:
     bool withWindows_;
     const LanguageStrings& strings_;
     std::unique_ptr<CTrayIcon> icon_;  // made on first use, after the texts are loaded
 };
 
 class AgentCustomizer final : public Customizer {
-public:
+  public:
     void OnCustomizer() override;
 };
 
 class X11ForegroundWatch final : public ForegroundWatch {
-public:
+  public:
     std::optional<int> SwitchTarget(const SettingsRecord& working) override;
 
-private:
+  private:
     ForegroundProcessProbe probe_;
 };
 

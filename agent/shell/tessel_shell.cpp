@@ -28,22 +28,24 @@ TesselShell::TesselShell(bool withWindows)
     : withWindows_(withWindows), tray_(withWindows, language_) {
     postTarget_.post = &PostFromLibrary;
     postTarget_.ctx = &queue_;
-    core_ = std::make_unique<TesselCore>(TesselServices{*this, store_, poster_, clock_, timers_,
-                                                        tray_, customizer_, foreground_,
-                                                        launcher_, *this});
+    core_ =
+        std::make_unique<TesselCore>(TesselServices{*this, store_, poster_, clock_, timers_, tray_,
+                                                    customizer_, foreground_, launcher_, *this});
     connect(&queue_, &MessageQueue::messageReceived, this, &TesselShell::OnMessage);
     connect(&timers_, &QtTimers::fired, this, [this](int id) { core_->OnTimer(id); });
     connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
     connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
 }
 
-TesselShell::~TesselShell() { Close(); }
+TesselShell::~TesselShell() {
+    Close();
+}
 
 bool TesselShell::Start(bool openConfigAtStart) {
     if (withWindows_) {
         // The hidden main window: a 100 x 100 tool window that paints nothing of its own.
-        window_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                                         Qt::WindowStaysOnTopHint);
+        window_ = std::make_unique<QWidget>(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window_->setWindowTitle(QString::fromLatin1(kAgentWindowTitle));
         window_->setGeometry(100, 100, 100, 100);
     }
@@ -70,7 +72,9 @@ void TesselShell::SetWindowTitle() {
     }
 }
 
-std::filesystem::path TesselShell::AgentFolder() { return ProgramFolder(); }
+std::filesystem::path TesselShell::AgentFolder() {
+    return ProgramFolder();
+}
 
 void TesselShell::LoadLanguageModule(const std::filesystem::path& path) {
     language_ = LanguageModule::Load(path);

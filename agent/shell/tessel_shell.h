@@ -5,9 +5,9 @@
 #include <QObject>
 #include <memory>
 
-#include "agent/shell/real_clock.h"
 #include "agent/shell/featlink_library.h"
 #include "agent/shell/launcher.h"
+#include "agent/shell/real_clock.h"
 #include "agent/shell/record_store.h"
 #include "agent/shell/shell_services.h"
 #include "agent/tessel_core.h"
@@ -21,7 +21,7 @@ namespace orvel {
 
 class TesselShell final : public QObject, public StartupHost, public MainWindowControl {
     Q_OBJECT
-public:
+  public:
     // `withWindows`: a display is there (the hidden main window can be shown on request).
     explicit TesselShell(bool withWindows);
     ~TesselShell() override;
@@ -44,7 +44,7 @@ public:
     void ShowInCorner() override;
     void Hide() override;
 
-private:
+  private:
     void OnMessage(quint32 msg, quint64 wParam, qint64 lParam);
 
     bool withWindows_;

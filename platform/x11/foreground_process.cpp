@@ -48,8 +48,7 @@ struct X11ForegroundWindow::State {
     }
 };
 
-X11ForegroundWindow::X11ForegroundWindow(std::unique_ptr<State> state)
-    : state_(std::move(state)) {}
+X11ForegroundWindow::X11ForegroundWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11ForegroundWindow::~X11ForegroundWindow() = default;
 
 std::unique_ptr<X11ForegroundWindow> X11ForegroundWindow::Connect(const char* display) {
@@ -65,8 +64,8 @@ std::unique_ptr<X11ForegroundWindow> X11ForegroundWindow::Connect(const char* di
         // Client ids came with version 1.2 of the extension.
         xcb_res_query_version_reply_t* version = xcb_res_query_version_reply(
             state->connection, xcb_res_query_version(state->connection, 1, 2), nullptr);
-        state->hasResource = version && (version->server_major > 1 ||
-                                         (version->server_major == 1 && version->server_minor >= 2));
+        state->hasResource = version && (version->server_major > 1 || (version->server_major == 1 &&
+                                                                       version->server_minor >= 2));
         std::free(version);
     }
     return std::unique_ptr<X11ForegroundWindow>(new X11ForegroundWindow(std::move(state)));
@@ -93,7 +92,8 @@ ForegroundProcessProbe::~ForegroundProcessProbe() = default;
 
 std::optional<ProcessNames> ForegroundProcessProbe::Probe() {
     if (window_ && !window_->connected()) window_.reset();
-    if (!window_) window_ = X11ForegroundWindow::Connect(display_.empty() ? nullptr : display_.c_str());
+    if (!window_)
+        window_ = X11ForegroundWindow::Connect(display_.empty() ? nullptr : display_.c_str());
     if (!window_) return std::nullopt;
     const auto pid = window_->ActiveWindowPid();
     if (!pid) return std::nullopt;

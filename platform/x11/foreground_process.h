@@ -16,7 +16,7 @@
 namespace orvel {
 
 class X11ForegroundWindow {
-public:
+  public:
     // nullptr when no X server answers on `display` ($DISPLAY when null).
     static std::unique_ptr<X11ForegroundWindow> Connect(const char* display = nullptr);
     ~X11ForegroundWindow();
@@ -28,7 +28,7 @@ public:
     // False once the connection is lost (the X server ended).
     bool connected() const;
 
-private:
+  private:
     struct State;
     explicit X11ForegroundWindow(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
@@ -37,13 +37,13 @@ private:
 // The names of the foreground process, for the foreground watcher. Connects on first use and
 // again after the X server went away, at most once per call.
 class ForegroundProcessProbe {
-public:
+  public:
     explicit ForegroundProcessProbe(std::string display = {});
     ~ForegroundProcessProbe();
 
     std::optional<ProcessNames> Probe();
 
-private:
+  private:
     std::string display_;
     std::unique_ptr<X11ForegroundWindow> window_;
 };

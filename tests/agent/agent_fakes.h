@@ -2,13 +2,14 @@
 // Recorders for everything the agent's core talks to. They all write into one log, so a test
 // sees the order of device calls, sleeps, posts and shell calls exactly as they happened.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 namespace orvel::testing {
 
 class EventLog {
-public:
+  public:
     void Add(std::string entry) {
         {
             std::lock_guard lock(mutex_);
@@ -66,7 +67,7 @@ public:
         return out;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> entries_;
@@ -83,24 +84,24 @@ inline std::string Hex(const uint8_t* bytes, int n) {
 }
 
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(EventLog& log) : log_(log) {}
     void SleepMs(int ms) override {
         log_.Add("sleep " + std::to_string(ms));
-        ++sleeps_;
-        if (onSleep) onSleep(sleeps_);
+        int count = ++sleeps_;
+        if (onSleep) onSleep(count);
     }
     std::function<void(int count)> onSleep;
 
-private:
+  private:
     EventLog& log_;
-    int sleeps_ = 0;
+    std::atomic<int> sleeps_{0};  // the window thread and the worker both sleep
 };
 
 // The keyboard: logs "set:ID" per report (the bytes are kept in `sent`), "get" per status
 // read, and answers the reads from `statusAnswers` (then "done"). -1 is a failed read.
 class FakeKeyboard {
-public:
+  public:
     explicit FakeKeyboard(EventLog& log) : log_(log) {}
 
     DeviceFunctions Functions() {
@@ -152,7 +153,7 @@ public:
     std::function<void(uint8_t id)> onSet;
     std::vector<std::vector<uint8_t>> sent;
 
-private:
+  private:
     EventLog& log_;
     std::mutex mutex_;
 };
@@ -167,7 +168,7 @@ class FakeWorld final : public StartupHost,
                         public ForegroundWatch,
                         public ProgramLauncher,
                         public MainWindowControl {
-public:
+  public:
     explicit FakeWorld(EventLog& log) : log_(log), keyboard(log), clock(log) {
         fileRecord = std::make_unique<SettingsRecord>();
         sharedRecord = std::make_unique<SettingsRecord>();
@@ -180,7 +181,9 @@ public:
     // StartupHost
     void SetWindowTitle() override { log_.Add("title"); }
     std::filesystem::path AgentFolder() override { return "/agent"; }
-    void LoadLanguageModule(const std::filesystem::path& p) override { log_.Add("load " + p.string()); }
+    void LoadLanguageModule(const std::filesystem::path& p) override {
+        log_.Add("load " + p.string());
+    }
     DeviceFunctions LoadDeviceLibrary(const std::filesystem::path& p) override {
         log_.Add("load " + p.string());
         return libraryMissing ? DeviceFunctions{} : keyboard.Functions();
@@ -250,10 +253,10 @@ public:
     std::unique_ptr<SettingsRecord> fileRecord;
     std::unique_ptr<SettingsRecord> sharedRecord;
 
-private:
+  private:
     EventLog& log_;
 
-public:
+  public:
     FakeKeyboard keyboard;
     FakeClock clock;
 };

@@ -1,8 +1,9 @@
+#include "agent/report_sender.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "agent/report_sender.h"
 #include "agent_fakes.h"
 #include "settings/change_flags.h"
 #include "settings/record_defaults.h"
@@ -16,16 +17,20 @@ using testing::FakeKeyboard;
 using Log = std::vector<std::string>;
 
 // A report that was accepted, then polled once after `firstMs` (and answered "done").
-Log Polled(const char* id, int firstMs) { return {id, "~" + std::to_string(firstMs), "get"}; }
-Log Pause() { return {"~100"}; }
+Log Polled(const char* id, int firstMs) {
+    return {id, "~" + std::to_string(firstMs), "get"};
+}
+Log Pause() {
+    return {"~100"};
+}
 Log Cat(std::initializer_list<Log> parts) {
     Log out;
     for (const Log& p : parts) {
         for (const auto& e : p) {
             // Adjacent sleeps fold together, as in EventLog::Folded.
             if (!out.empty() && out.back()[0] == '~' && e[0] == '~') {
-                out.back() = "~" + std::to_string(std::stoi(out.back().substr(1)) +
-                                                  std::stoi(e.substr(1)));
+                out.back() =
+                    "~" + std::to_string(std::stoi(out.back().substr(1)) + std::stoi(e.substr(1)));
             } else {
                 out.push_back(e);
             }
@@ -40,9 +45,11 @@ Log Times(int n, const Log& part) {
 }
 
 class ReportSenderTest : public ::testing::Test {
-protected:
+  protected:
     ReportSenderTest()
-        : keyboard_(log_), clock_(log_), device_(keyboard_.Functions()),
+        : keyboard_(log_),
+          clock_(log_),
+          device_(keyboard_.Functions()),
           sender_(device_, clock_, flags_) {
         record_ = std::make_unique<SettingsRecord>();
         std::memset(record_.get(), 0, sizeof *record_);
@@ -75,8 +82,7 @@ protected:
 TEST_F(ReportSenderTest, FullSendOfEverything) {
     MarkAllChanged(*record_);
     sender_.FullSend(*record_);
-    Log expected = Cat({Polled("set:04", 100),
-                        Polled("set:05", 100), Pause(),
+    Log expected = Cat({Polled("set:04", 100), Polled("set:05", 100), Pause(),
                         Times(5, Cat({Polled("set:06", 200), Pause(), Pause()})),
                         Times(5, Cat({Polled("set:08", 200), Pause()})),
                         Times(5, Pause()),  // no macro keys in the defaults
@@ -98,6 +104,14 @@ TEST_F(ReportSenderTest, FullSendOfEverything) {
     }
 }
 
+TEST_F(ReportSenderTest, CancelledFullSendSendsNoLinkState) {
+    MarkAllChanged(*record_);
+    CancelOn(0x06);
+    sender_.FullSend(*record_);
+    EXPECT_EQ(log_.Folded(),
+              Cat({Polled("set:04", 100), Polled("set:05", 100), Pause(), {"set:06"}}));
+}
+
 TEST_F(ReportSenderTest, OneChangedKey) {
     record_->keyChanged[2][5] = 1;
     sender_.SendPendingChanges(*record_);
@@ -110,9 +124,9 @@ TEST_F(ReportSenderTest, OneChangedMacroKeyAlsoSendsItsMacro) {
     MakeMacro(2, 5);
     record_->keyChanged[2][5] = 1;
     sender_.SendPendingChanges(*record_);
-    EXPECT_EQ(log_.Folded(), Cat({Polled("set:08", 200), Pause(),
-                                  Pause(), Pause(),  // profiles 0 and 1
-                                  Polled("set:09", 200), Pause(), Pause(), Pause()}));
+    EXPECT_EQ(log_.Folded(),
+              Cat({Polled("set:08", 200), Pause(), Pause(), Pause(),  // profiles 0 and 1
+                   Polled("set:09", 200), Pause(), Pause(), Pause()}));
     EXPECT_EQ(keyboard_.Sent()[1], EncodeMacro(*record_, 2, 5));
 }
 
@@ -150,9 +164,7 @@ TEST_F(ReportSenderTest, WaitDeviceReadySchedule) {
          {"~300", "get", "~1000", "get", "~1500", "get"}},
         {"first read fails", {-1}, 0, {"~300", "get"}},
         {"other status ends the wait", {3, 2}, 0, {"~300", "get", "~1000", "get"}},
-        {"busy to the end",
-         std::vector<int>(20, 3),
-         0,
+        {"busy to the end", std::vector<int>(20, 3), 0,
          Cat({{"~300", "get", "~1000", "get", "~1500", "get"}, Times(7, {"~2000", "get"})})},
     };
     for (const PollCase& c : cases) {
@@ -204,16 +216,28 @@ TEST_F(ReportSenderTest, CancelInEachStep) {
         {"profile select", 0x05, 1, {"set:05", "~100", "set:06"}},
         // Key maps: the send ends after the report during which cancel came.
         {"second key map", 0x06, 2,
-         Cat({Polled("set:05", 100), Pause(), Polled("set:06", 200), Pause(), Pause(),
+         Cat({Polled("set:05", 100),
+              Pause(),
+              Polled("set:06", 200),
+              Pause(),
+              Pause(),
               {"set:06"}})},
         // Key functions go on without waiting; each macro pass ends after its key 0.
         {"key functions", 0x08, 1,
-         Cat({Polled("set:05", 100), Pause(), fullKeyMaps, Times(5, {"set:08", "~100"}),
-              {"set:09", "~100", "set:09"}, Times(4, Pause())})},
+         Cat({Polled("set:05", 100),
+              Pause(),
+              fullKeyMaps,
+              Times(5, {"set:08", "~100"}),
+              {"set:09", "~100", "set:09"},
+              Times(4, Pause())})},
         // Macros: profile 0 ends after the key being sent; profile 1 after its key 0.
         {"macros", 0x09, 1,
-         Cat({Polled("set:05", 100), Pause(), fullKeyMaps, fullKeyFunctions,
-              {"set:09", "~100", "set:09"}, Times(4, Pause())})},
+         Cat({Polled("set:05", 100),
+              Pause(),
+              fullKeyMaps,
+              fullKeyFunctions,
+              {"set:09", "~100", "set:09"},
+              Times(4, Pause())})},
     };
     for (const CancelCase& c : cases) {
         log_.Clear();

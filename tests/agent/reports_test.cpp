@@ -1,3 +1,5 @@
+#include "agent/reports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "agent/key_matrix.h"
 #include "agent/macro_name.h"
-#include "agent/reports.h"
 #include "settings/record_defaults.h"
 
 namespace orvel {
@@ -20,7 +21,9 @@ std::unique_ptr<SettingsRecord> DefaultRecord() {
     return r;
 }
 
-KeyEntry& Key(SettingsRecord& r, int p, int j) { return r.profiles[p].keys[j]; }
+KeyEntry& Key(SettingsRecord& r, int p, int j) {
+    return r.profiles[p].keys[j];
+}
 
 TEST(FixedReports, HeadersAndLengths) {
     auto r = DefaultRecord();
@@ -133,7 +136,7 @@ TEST(KeyMapReport, OnlyMatrixKeysReachTheKeyboard) {
 }
 
 class MacroReportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { record_ = DefaultRecord(); }
     KeyEntry& Macro(std::vector<MacroEvent> events, int repeat = 1, int p = 1, int j = 2) {
         KeyEntry& e = Key(*record_, p, j);
@@ -158,8 +161,8 @@ TEST_F(MacroReportTest, HeaderNameAndRepeat) {
     ASSERT_EQ(r.size(), 130u);
     // 09, 82, profile 1, slot 23, repeat: low byte 03.
     EXPECT_EQ(Bytes(r.begin(), r.begin() + 5), (Bytes{0x09, 0x82, 0x01, 23, 0x03}));
-    EXPECT_EQ(Bytes(r.begin() + 5, r.begin() + 29), (Bytes{'M', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(r.begin() + 5, r.begin() + 29),
+              (Bytes{'M', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(MacroReportTest, RepeatZeroIsSentAsOne) {
@@ -184,13 +187,13 @@ struct DelayCase {
 TEST_F(MacroReportTest, OneEventTimings) {
     // One event: its own delay is the pause before it (the macro repeating).
     const DelayCase cases[] = {
-        {0, 1, {0x01, 0x04}},                // 0 ms still counts as one unit
-        {0, 2, {0x81, 0x04}},                // release sets bit 7
-        {6, 1, {0x01, 0x04}},                // 6 ms: 1 unit, remainder 1 rounds down
-        {7, 1, {0x02, 0x04}},                // 7 ms: remainder 2 rounds up
-        {635, 1, {0x7F, 0x04}},              // the longest plain pair
+        {0, 1, {0x01, 0x04}},    // 0 ms still counts as one unit
+        {0, 2, {0x81, 0x04}},    // release sets bit 7
+        {6, 1, {0x01, 0x04}},    // 6 ms: 1 unit, remainder 1 rounds down
+        {7, 1, {0x02, 0x04}},    // 7 ms: remainder 2 rounds up
+        {635, 1, {0x7F, 0x04}},  // the longest plain pair
         {635, 2, {0xFF, 0x04}},
-        {636, 1, {0x06, 0x02, 0x07, 0x04}},  // 6 x 100 ms, then 36 ms = 7 units
+        {636, 1, {0x06, 0x02, 0x07, 0x04}},    // 6 x 100 ms, then 36 ms = 7 units
         {65535, 2, {0x8F, 0x02, 0x87, 0x04}},  // 655 x 100 ms (low byte 8F), then 35 ms
     };
     for (const DelayCase& c : cases) {
@@ -198,8 +201,8 @@ TEST_F(MacroReportTest, OneEventTimings) {
         Bytes r = Encode();
         EXPECT_EQ(r[29], c.pairs.size() / 2) << c.delay;
         EXPECT_EQ(Pairs(r, int(c.pairs.size() / 2)), c.pairs) << c.delay;
-        EXPECT_EQ(Bytes(r.begin() + 30 + c.pairs.size(), r.end()),
-                  Bytes(100 - c.pairs.size(), 0)) << c.delay;
+        EXPECT_EQ(Bytes(r.begin() + 30 + c.pairs.size(), r.end()), Bytes(100 - c.pairs.size(), 0))
+            << c.delay;
     }
 }
 
@@ -220,8 +223,8 @@ TEST_F(MacroReportTest, FiftyLongDelaysCountSixtyPairsAndSendFifty) {
     EXPECT_EQ(r[29], 60);
     // Ten events with a long-delay pair each (12 x 100 ms, then 34 ms = 7 units) fill 20 pairs.
     for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(Bytes(r.begin() + 30 + 4 * k, r.begin() + 34 + 4 * k),
-                  (Bytes{12, 0x02, 7, 0x05})) << k;
+        EXPECT_EQ(Bytes(r.begin() + 30 + 4 * k, r.begin() + 34 + 4 * k), (Bytes{12, 0x02, 7, 0x05}))
+            << k;
     }
     // Then plain pairs only: 34 ms kept, the hundreds dropped.
     for (int i = 20; i < 50; ++i) {
@@ -254,11 +257,11 @@ TEST(MacroName, SingleByteTextCutAtTwentyThree) {
     } cases[] = {
         {u"Reload", "Reload"},
         {u"Caf\u00E9", "Caf\xE9"},
-        {u"Cafe\u0301", "Caf\xE9"},              // combining accent composed
-        {u"\u20AC 5", "\x80 5"},                 // the euro sign has a single byte
-        {u"\u65E5\u672C", "??"},                 // no single-byte form
-        {u"a\U0001F600b", "a?b"},                // one character outside the basic plane
-        {u"x\u0301", "x?"},                      // a mark with no precomposed form
+        {u"Cafe\u0301", "Caf\xE9"},  // combining accent composed
+        {u"\u20AC 5", "\x80 5"},     // the euro sign has a single byte
+        {u"\u65E5\u672C", "??"},     // no single-byte form
+        {u"a\U0001F600b", "a?b"},    // one character outside the basic plane
+        {u"x\u0301", "x?"},          // a mark with no precomposed form
         {u"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvw"},
         {std::u16string(22, u'a') + u"e\u0301z", std::string(22, 'a') + "\xE9"},
     };

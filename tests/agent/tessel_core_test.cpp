@@ -1,8 +1,10 @@
+#include "agent/tessel_core.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
-#include "agent/tessel_core.h"
 #include "agent_fakes.h"
 #include "platform/debug_output.h"
 #include "platform/window_messages.h"
@@ -17,10 +19,20 @@ using testing::FakeWorld;
 using Log = std::vector<std::string>;
 
 const std::string kConfig = "post Orvel ";
+
+// The entries the window thread made: without the worker's reports, polls and 100 ms sleeps,
+// which interleave with them.
+Log WindowThreadEntries(const Log& entries) {
+    Log out;
+    for (const auto& e : entries) {
+        if (e.rfind("set:", 0) != 0 && e != "get" && e != "sleep 100") out.push_back(e);
+    }
+    return out;
+}
 const std::string kOsd = "post Orvel_Gaming_Keyboard_OSD ";
 
 class TesselCoreTest : public ::testing::Test {
-protected:
+  protected:
     TesselCoreTest() : world_(log_) {
         std::memset(world_.fileRecord.get(), 0, sizeof(SettingsRecord));
         MakeDefaultRecord(*world_.fileRecord, NoLanguageStrings());
@@ -45,11 +57,11 @@ protected:
 TEST_F(TesselCoreTest, StartUpOrderWithTheKeyboard) {
     world_.keyboard.present = true;
     ASSERT_TRUE(core_->Start(true));
-    EXPECT_EQ(log_.entries(),
-              (Log{"title", "load /agent/lan.dll", "load /agent/featlink.so", "read file",
-                   "share lock", "shared block", "write shared", "sleep 1000",
-                   "open monitor 1325 1326", "open feature", "timer 500 2000", "timer 502 200",
-                   "tray add", "customizer", "start /agent/osd"}));
+    EXPECT_EQ(
+        log_.entries(),
+        (Log{"title", "load /agent/lan.dll", "load /agent/featlink.so", "read file", "share lock",
+             "shared block", "write shared", "sleep 1000", "open monitor 1325 1326", "open feature",
+             "timer 500 2000", "timer 502 200", "tray add", "customizer", "start /agent/osd"}));
     EXPECT_EQ(core_->flags().deviceState, kDevicePresent);
     // The block got the cleared flags; only the working copy asks for everything.
     EXPECT_EQ(world_.sharedRecord->keyChanged[0][0], 0);
@@ -81,7 +93,8 @@ TEST_F(TesselCoreTest, StartUpWithoutTheLibraryRunsWithoutDeviceTraffic) {
     // Arrival still runs its steps, but nothing reaches a device.
     log_.Clear();
     core_->OnDevicePresenceMessage(1);
-    EXPECT_EQ(log_.entries(), (Log{"sleep 8000", "tray add", "timer 500 2000"}));
+    EXPECT_EQ(WindowThreadEntries(log_.entries()),
+              (Log{"sleep 8000", "tray add", "timer 500 2000"}));
     EXPECT_TRUE(core_->Shutdown());
 }
 
@@ -116,13 +129,24 @@ TEST_F(TesselCoreTest, ShutdownOrder) {
 
 TEST_F(TesselCoreTest, ShutdownCancelsARunningSend) {
     Started();
-    world_.keyboard.statusAnswers = std::vector<int>(1000, 3);  // busy forever
+    // The worker stays in its first poll sleep until shutdown cancels the send.
+    const auto windowThread = std::this_thread::get_id();
+    world_.clock.onSleep = [&](int) {
+        if (std::this_thread::get_id() == windowThread) return;
+        for (int i = 0; i < 10000 && !core_->flags().cancelSend; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     core_->OnTimer(kTimerInitialSync);
-    ASSERT_TRUE(log_.WaitFor("set:04"));
-    // The exit report polls too; let it see "done".
+    ASSERT_TRUE(log_.WaitFor("sleep 100"));
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(core_->flags().workerBusy, 0);
     EXPECT_EQ(log_.entries().back(), "unload lan");
+    // Sync, the exit report from the window thread, then the worker's cut-short send: profile
+    // select and the first key map without polls, and no link state 01 after the exit's 00.
+    std::vector<std::string> ids;
+    for (const auto& r : world_.keyboard.Sent()) ids.push_back(testing::Hex(r.data(), 3));
+    EXPECT_EQ(ids, (Log{"04 00 FF", "10 08 00", "05 04 00", "06 F0 00"}));
 }
 
 TEST_F(TesselCoreTest, ApplyPostsJob1AndAnswersWhenSent) {
@@ -191,15 +215,9 @@ TEST_F(TesselCoreTest, ForegroundSwitchOnTimer500) {
     world_.foregroundTarget = 3;
     core_->OnTimer(kTimerForegroundWatch);
     ASSERT_TRUE(log_.WaitFor("get"));
-    Log entries = log_.entries();
-    Log windowThread;
-    for (const auto& e : entries) {
-        if (e.rfind("set", 0) != 0 && e.rfind("sleep", 0) != 0 && e != "get") {
-            windowThread.push_back(e);
-        }
-    }
-    EXPECT_EQ(windowThread, (Log{"foreground tick 0", "write shared", kConfig + "1255 0 0",
-                                 kOsd + "1324 40 196608"}));
+    EXPECT_EQ(
+        WindowThreadEntries(log_.entries()),
+        (Log{"foreground tick 0", "write shared", kConfig + "1255 0 0", kOsd + "1324 40 196608"}));
     EXPECT_EQ(world_.keyboard.Sent()[0], (std::vector<uint8_t>{0x05, 0x04, 0x03, 0x05}));
     EXPECT_EQ(world_.sharedRecord->currentProfile, 3);
     EXPECT_EQ(world_.fileRecord->currentProfile, 0);  // the file is not written
@@ -217,13 +235,22 @@ TEST_F(TesselCoreTest, EventTable) {
     Started();
     const Log publishSave = {"write shared", "write file"};
     const EventCase cases[] = {
-        {"profile 3", 0x1000, 3, true,
+        {"profile 3",
+         0x1000,
+         3,
+         true,
          {"write shared", kConfig + "1255 0 0", kOsd + "1324 40 131072", "write file"}},
-        {"profile unchanged", 0x1000, 0x3000, true,
+        {"profile unchanged",
+         0x1000,
+         0x3000,
+         true,
          {"write shared", kConfig + "1255 0 0", kOsd + "1324 40 65536", "write file"}},
         {"profile 6", 0x1000, 6, true, {"write file"}},
         {"profile 0", 0x1000, 0, true, {"write file"}},
-        {"2000h low byte 8", 0x2000, 0x0108, true,
+        {"2000h low byte 8",
+         0x2000,
+         0x0108,
+         true,
          {"write shared", kConfig + "1257 0 0", "write file"}},
         {"2000h low byte 9", 0x2000, 9, true, {"write file"}},
         {"3000h", 0x3000, 0x1234, true, {"write shared", kConfig + "1257 0 0", "write file"}},
@@ -278,8 +305,8 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     world_.openWindows = {"Orvel"};
     core_->OnDevicePresenceMessage(0);
     EXPECT_EQ(core_->flags().deviceState, kDeviceRemoved);
-    EXPECT_EQ(log_.entries(), (Log{"close feature", "tray delete", "kill 500",
-                                   kConfig + "1042 0 0", kConfig + "16 0 0"}));
+    EXPECT_EQ(log_.entries(), (Log{"close feature", "tray delete", "kill 500", kConfig + "1042 0 0",
+                                   kConfig + "16 0 0"}));
     log_.Clear();
     core_->OnDevicePresenceMessage(0);  // removed already
     core_->OnDevicePresenceMessage(7);  // neither arrival nor removal
@@ -288,9 +315,12 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     core_->OnDevicePresenceMessage(1);
     ASSERT_TRUE(log_.WaitFor("set:10"));
     ASSERT_TRUE(log_.WaitFor("get"));
-    Log folded = log_.Folded();
-    EXPECT_EQ((Log(folded.begin(), folded.begin() + 5)),
-              (Log{"sleep 8000", "open feature", "tray add", "timer 500 2000", "set:04"}));
+    Log entries = log_.entries();
+    EXPECT_EQ(WindowThreadEntries(entries),
+              (Log{"sleep 8000", "open feature", "tray add", "timer 500 2000"}));
+    // The full send starts once the keyboard is open again.
+    auto at = [&](const std::string& e) { return std::find(entries.begin(), entries.end(), e); };
+    EXPECT_LT(at("open feature"), at("set:04"));
     EXPECT_EQ(world_.keyboard.Sent().size(), 13u);
     log_.Clear();
     core_->OnDevicePresenceMessage(1);  // present already

@@ -72,7 +72,7 @@ TEST(ProcessNames, ReadsThisProcess) {
 
 // A window manager's part, played by the test: windows, _NET_WM_PID and _NET_ACTIVE_WINDOW.
 class FakeWindowManager {
-public:
+  public:
     explicit FakeWindowManager(const std::string& display) {
         connection_ = xcb_connect(display.c_str(), nullptr);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -86,8 +86,8 @@ public:
         return window;
     }
     void SetCardinal(xcb_window_t window, const char* property, uint32_t value, xcb_atom_t type) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(property), type, 32,
-                            1, &value);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(property), type, 32, 1,
+                            &value);
         Sync();
     }
     void SetPid(xcb_window_t window, pid_t pid) {
@@ -97,7 +97,7 @@ public:
         SetCardinal(root_, "_NET_ACTIVE_WINDOW", window, XCB_ATOM_WINDOW);
     }
 
-private:
+  private:
     xcb_atom_t Atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
@@ -105,7 +105,9 @@ private:
         free(reply);
         return atom;
     }
-    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    void Sync() {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
@@ -113,7 +115,7 @@ private:
 
 // A process whose executable file is named as a game would be.
 class NamedProcess {
-public:
+  public:
     NamedProcess(const fs::path& folder, const std::string& name) {
         const fs::path exe = folder / name;
         fs::copy_file("/bin/sleep", exe);
@@ -129,7 +131,7 @@ public:
     }
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 

@@ -14,12 +14,15 @@ struct Linked {
 
 std::unique_ptr<SettingsRecord> RecordWith(const Linked& linked) {
     auto record = std::make_unique<SettingsRecord>();
-    for (int i = 0; i < kProfileCount; ++i) record->profiles[i].linkedProgram.assign(linked.programs[i]);
+    for (int i = 0; i < kProfileCount; ++i)
+        record->profiles[i].linkedProgram.assign(linked.programs[i]);
     record->currentProfile = linked.current;
     return record;
 }
 
-ProcessNames Exe(std::string name) { return {std::move(name), "", ""}; }
+ProcessNames Exe(std::string name) {
+    return {std::move(name), "", ""};
+}
 
 TEST(ForegroundWatch, LinkedProgramNamesAFileWhateverItsPathLooksLike) {
     struct Case {
@@ -34,7 +37,9 @@ TEST(ForegroundWatch, LinkedProgramNamesAFileWhateverItsPathLooksLike) {
         {u"Foo.exe", "Foo.exe"},
         {u"   ", ""},
         {u"C:\\Games\\", ""},
-        {u"C:\\Spiele\\Gr\u00f6\u00dfe.exe", "Gr\xc3\xb6\xc3\x9f" "e.exe"},
+        {u"C:\\Spiele\\Gr\u00f6\u00dfe.exe",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e.exe"},
     };
     for (const auto& c : cases) EXPECT_EQ(LinkedProgramFileName(c.linked), c.fileName);
 }
@@ -67,9 +72,14 @@ TEST(ForegroundWatch, WhichProfileIsSwitchedTo) {
         {"linked to another profile", {{u"a.exe", u"b.exe"}, 0}, "b.exe", 1},
         {"already current", {{u"a.exe", u"b.exe"}, 1}, "b.exe", std::nullopt},
         {"two links: the lower index wins", {{u"", u"b.exe", u"", u"b.exe"}, 0}, "b.exe", 1},
-        {"lower index wins even when it is current", {{u"", u"b.exe", u"", u"b.exe"}, 1}, "b.exe",
+        {"lower index wins even when it is current",
+         {{u"", u"b.exe", u"", u"b.exe"}, 1},
+         "b.exe",
          std::nullopt},
-        {"profile 4 is never consulted", {{u"", u"", u"", u"", u"e.exe"}, 0}, "e.exe", std::nullopt},
+        {"profile 4 is never consulted",
+         {{u"", u"", u"", u"", u"e.exe"}, 0},
+         "e.exe",
+         std::nullopt},
         {"blank links are ignored", {{u"  ", u" \t", u"", u"", u""}, 3}, "", std::nullopt},
         {"not linked", {{u"a.exe"}, 2}, "c.exe", std::nullopt},
         // A hand-chosen profile gives way to the link again at the next tick.

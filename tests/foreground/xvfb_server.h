@@ -12,7 +12,7 @@
 namespace orvel::testing {
 
 class XvfbServer {
-public:
+  public:
     explicit XvfbServer(const char* screen = "1280x800x24") {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -45,7 +45,7 @@ public:
     // Empty when the server could not start.
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };

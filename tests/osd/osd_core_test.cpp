@@ -17,8 +17,7 @@ constexpr int kPanel = 40;
 struct OsdCoreTest : ::testing::Test {
     OsdCore MakeCore() {
         return OsdCore({window, timers, [] { return kScreen; },
-                        [this] { return IniFile::Parse(settings); },
-                        [this] { ++closeRequests; }},
+                        [this] { return IniFile::Parse(settings); }, [this] { ++closeRequests; }},
                        kPanel);
     }
     void Advance(int64_t ms) { timers.Advance(ms, core); }

@@ -12,7 +12,7 @@
 namespace orvel::testing {
 
 class FakeNoticeWindow final : public OsdNoticeWindow {
-public:
+  public:
     static constexpr int kCharWidth = 10;
     static constexpr int kTextHeight = 20;
 
@@ -43,7 +43,7 @@ public:
 
 // Repeating timers on a virtual clock; Advance fires them in time order (ties by id).
 class VirtualTimers final : public OsdTimers {
-public:
+  public:
     void Start(int id, int periodMs) override { timers_[id] = {periodMs, now_ + periodMs}; }
     void Kill(int id) override { timers_.erase(id); }
     bool Running(int id) const { return timers_.count(id) != 0; }
@@ -54,7 +54,8 @@ public:
         for (;;) {
             auto next = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
-                if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due))
+                if (it->second.due <= target &&
+                    (next == timers_.end() || it->second.due < next->second.due))
                     next = it;
             if (next == timers_.end()) break;
             now_ = next->second.due;
@@ -64,7 +65,7 @@ public:
         now_ = target;
     }
 
-private:
+  private:
     struct Timer {
         int period;
         int64_t due;

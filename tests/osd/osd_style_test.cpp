@@ -21,11 +21,9 @@ TEST(OsdTexts, MacroNoticeCountsMacroKeysThenFunctionKeys) {
         int32_t number;
         const char* text;
     } cases[] = {
-        {0, "M_01: Jump"},
-        {19, "M_20: Jump"},
-        {20, "F_01: Jump"},
-        {25, "F_06: Jump"},
-        {-1, "F_-20: Jump"},  // negative numbers are large when taken as unsigned
+        {0, "M_01: Jump"},  {19, "M_20: Jump"},  {20, "F_01: Jump"},
+        {25, "F_06: Jump"}, {-1, "F_-20: Jump"},  // negative numbers are large when taken as
+                                                  // unsigned
     };
     for (const auto& c : cases) EXPECT_EQ(OsdMacroText(c.number, "Jump"), c.text) << c.number;
 }
@@ -86,8 +84,8 @@ TEST(OsdSettingsFile, StyleFromTheConfigBlock) {
 }
 
 TEST(OsdSettingsFile, MessageAndMacroTexts) {
-    const auto file = IniFile::Parse(
-        "[OSDData]\nMessage=" + std::string(150, 'x') + "\n[MacroOSD]\nNumber=20\nMacroName=Jump\n");
+    const auto file = IniFile::Parse("[OSDData]\nMessage=" + std::string(150, 'x') +
+                                     "\n[MacroOSD]\nNumber=20\nMacroName=Jump\n");
     EXPECT_EQ(ReadOsdMessage(file), std::string(99, 'x'));
     EXPECT_EQ(ReadOsdMacroText(file), "F_01: Jump");
 

@@ -38,7 +38,8 @@ TEST(OnCustomizer, RaisesTheRunningConfigInsteadOfStartingAnother) {
     ScopedDebugCapture debug;
     OnCustomizer(r.Services(), "/opt/orvel");
     EXPECT_EQ(debug.text(), "CMonitorWnd OnCustomizer\nCMonitorWnd OnCustomizer hWnd!=NULL\n");
-    EXPECT_EQ(r.posts, std::vector<std::string>{"Orvel " + std::to_string(WM_RAISE_WINDOW) + " 0 0"});
+    EXPECT_EQ(r.posts,
+              std::vector<std::string>{"Orvel " + std::to_string(WM_RAISE_WINDOW) + " 0 0"});
     EXPECT_TRUE(r.spawned.empty());
 }
 

@@ -14,10 +14,12 @@
 namespace orvel {
 namespace {
 
-QIcon SourceIcon() { return QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png"); }
+QIcon SourceIcon() {
+    return QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png");
+}
 
 class TrayIconTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static int argc = 1;
         static char name[] = "tray_tests";

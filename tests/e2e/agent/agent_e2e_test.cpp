@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "agent/reports.h"
+#include "agent_harness.h"
+#include "settings/change_flags.h"
+#include "settings/record_defaults.h"
+#include "settings/shared_channel.h"
+#include "skin/language_module.h"
+
+namespace orvel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+class NoNotice final : public MapViewFailureNotice {
+  public:
+    void ShowMapViewFailed() override {}
+};
+
+class AgentE2eTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<SettingsRecord> DefaultRecord() {
+        auto r = std::make_unique<SettingsRecord>();
+        std::memset(r.get(), 0, sizeof *r);
+        MakeDefaultRecord(*r, LanguageModule::Load(world_.bundle() / "lan.dll"));
+        return r;
+    }
+    // The reports of a full send of everything `record` holds.
+    static Lines FullSend(const SettingsRecord& record) {
+        Lines lines{HexLine(EncodeSyncBegin(record)), HexLine(EncodeProfileSelect(record))};
+        for (int p = 0; p < kProfileCount; ++p) lines.push_back(HexLine(EncodeKeyMap(record, p)));
+        for (int p = 0; p < kProfileCount; ++p) {
+            lines.push_back(HexLine(EncodeKeyFunctions(record, p)));
+        }
+        lines.push_back(HexLine(EncodeLinkState(kLinkStateSynced)));
+        return lines;
+    }
+    std::unique_ptr<SettingsRecord> ReadFile() {
+        auto r = std::make_unique<SettingsRecord>();
+        std::ifstream in(world_.settingsFile(), std::ios::binary);
+        in.read(reinterpret_cast<char*>(r.get()), sizeof *r);
+        return in.gcount() == sizeof *r ? std::move(r) : nullptr;
+    }
+    std::unique_ptr<SettingsRecord> ReadBlock(SharedChannel& channel) {
+        auto r = std::make_unique<SettingsRecord>();
+        return ReadSharedBlock(channel, *r) == SharedCopy::Copied ? std::move(r) : nullptr;
+    }
+    Lines SetsFrom(std::size_t first) {
+        Lines all = world_.SetLines();
+        return first < all.size() ? Lines(all.begin() + long(first), all.end()) : Lines{};
+    }
+    static std::size_t IndexOf(const Lines& lines, const std::string& line) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == line) return i;
+        }
+        return lines.size();
+    }
+    void StartAll(bool headless) {
+        world_.StartKeyboard();
+        world_.StartConfigStandIn();
+        world_.StartOsdStandIn();
+        world_.StartAgent(headless);
+    }
+
+    AgentWorld world_;
+    NoNotice notice_;
+};
+
+TEST_F(AgentE2eTest, FirstStartFullSendProfileEventAndClose) {
+    StartAll(/*headless=*/true);
+    auto expected = DefaultRecord();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+    EXPECT_EQ(world_.SetLines(), FullSend(*expected));
+
+    // The first start wrote the default record.
+    auto file = ReadFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(std::memcmp(file.get(), expected.get(), sizeof *file), 0);
+
+    // Profile 3 chosen on the keyboard.
+    ASSERT_TRUE(world_.Kbdsim({"event", "0x1000", "3"}));
+    EXPECT_TRUE(world_.WaitForConfigMessage("1255 0 0"));
+    EXPECT_TRUE(world_.WaitForOsdMessage("1324 40 131072"));
+    EXPECT_TRUE(WaitUntil([&] {
+        auto f = ReadFile();
+        return f && f->currentProfile == 2;
+    }));
+    SharedChannel channel = OpenSharedChannel(notice_);
+    auto block = ReadBlock(channel);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->currentProfile, 2);
+    EXPECT_EQ(world_.SetLines().size(), 13u);  // nothing sent back to the keyboard
+
+    // Closing: the exit report, then config and osd are closed.
+    ASSERT_TRUE(world_.PostToAgent(16));
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    Lines sets = world_.SetLines();
+    ASSERT_EQ(sets.size(), 14u);
+    EXPECT_EQ(sets.back(), "10 08 00 00 00 00 00 00");
+    EXPECT_TRUE(world_.WaitForConfigMessage("16 0 0"));
+    Lines config = world_.ConfigMessages();
+    EXPECT_LT(IndexOf(config, "1042 0 0"), IndexOf(config, "16 0 0"));
+    EXPECT_TRUE(world_.WaitForOsdMessage("16 0 0"));
+    EXPECT_NE(world_.AgentOutput().find("headless"), std::string::npos);
+}
+
+TEST_F(AgentE2eTest, ApplyUnplugAndPlug) {
+    StartAll(/*headless=*/false);
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    // config applies one changed key of profile 1: now a macro.
+    SharedChannel channel = OpenSharedChannel(notice_);
+    auto record = ReadBlock(channel);
+    ASSERT_TRUE(record);
+    KeyEntry& key = record->profiles[1].keys[4];
+    key.functionKind = kKindMacro;
+    key.functionGroup = kGroupMacro;
+    key.macroRepeat = 2;
+    key.displayName.assign(u"Burst");
+    key.macroEvents[0] = {0x04, 1, 30};
+    key.macroEvents[1] = {0x04, 2, 700};
+    key.setMacroEventCount(2);
+    record->keyChanged[1][4] = 1;
+    ASSERT_EQ(WriteSharedBlock(channel, *record), SharedCopy::Copied);
+    ASSERT_TRUE(world_.PostToAgent(1224, 0));
+    ASSERT_TRUE(world_.WaitForConfigMessage("1256 0 0"));
+    EXPECT_EQ(SetsFrom(13), (Lines{HexLine(EncodeKeyFunctions(*record, 1)),
+                                   HexLine(EncodeMacro(*record, 1, 4))}));
+
+    // Unplugged: config is closed, and an apply is answered at once.
+    ASSERT_TRUE(world_.Kbdsim({"unplug"}));
+    ASSERT_TRUE(world_.WaitForConfigMessage("16 0 0"));
+    Lines config = world_.ConfigMessages();
+    EXPECT_EQ(IndexOf(config, "1042 0 0") + 1, IndexOf(config, "16 0 0"));
+    ASSERT_TRUE(world_.PostToAgent(1224, 0));
+    EXPECT_TRUE(WaitUntil([&] {
+        Lines m = world_.ConfigMessages();
+        return std::count(m.begin(), m.end(), "1256 0 0") == 2;
+    }));
+    EXPECT_EQ(world_.SetLines().size(), 15u);
+
+    // Plugged in again: after the settling pause, job 2 sends what the working copy flags,
+    // framed by the sync and link-state reports.
+    ASSERT_TRUE(world_.Kbdsim({"plug"}));
+    ASSERT_TRUE(world_.WaitForSets(19)) << world_.AgentOutput();
+    EXPECT_EQ(SetsFrom(15),
+              (Lines{HexLine(EncodeSyncBegin(*record)), HexLine(EncodeKeyFunctions(*record, 1)),
+                     HexLine(EncodeMacro(*record, 1, 4)), HexLine(EncodeLinkState(1))}));
+
+    world_.agent().Signal(SIGTERM);
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(world_.SetLines().back(), "10 08 00 00 00 00 00 00");
+}
+
+TEST_F(AgentE2eTest, KilledDuringAFullSendStartsAgainAndSendsEverything) {
+    StartAll(/*headless=*/true);
+    ASSERT_TRUE(world_.WaitForSets(4)) << world_.AgentOutput();
+    world_.agent().Signal(SIGKILL);
+    ASSERT_TRUE(world_.agent().Wait(10s));
+    std::size_t before = world_.SetLines().size();
+    ASSERT_LT(before, 13u);
+
+    world_.StartAgent(/*headless=*/true);
+    ASSERT_TRUE(world_.WaitForSets(before + 13)) << world_.AgentOutput();
+    EXPECT_EQ(SetsFrom(before), FullSend(*DefaultRecord()));
+    EXPECT_TRUE(world_.agent().running());
+}
+
+TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
+    std::filesystem::remove(world_.bundle() / "featlink.so");
+    world_.StartConfigStandIn();
+    world_.StartAgent(/*headless=*/true);
+    ASSERT_TRUE(WaitUntil([&] {
+        return world_.AgentOutput().find("running without the keyboard") != std::string::npos;
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return world_.PostToAgent(1224, 0); }));
+    EXPECT_TRUE(world_.WaitForConfigMessage("1256 0 0"));
+
+    // A second start with "1" asks the running agent to open config, and ends.
+    Process second = Process::Start(world_.bundle() / "Tessel", {"1"}, world_.env(),
+                                    world_.bundle() / "second.out");
+    auto secondStatus = second.Wait(20s);
+    ASSERT_TRUE(secondStatus);
+    EXPECT_TRUE(WIFEXITED(*secondStatus) && WEXITSTATUS(*secondStatus) == 0);
+    EXPECT_TRUE(world_.WaitForConfigMessage("1324 0 0"));  // config asked to come to the front
+    EXPECT_TRUE(world_.agent().running());
+
+    world_.agent().Signal(SIGINT);
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace
+}  // namespace orvel::e2e
