@@ -10,7 +10,12 @@ work=$(mktemp -d /tmp/orvel-config-e2e-XXXXXX)
 pids=()
 cleanup() {
     local status=$?
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    # Everything we started, newest first; the X server last, once its clients are gone.
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
+        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+    done
+    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
     wait 2>/dev/null || true
     if [ $status -ne 0 ] && [ -f "$work/debug.txt" ]; then
         echo "--- debug output"; cat "$work/debug.txt"
@@ -70,7 +75,26 @@ shown() { grep -q "config: profile $1 shown" "$work/debug.txt"; }
 debug_mark() { wc -l < "$work/debug.txt"; }
 since_mark() { tail -n +"$(($1 + 1))" "$work/debug.txt"; }
 
-# The agent starts, sends everything, and starts nothing else we look at.
+# A first run of the agent writes the default settings file; profile 4 then gets a remapped
+# key and a linked program, so that copying it to another profile changes what is sent.
+"$b/Tessel" &
+first_agent=$!
+pids+=("$first_agent")
+wait_for 20 test -s "$b/Config/Config.data" || fail "the agent wrote no settings file"
+kill "$first_agent"
+wait "$first_agent" 2>/dev/null || true
+python3 - "$b/Config/Config.data" <<'EOF'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+p4 = 756 + 3 * 20864
+data[p4 + 1800 + 30] = 0x04                      # keyMap[30]
+name = "game.bin".encode("utf-16-le") + b"\0\0"
+data[p4 + 500: p4 + 500 + len(name)] = name      # linkedProgram
+open(path, "wb").write(bytes(data))
+EOF
+
+# The agent starts and sends everything.
 "$b/Tessel" &
 pids+=($!)
 wait_for 10 "$b/winmsg" find Orvel_Gaming_Keyboard_Tessel || fail "the agent's window never appeared"
@@ -78,7 +102,6 @@ if ! wait_for 5 test -e "$XDG_RUNTIME_DIR/orvel/shm.Orvel_Gaming_Keyboard_Share_
     echo "SKIP: this agent publishes no shared block"
     exit 77
 fi
-wait_for 20 test -s "$b/Config/Config.data" || fail "the agent wrote no settings file"
 settle_log || fail "the agent's first send never ended"
 
 # Config starts from the tray command and shows the agent's record (profile 1).
@@ -179,7 +202,7 @@ p = lambda i: data[756 + i * 20864: 756 + (i + 1) * 20864]
 sys.exit(0 if p(1) == p(3) else 1)
 EOF
 sent=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
-echo "$sent" | grep -q '^SET 06 ' || fail "the import's key map did not reach the keyboard: [$sent]"
+echo "$sent" | grep -q '^SET 06 F0 01 ' || fail "profile 2's new key map did not reach the keyboard: [$sent]"
 
 # Unplugging the keyboard closes Config.
 "$b/kbdsim" unplug >/dev/null
