@@ -3,13 +3,13 @@
 function(orvel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvel_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}"
     ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ORVEL_BUNDLE_DIR=${ORVEL_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+  # The test main sets the environment every test expects (offscreen Qt and so on).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # orvel_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark binary under build/bench.

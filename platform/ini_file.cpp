@@ -1,7 +1,6 @@
 #include "platform/ini_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "platform/atomic_file.h"
@@ -45,9 +44,15 @@ int HexDigit(char c) {
 }  // namespace
 
 IniFile IniFile::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return IniFile();
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with plain stdio: a stream on a folder throws from its read, and a folder, a
+    // device or a missing file are all just "no file" here.
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return IniFile();
+    std::string text;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
     return Parse(text);
 }
 

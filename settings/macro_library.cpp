@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -80,7 +81,17 @@ std::filesystem::path MacroLibraryPath() {
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) {
-    IniFile file = IniFile::Load(path);
+    IniFile file;
+    try {
+        file = IniFile::Load(path);
+    } catch (const std::exception&) {
+        // The stream library throws when reading fails midway (say the path is a folder);
+        // that is an unreadable file, which loads as a missing one.
+    }
+    LoadMacroLibrary(library, file);
+}
+
+void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
     int n = file.GetInt(kSection, kNumberKey, -1);
     if (n <= 0) {
         library.Clear();
@@ -100,13 +111,17 @@ void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) 
 }
 
 bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& path) {
+    return MacroLibraryFile(library).Save(path);
+}
+
+IniFile MacroLibraryFile(const MacroLibrary& library) {
     // A fresh file, not an update of the old one: keys beyond the new count are dropped.
     IniFile file;
     file.SetString(kSection, kNumberKey, std::to_string(library.size()));
     for (std::size_t i = 0; i < library.size(); ++i) {
         file.SetStruct(kSection, std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
     }
-    return file.Save(path);
+    return file;
 }
 
 bool MacroNameExists(const MacroLibrary& library, std::u16string_view text) {

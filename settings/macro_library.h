@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
@@ -73,6 +74,7 @@ inline constexpr int kMacroLibraryLoadLimit = 65536;
 // key entries and popups count positions.
 void LoadMacroLibrary(MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath());
+void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 
 // Writes the whole library: section "Macros", "number", then the macros under keys 0..n-1.
 // The file is replaced through a temporary file in the same folder, written once; on failure
@@ -80,6 +82,8 @@ void LoadMacroLibrary(MacroLibrary& library,
 // the result).
 bool SaveMacroLibrary(const MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath());
+// The file SaveMacroLibrary writes.
+IniFile MacroLibraryFile(const MacroLibrary& library);
 
 // True when some macro's name, trimmed, equals `text` (not trimmed) without regard to case.
 bool MacroNameExists(const MacroLibrary& library, std::u16string_view text);

@@ -21,7 +21,7 @@ constexpr uint32_t kMaxEntriesPerFile = 1u << 20;
 
 // Bounds-checked little-endian reads over the file image.
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     uint64_t size() const { return bytes_.size(); }
@@ -38,7 +38,7 @@ public:
                uint32_t(bytes_[offset + 2]) << 16 | uint32_t(bytes_[offset + 3]) << 24;
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
 };
 
@@ -118,8 +118,7 @@ struct DirectoryEntry {
 // Entries of the directory at `offset` (relative to the root). Named entries come first in a
 // directory; they are returned too, with the name's offset as their number, and callers skip
 // them by the high bit.
-std::vector<DirectoryEntry> ReadDirectory(const Reader& r, const ResourceView& v,
-                                          uint32_t offset) {
+std::vector<DirectoryEntry> ReadDirectory(const Reader& r, const ResourceView& v, uint32_t offset) {
     std::vector<DirectoryEntry> out;
     uint64_t at = v.rootOffset + offset;
     std::optional<uint16_t> named = r.U16(at + 12), ids = r.U16(at + 14);
@@ -187,8 +186,7 @@ LanguageModule LanguageModule::Parse(std::span<const uint8_t> bytes) {
             if ((block.name & kSubdirectoryBit) || !(block.offset & kSubdirectoryBit)) continue;
             if (block.name == 0 || block.name > 4096) continue;  // blocks 1..4096 hold 0..65535
             int firstId = int(block.name - 1) * 16;
-            ReadBlockLanguages(r, *view, block.offset & ~kSubdirectoryBit, firstId,
-                               module.texts_);
+            ReadBlockLanguages(r, *view, block.offset & ~kSubdirectoryBit, firstId, module.texts_);
         }
         break;
     }

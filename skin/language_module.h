@@ -23,7 +23,7 @@ inline constexpr std::uintmax_t kLanguageModuleMaxBytes = 16u << 20;
 inline constexpr const char* kLanguageModuleFileName = "lan.dll";
 
 class LanguageModule final : public LanguageStrings {
-public:
+  public:
     LanguageModule() = default;
     // A missing, oversized or unreadable file gives a module without texts.
     static LanguageModule Load(const std::filesystem::path& path);
@@ -37,7 +37,7 @@ public:
     std::vector<int> Ids() const;
     bool empty() const { return texts_.empty(); }
 
-private:
+  private:
     std::map<int, std::u16string> texts_;
 };
 

@@ -8,11 +8,16 @@ namespace orvel {
 
 const char* SkinImageKey(SkinImage image) {
     switch (image) {
-        case SkinImage::Mask: return "Mask";
-        case SkinImage::Normal: return "Normal";
-        case SkinImage::Over: return "Over";
-        case SkinImage::Down: return "Down";
-        case SkinImage::Disable: return "Disable";
+        case SkinImage::Mask:
+            return "Mask";
+        case SkinImage::Normal:
+            return "Normal";
+        case SkinImage::Over:
+            return "Over";
+        case SkinImage::Down:
+            return "Down";
+        case SkinImage::Disable:
+            return "Disable";
     }
     return "";
 }
@@ -52,6 +57,8 @@ ButtonPos SkinFile::Position(int key) const {
     return ParseButtonPos(Value("BUTTONPOS", std::to_string(key)));
 }
 
-std::filesystem::path ProgramSkinFolder() { return ProgramFolder() / kSkinFolderName; }
+std::filesystem::path ProgramSkinFolder() {
+    return ProgramFolder() / kSkinFolderName;
+}
 
 }  // namespace orvel

@@ -14,9 +14,8 @@ namespace orvel {
 
 // The five images of a skin, in the order a window loads them.
 enum class SkinImage { Mask, Normal, Over, Down, Disable };
-inline constexpr SkinImage kSkinImageLoadOrder[] = {SkinImage::Mask, SkinImage::Normal,
-                                                    SkinImage::Over, SkinImage::Down,
-                                                    SkinImage::Disable};
+inline constexpr SkinImage kSkinImageLoadOrder[] = {
+    SkinImage::Mask, SkinImage::Normal, SkinImage::Over, SkinImage::Down, SkinImage::Disable};
 const char* SkinImageKey(SkinImage image);
 
 // Values are cut like the classic profile-string call with a 4096-character buffer.
@@ -38,7 +37,7 @@ inline constexpr const char* kSkinMacro2 = "skin_macro2.ini";
 inline constexpr const char* kListMaskImage = "list_mask.bmp";
 
 class SkinFile {
-public:
+  public:
     // `folder` is the skin folder; `fileName` one of the names above.
     static SkinFile Load(const std::filesystem::path& folder, std::string_view fileName);
     static SkinFile Parse(const std::filesystem::path& folder, std::string_view text);
@@ -55,7 +54,7 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+  private:
     std::string Value(std::string_view section, std::string_view key) const;
 
     std::filesystem::path folder_;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "settings/record_defaults.h"
+
 namespace orvel::str {
 
 // Top-level window.
@@ -48,8 +50,8 @@ inline constexpr int kRecordDelays = 36;
 inline constexpr int kMacroName = 39;
 
 // Default captions of the twenty programmable keys: kDefaultKeyCaption + key index.
-inline constexpr int kDefaultKeyCaption = 50;
-inline constexpr int kProgrammableKeyCaptions = 20;
+inline constexpr int kDefaultKeyCaption = kDefaultKeyCaptionString;
+inline constexpr int kProgrammableKeyCaptions = kProgrammableKeyCount;
 
 // Agent tray.
 inline constexpr int kTrayOpen = 1000;
@@ -87,16 +89,31 @@ inline constexpr int kFnKeyName = 1118;
 
 namespace detail {
 inline constexpr int kSingles[] = {
-    kProfile1,        kProfile2,       kProfile3,       kProfile4,           kMacroManager,
-    kRestoreDefaults, kResetProfile,   kOk,             kCancel,             kApply,
-    kProfile5,        kAssignTitle,    kTabSingleKey,   kTabMacro,           kTabMedia,
-    kTabCombination,  kPageOk,         kPageCancel,     kComboHint,          kComboClear,
-    kComboSpecial,    kMacroTitle,     kMacroEvents,    kMacroRepeat,        kMoveTop,
-    kMoveUp,          kMoveDown,       kMoveBottom,     kRecord,             kDeleteEvent,
-    kClearEvents,     kRecordDelays,   kMacroName,      kTrayOpen,           kTrayExit,
-    kTrayTip,         kColumnKey,      kColumnAction,   kColumnDelay,        kNewMacroBase,
-    kConfirmRestore,  kWarningCaption, kMacroNameTaken, kConfirmReset,       kMenuImport,
-    kMenuExport,      kMenuAbout,      kAboutTitle,     kAboutText,          kConfirmDeleteMacro,
+    kProfile1,       kProfile2,
+    kProfile3,       kProfile4,
+    kMacroManager,   kRestoreDefaults,
+    kResetProfile,   kOk,
+    kCancel,         kApply,
+    kProfile5,       kAssignTitle,
+    kTabSingleKey,   kTabMacro,
+    kTabMedia,       kTabCombination,
+    kPageOk,         kPageCancel,
+    kComboHint,      kComboClear,
+    kComboSpecial,   kMacroTitle,
+    kMacroEvents,    kMacroRepeat,
+    kMoveTop,        kMoveUp,
+    kMoveDown,       kMoveBottom,
+    kRecord,         kDeleteEvent,
+    kClearEvents,    kRecordDelays,
+    kMacroName,      kTrayOpen,
+    kTrayExit,       kTrayTip,
+    kColumnKey,      kColumnAction,
+    kColumnDelay,    kNewMacroBase,
+    kConfirmRestore, kWarningCaption,
+    kMacroNameTaken, kConfirmReset,
+    kMenuImport,     kMenuExport,
+    kMenuAbout,      kAboutTitle,
+    kAboutText,      kConfirmDeleteMacro,
     kFnKeyName,
 };
 inline constexpr struct {

@@ -92,6 +92,9 @@ TEST_F(MacroFileTest, NoPositiveNumberEmptiesTheLibrary) {
     MacroLibrary lib = ThreeMacros();
     LoadMacroLibrary(lib, dir_ / "missing.dat");
     EXPECT_TRUE(lib.empty());
+    lib = ThreeMacros();
+    LoadMacroLibrary(lib, dir_);
+    EXPECT_TRUE(lib.empty()) << "a folder reads as a missing file";
 }
 
 TEST_F(MacroFileTest, NumberZeroWithStaleKeysDropsThemAtTheNextSave) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "settings/macro_library.h"
+#include "tests/support/file_size_limit.h"
 
 namespace orvel::testing {
 
@@ -36,27 +37,6 @@ class TempDirTest : public ::testing::Test {
     }
 
     fs::path dir_;
-};
-
-// Makes every write past `bytes` into a file fail (EFBIG), for root too, which ignores
-// read-only folders.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
 };
 
 inline tagElement MakeMacro(std::u16string_view name, int repeat,

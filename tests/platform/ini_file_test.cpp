@@ -109,6 +109,7 @@ TEST(IniFile, SaveWritesTheWholeFileOnceAndLoadReadsItBack) {
     EXPECT_EQ(text, "[Macros]\r\nnumber=0\r\n");
     EXPECT_EQ(IniFile::Load(path).GetInt("macros", "NUMBER", -1), 0);
     EXPECT_FALSE(IniFile::Load(dir / "missing.ini").HasSection("Macros"));
+    EXPECT_FALSE(IniFile::Load(dir).HasSection("Macros")) << "a folder reads as no file";
     std::filesystem::remove_all(dir);
 }
 

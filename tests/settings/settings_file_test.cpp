@@ -8,6 +8,7 @@
 
 #include "settings/record_defaults.h"
 #include "settings/settings_file.h"
+#include "tests/support/file_size_limit.h"
 
 namespace orvel {
 namespace {
@@ -85,6 +86,20 @@ TEST_F(SettingsFileTest, FailedWriteKeepsThePreviousFile) {
     auto onDisk = ReadRaw();
     ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
     EXPECT_EQ(onDisk[0], 0x44);
+}
+
+TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFileWhole) {
+    WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x66));
+    MakeDefaultRecord(*record_, NoLanguageStrings());
+    {
+        testing::FileSizeLimit limit(1000);  // the disk fills after 1000 bytes
+        EXPECT_FALSE(WriteSettingsFile(*record_, path_));
+    }
+    auto onDisk = ReadRaw();
+    ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
+    EXPECT_EQ(onDisk[0], 0x66);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), {}), 1)
+        << "temporary file removed";
 }
 
 TEST_F(SettingsFileTest, FailedWriteOnFullDiskKeepsThePreviousFile) {

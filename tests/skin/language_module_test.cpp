@@ -16,7 +16,9 @@ namespace {
 
 using testing::PeFixture;
 
-std::filesystem::path LangDir() { return ORVEL_LANG_DIR; }
+std::filesystem::path LangDir() {
+    return ORVEL_LANG_DIR;
+}
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,8 +117,7 @@ TEST(LanguageModule, HostileFixturesGiveEmptyTexts) {
         {"header offset outside the file", [](F& f) { f.Set32(0x3C, 0xFFFFFFF0u); }},
         {"unknown optional header", [](F& f) { f.Set16(F::kOptional, 0x1234); }},
         {"no resource directory slot", [](F& f) { f.Set32(F::kOptional + 108, 2); }},
-        {"string length past the block",
-         [](F& f) { f.Set16(F::kRsrcFile + F::kData, 0xFFFF); }},
+        {"string length past the block", [](F& f) { f.Set16(F::kRsrcFile + F::kData, 0xFFFF); }},
     };
     PeFixture good = PeFixture::Make(1, {u"zero", u"one"});
     ASSERT_EQ(LanguageModule::Parse(good.bytes).LoadString(1), u"one");
@@ -129,6 +130,11 @@ TEST(LanguageModule, HostileFixturesGiveEmptyTexts) {
     }
 }
 
+TEST(LanguageModule, ReadsThirtyTwoBitModulesToo) {
+    PeFixture f = PeFixture::Make(1, {u"zero", u"one"}, /*pe32=*/true);
+    EXPECT_EQ(LanguageModule::Parse(f.bytes).LoadString(1), u"one");
+}
+
 TEST(LanguageModule, EntryCountBeyondTheFileReadsOnlyWhatIsThere) {
     PeFixture f = PeFixture::Make(1, {u"zero", u"one"});
     f.Set16(PeFixture::kRsrcFile + PeFixture::kRoot + 14, 0xFFFF);
@@ -138,8 +144,8 @@ TEST(LanguageModule, EntryCountBeyondTheFileReadsOnlyWhatIsThere) {
 
 TEST(LanguageModule, BlockNumberGivesTheTextNumbers) {
     // Block 66 holds numbers 1040..1055.
-    PeFixture f = PeFixture::Make(66, {u"a", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"",
-                                       u"", u"", u"", u"", u"p"});
+    PeFixture f = PeFixture::Make(
+        66, {u"a", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"p"});
     LanguageModule m = LanguageModule::Parse(f.bytes);
     EXPECT_EQ(m.LoadString(1040), u"a");
     EXPECT_EQ(m.LoadString(1055), u"p");

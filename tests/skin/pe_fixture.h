@@ -1,6 +1,7 @@
 #pragma once
-// Hand-made language modules: a minimal PE32+ file with one ".rsrc" section holding one
-// string block, laid out at fixed offsets so tests can damage any field of it.
+// Hand-made language modules: a minimal PE32+ (or PE32) file with one ".rsrc" section holding
+// one string block, laid out at fixed offsets so tests can damage any field of it. The offsets
+// named below are those of the PE32+ layout.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ struct PeFixture {
     std::vector<uint8_t> bytes;
 
     // `texts` are the sixteen strings of block `block` (numbers (block - 1) * 16 + i).
-    static PeFixture Make(uint32_t block, const std::vector<std::u16string>& texts) {
+    static PeFixture Make(uint32_t block, const std::vector<std::u16string>& texts,
+                          bool pe32 = false) {
         std::vector<uint8_t> data;
         for (std::size_t i = 0; i < 16; ++i) {
             std::u16string t = i < texts.size() ? texts[i] : u"";
@@ -39,13 +41,17 @@ struct PeFixture {
         f.Set32(0x3C, kPeHeader);
         f.Set32(kPeHeader, 0x00004550);
         f.Set16(kPeHeader + 4, 0x8664);
-        f.Set16(kPeHeader + 6, 1);          // one section
-        f.Set16(kPeHeader + 20, 240);       // size of the optional header
-        f.Set16(kOptional, 0x20B);
-        f.Set32(kOptional + 108, 16);       // data directories
-        f.Set32(kResourceDirEntry, kRsrcRva);
-        f.Set32(kResourceDirEntry + 4, uint32_t(kData + data.size()));
-        uint32_t s = kSectionTable;
+        f.Set16(kPeHeader + 6, 1);  // one section
+        // PE32 has a 4-byte image base where PE32+ has 8, and so its directories sit 16
+        // bytes earlier; the section table follows a 224-byte header instead of 240.
+        const uint32_t optionalSize = pe32 ? 224 : 240;
+        const uint32_t directories = kOptional + (pe32 ? 96 : 112);
+        f.Set16(kPeHeader + 20, uint16_t(optionalSize));
+        f.Set16(kOptional, pe32 ? 0x10B : 0x20B);
+        f.Set32(directories - 4, 16);  // number of data directories
+        f.Set32(directories + 2 * 8, kRsrcRva);
+        f.Set32(directories + 2 * 8 + 4, uint32_t(kData + data.size()));
+        uint32_t s = kOptional + optionalSize;
         std::copy_n(".rsrc", 5, f.bytes.begin() + s);
         f.Set32(s + 8, uint32_t(kData + data.size()));  // virtual size
         f.Set32(s + 12, kRsrcRva);
@@ -74,7 +80,7 @@ struct PeFixture {
         for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
     }
 
-private:
+  private:
     static void Put16(std::vector<uint8_t>& out, uint16_t v) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));

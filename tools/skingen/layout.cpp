@@ -35,7 +35,8 @@ double Number(const std::string& text, const std::string& where) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used == 0 || used != text.size()) throw std::runtime_error(where + ": bad number '" + text + "'");
+    if (used == 0 || used != text.size())
+        throw std::runtime_error(where + ": bad number '" + text + "'");
     return v;
 }
 
@@ -58,8 +59,7 @@ WindowLayout LoadLayout(const std::filesystem::path& path) {
     w.skinFile = ini.GetString("window", "skin");
     w.images = ini.GetString("window", "images");
     std::vector<int> size = Ints(ini.GetString("window", "size"), file + " size");
-    if (w.skinFile.empty() || w.images.empty() || size.size() != 2 || size[0] <= 0 ||
-        size[1] <= 0)
+    if (w.skinFile.empty() || w.images.empty() || size.size() != 2 || size[0] <= 0 || size[1] <= 0)
         throw std::runtime_error(file + ": skin, images and size are required");
     w.size = QSize(size[0], size[1]);
     w.background = ini.GetString("window", "background", "frame");

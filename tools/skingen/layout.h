@@ -1,20 +1,19 @@
 #pragma once
 // The layout source of one skinned window (data/skins/*.layout), read into plain values.
 
+#include <QRect>
+#include <QSize>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <QRect>
-#include <QSize>
-
 namespace orvel::skingen {
 
 struct Control {
-    int key = 0;           // the BUTTONPOS key
+    int key = 0;  // the BUTTONPOS key
     std::string kind;
-    QRect rect;            // pixels
-    std::string text;      // legend, glyph or variant
+    QRect rect;        // pixels
+    std::string text;  // legend, glyph or variant
 };
 
 struct Decor {

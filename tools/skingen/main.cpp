@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,18 +39,20 @@ void Generate(const fs::path& layouts, const fs::path& out) {
         const struct {
             SkinImage image;
             const char* suffix;
-        } images[] = {{SkinImage::Mask, "_mask.png"},       {SkinImage::Normal, "_normal.png"},
-                      {SkinImage::Over, "_over.png"},       {SkinImage::Down, "_down.png"},
+        } images[] = {{SkinImage::Mask, "_mask.png"},
+                      {SkinImage::Normal, "_normal.png"},
+                      {SkinImage::Over, "_over.png"},
+                      {SkinImage::Down, "_down.png"},
                       {SkinImage::Disable, "_disable.png"}};
         IniFile ini;
         for (const auto& i : images) {
             std::string name = w.images + i.suffix;
             ini.SetString("SCREEN", SkinImageKey(i.image), name);
-            QImage image = i.image == SkinImage::Mask      ? PaintMask(w)
-                           : i.image == SkinImage::Normal  ? PaintWindow(w, State::Normal)
-                           : i.image == SkinImage::Over    ? PaintWindow(w, State::Over)
-                           : i.image == SkinImage::Down    ? PaintWindow(w, State::Down)
-                                                           : PaintWindow(w, State::Disable);
+            QImage image = i.image == SkinImage::Mask     ? PaintMask(w)
+                           : i.image == SkinImage::Normal ? PaintWindow(w, State::Normal)
+                           : i.image == SkinImage::Over   ? PaintWindow(w, State::Over)
+                           : i.image == SkinImage::Down   ? PaintWindow(w, State::Down)
+                                                          : PaintWindow(w, State::Disable);
             Save(image, out / name);
         }
         for (const Control& c : w.controls) {
@@ -105,15 +106,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: skingen generate <layout-dir> <skins-dir>\n"
-                             "       skingen preview <skins-dir> <png-dir>\n");
+        std::fprintf(stderr,
+                     "usage: skingen generate <layout-dir> <skins-dir>\n"
+                     "       skingen preview <skins-dir> <png-dir>\n");
         return 2;
     }
     try {
         std::string command = argv[1];
-        if (command == "generate") Generate(argv[2], argv[3]);
-        else if (command == "preview") Preview(argv[2], argv[3]);
-        else throw std::runtime_error("unknown command " + command);
+        if (command == "generate")
+            Generate(argv[2], argv[3]);
+        else if (command == "preview")
+            Preview(argv[2], argv[3]);
+        else
+            throw std::runtime_error("unknown command " + command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skingen: %s\n", e.what());
         return 1;

@@ -35,8 +35,8 @@ QRectF Inner(const QRect& r, double by = 0.5) {
     return QRectF(r).adjusted(by, by, -by, -by);
 }
 
-void Box(QPainter& p, const QRect& r, const QColor& fill, const QColor& line, double radius = kRadius,
-         double lineWidth = 1) {
+void Box(QPainter& p, const QRect& r, const QColor& fill, const QColor& line,
+         double radius = kRadius, double lineWidth = 1) {
     p.setPen(line.isValid() ? QPen(line, lineWidth) : Qt::NoPen);
     p.setBrush(fill.isValid() ? QBrush(fill) : Qt::NoBrush);
     p.drawRoundedRect(Inner(r, lineWidth / 2), radius, radius);
@@ -48,20 +48,28 @@ void Raised(QPainter& p, const QRect& r, State s, bool primary) {
         case State::Normal:
             Box(p, r, color::kControl, primary ? color::kAccent : color::kControlLine);
             break;
-        case State::Over: Box(p, r, color::kControlOver, color::kAccent); break;
+        case State::Over:
+            Box(p, r, color::kControlOver, color::kAccent);
+            break;
         case State::Down:
             Box(p, r, color::kPressed, color::kAccent, kRadius, 2);
             break;
-        case State::Disable: Box(p, r, color::kDisabled, color::kDisabledLine); break;
+        case State::Disable:
+            Box(p, r, color::kDisabled, color::kDisabledLine);
+            break;
     }
 }
 
 QColor GlyphColor(State s) {
     switch (s) {
-        case State::Normal: return color::kGlyph;
-        case State::Over: return color::kAccentLight;
-        case State::Down: return color::kAccentLight;
-        case State::Disable: return color::kGlyphDisabled;
+        case State::Normal:
+            return color::kGlyph;
+        case State::Over:
+            return color::kAccentLight;
+        case State::Down:
+            return color::kAccentLight;
+        case State::Disable:
+            return color::kGlyphDisabled;
     }
     return color::kGlyph;
 }
@@ -85,7 +93,8 @@ void Glyph(QPainter& p, const std::string& name, QPointF c, const QColor& col) {
         p.drawLine(QPointF(x - 6, y - 6), QPointF(x + 6, y + 6));
         p.drawLine(QPointF(x - 6, y + 6), QPointF(x + 6, y - 6));
     } else if (name == "menu") {
-        for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(x - 7, y + 5 * i), QPointF(x + 7, y + 5 * i));
+        for (int i = -1; i <= 1; ++i)
+            p.drawLine(QPointF(x - 7, y + 5 * i), QPointF(x + 7, y + 5 * i));
     } else if (name == "keyboard") {
         p.drawRoundedRect(QRectF(x - 11, y - 7, 22, 14), 2, 2);
         p.setPen(QPen(col, 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -120,7 +129,10 @@ void IconButton(QPainter& p, const Control& c, State s) {
         QColor line = s == State::Normal    ? color::kControlLine
                       : s == State::Disable ? color::kDisabledLine
                                             : color::kAccent;
-        Box(p, c.rect, s == State::Disable ? color::kDisabled : color::kField, line);
+        QColor fill = s == State::Disable ? color::kDisabled
+                      : s == State::Down  ? color::kPressed
+                                          : color::kField;
+        Box(p, c.rect, fill, line);
         Glyph(p, c.text, QPointF(c.rect.right() - 16, c.rect.center().y() + 0.5), GlyphColor(s));
         return;
     }
@@ -148,8 +160,11 @@ void IconButton(QPainter& p, const Control& c, State s) {
 
 void Tab(QPainter& p, const QRect& r, State s) {
     switch (s) {
-        case State::Normal: break;
-        case State::Over: Box(p, r, color::kControl, QColor()); break;
+        case State::Normal:
+            break;
+        case State::Over:
+            Box(p, r, color::kControl, QColor());
+            break;
         case State::Down:
             Box(p, r, color::kControl, QColor());
             p.setPen(Qt::NoPen);
@@ -168,17 +183,24 @@ void Toggle(QPainter& p, const QRect& r, State s) {
     QRect box(0, 0, 18, 18);
     box.moveCenter(r.center());
     switch (s) {
-        case State::Normal: Box(p, box, color::kWindow, QColor(0x6E, 0x6E, 0x6E), 3); break;
-        case State::Over: Box(p, box, color::kControlOver, color::kAccent, 3); break;
+        case State::Normal:
+            Box(p, box, color::kWindow, QColor(0x6E, 0x6E, 0x6E), 3);
+            break;
+        case State::Over:
+            Box(p, box, color::kControlOver, color::kAccent, 3);
+            break;
         case State::Down: {
             Box(p, box, color::kAccent, color::kAccent, 3);
             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             QPointF c = QRectF(box).center();
-            QPointF tick[3] = {c + QPointF(-4.5, 0), c + QPointF(-1.5, 3.5), c + QPointF(4.5, -3.5)};
+            QPointF tick[3] = {c + QPointF(-4.5, 0), c + QPointF(-1.5, 3.5),
+                               c + QPointF(4.5, -3.5)};
             p.drawPolyline(tick, 3);
             break;
         }
-        case State::Disable: Box(p, box, color::kDisabled, color::kDisabledLine, 3); break;
+        case State::Disable:
+            Box(p, box, color::kDisabled, color::kDisabledLine, 3);
+            break;
     }
 }
 
@@ -190,15 +212,24 @@ void Field(QPainter& p, const QRect& r, State s, bool arrow) {
                   : s == State::Disable ? color::kDisabled
                                         : color::kField;
     Box(p, r, fill, line);
-    if (arrow) Chevron(p, QPointF(r.right() - 17, r.center().y() + 1), 5, s == State::Down, GlyphColor(s));
+    if (arrow)
+        Chevron(p, QPointF(r.right() - 17, r.center().y() + 1), 5, s == State::Down, GlyphColor(s));
 }
 
 void Light(QPainter& p, const QRect& r, State s) {
     switch (s) {
-        case State::Normal: Box(p, r, QColor(0xE8, 0xE8, 0xE8), QColor(0xC8, 0xC8, 0xC8)); break;
-        case State::Over: Box(p, r, QColor(0xF6, 0xF6, 0xF6), color::kAccent); break;
-        case State::Down: Box(p, r, QColor(0xCD, 0xE6, 0xF7), color::kAccent, kRadius, 2); break;
-        case State::Disable: Box(p, r, QColor(0x80, 0x80, 0x84), QColor(0x6A, 0x6A, 0x6E)); break;
+        case State::Normal:
+            Box(p, r, QColor(0xE8, 0xE8, 0xE8), QColor(0xC8, 0xC8, 0xC8));
+            break;
+        case State::Over:
+            Box(p, r, QColor(0xF6, 0xF6, 0xF6), color::kAccent);
+            break;
+        case State::Down:
+            Box(p, r, QColor(0xCD, 0xE6, 0xF7), color::kAccent, kRadius, 2);
+            break;
+        case State::Disable:
+            Box(p, r, QColor(0x80, 0x80, 0x84), QColor(0x6A, 0x6A, 0x6E));
+            break;
     }
 }
 
@@ -244,7 +275,8 @@ void KeyCap(QPainter& p, const Control& c, State s, bool programmable) {
     p.drawRoundedRect(top, 4, 4);
     if (programmable) {
         p.setBrush(s == State::Disable ? color::kDisabledLine : color::kAccent);
-        p.drawRoundedRect(QRectF(c.rect.left() + 6, c.rect.bottom() - 3.5, c.rect.width() - 12, 2), 1, 1);
+        p.drawRoundedRect(QRectF(c.rect.left() + 6, c.rect.bottom() - 3.5, c.rect.width() - 12, 2),
+                          1, 1);
         return;
     }
     if (c.text.empty()) return;
@@ -258,24 +290,38 @@ void KeyCap(QPainter& p, const Control& c, State s, bool programmable) {
     p.setPen(legend);
     // Letters sit centred, as do words on one-unit caps; words on wider caps sit top-left as
     // on a real keyboard.
-    if (single || narrow) p.drawText(top, Qt::AlignCenter, text);
-    else p.drawText(top.adjusted(4, 2, -3, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    if (single || narrow)
+        p.drawText(top, Qt::AlignCenter, text);
+    else
+        p.drawText(top.adjusted(4, 2, -3, 0), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void Control1(QPainter& p, const Control& c, State s) {
     const std::string& k = c.kind;
-    if (k == "button") Raised(p, c.rect, s, false);
-    else if (k == "primary") Raised(p, c.rect, s, true);
-    else if (k == "icon") IconButton(p, c, s);
-    else if (k == "tab") Tab(p, c.rect, s);
-    else if (k == "toggle") Toggle(p, c.rect, s);
-    else if (k == "dropdown") Field(p, c.rect, s, true);
-    else if (k == "field") Field(p, c.rect, s, false);
-    else if (k == "light") Light(p, c.rect, s);
-    else if (k == "edit") EditFrame(p, c.rect, c.text == "white");
-    else if (k == "area" || k == "grid") Box(p, c.rect, color::kPanel, color::kPanelLine, 6);
-    else if (k == "key") KeyCap(p, c, s, false);
-    else if (k == "gkey") KeyCap(p, c, s, true);
+    if (k == "button")
+        Raised(p, c.rect, s, false);
+    else if (k == "primary")
+        Raised(p, c.rect, s, true);
+    else if (k == "icon")
+        IconButton(p, c, s);
+    else if (k == "tab")
+        Tab(p, c.rect, s);
+    else if (k == "toggle")
+        Toggle(p, c.rect, s);
+    else if (k == "dropdown")
+        Field(p, c.rect, s, true);
+    else if (k == "field")
+        Field(p, c.rect, s, false);
+    else if (k == "light")
+        Light(p, c.rect, s);
+    else if (k == "edit")
+        EditFrame(p, c.rect, c.text == "white");
+    else if (k == "area" || k == "grid")
+        Box(p, c.rect, color::kPanel, color::kPanelLine, 6);
+    else if (k == "key")
+        KeyCap(p, c, s, false);
+    else if (k == "gkey")
+        KeyCap(p, c, s, true);
     // static, page, none: the window's own background shows.
 }
 

@@ -1,0 +1,169 @@
+#include "skin/qt/bitmap_btn.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "skin/qt/skin_font.h"
+
+namespace orvel {
+
+CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
+    // Nothing is erased behind the pictures (no auto-filled background): where a picture is
+    // missing the window's own background shows.
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+}
+
+void CBitmapBtn::SetImages(const ButtonImages& images) {
+    images_ = images;
+    update();
+}
+
+void CBitmapBtn::SetCaption(const QString& caption) {
+    setText(caption);
+    // No caption, no tooltip.
+    setToolTip(caption);
+    update();
+}
+
+void CBitmapBtn::SetCaptionSize(double pixels) {
+    captionSize_ = pixels;
+    update();
+}
+
+void CBitmapBtn::SetCaptionColors(const CaptionColors& colors) {
+    colors_ = colors;
+    update();
+}
+
+void CBitmapBtn::SetAlignmentMode(int mode) {
+    alignmentMode_ = mode;
+    update();
+}
+
+void CBitmapBtn::SetChecked(bool checked) {
+    if (checked == checked_) return;
+    checked_ = checked;
+    update();
+}
+
+void CBitmapBtn::ClearHover() {
+    hover_ = false;
+    setDown(false);
+    update();
+}
+
+ButtonState CBitmapBtn::State() const {
+    return {toggle_, isEnabled(), isDown(), checked_, hover_};
+}
+
+ButtonImage CBitmapBtn::CurrentImage() const {
+    return ChooseButtonImage(State());
+}
+
+void CBitmapBtn::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage* image = &images_.normal;
+    switch (CurrentImage()) {
+        case ButtonImage::Normal:
+            image = &images_.normal;
+            break;
+        case ButtonImage::Hover:
+            image = &images_.hover;
+            break;
+        case ButtonImage::Pressed:
+            image = &images_.pressed;
+            break;
+        case ButtonImage::Disabled:
+            image = &images_.disabled;
+            break;
+        case ButtonImage::Checked:
+            image = &images_.checked;
+            break;
+    }
+    if (!image->isNull()) p.drawImage(0, 0, *image);
+    if (text().isEmpty()) return;
+
+    p.setFont(SkinFont(captionSize_));
+    p.setPen(QColor::fromRgba(CaptionColor(State(), colors_)));
+    QRect area = rect().translated(0, 1);
+    CaptionPlacement place = CaptionPlacementFor(alignmentMode_);
+    if (place.centred) {
+        DrawSkinText(p, area, Qt::AlignCenter, text());
+    } else {
+        DrawSkinText(p, area.adjusted(place.leftInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
+    }
+}
+
+void CBitmapBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window() && !window()->isActiveWindow())
+        window()->activateWindow();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
+    if (!toggle_ || event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
+    // A toggle flips and shows its new state before anyone hears of the click; the ordinary
+    // click of the base class is not generated.
+    bool inside = isDown() && hitButton(event->position().toPoint());
+    setDown(false);
+    if (inside)
+        FlipAndReport();
+    else
+        update();
+    event->accept();
+}
+
+void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
+    // The space bar works a toggle the way the mouse does.
+    if (toggle_ && event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown()) {
+        setDown(false);
+        FlipAndReport();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void CBitmapBtn::FlipAndReport() {
+    checked_ = !checked_;
+    repaint();
+    emit clicked(checked_);
+}
+
+void CBitmapBtn::TrackHover(Qt::MouseButtons buttons) {
+    // Dragging in from elsewhere with the left button held does not light a button up.
+    if (hover_ || (buttons & Qt::LeftButton)) return;
+    hover_ = true;
+    update();
+}
+
+void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) TrackHover(event->buttons());
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void CBitmapBtn::enterEvent(QEnterEvent* event) {
+    TrackHover(QGuiApplication::mouseButtons());
+    QAbstractButton::enterEvent(event);
+}
+
+void CBitmapBtn::leaveEvent(QEvent* event) {
+    hover_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
+    hover_ = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+}  // namespace orvel

@@ -1,0 +1,66 @@
+#pragma once
+// CBitmapBtn: the skinned push button and toggle. Its five pictures come from the window's
+// state images; its caption is drawn over them and is also its tooltip. A push button reports
+// a click as clicked(); a toggle flips its checked state, redraws, and only then emits
+// clicked(), so whoever handles the click reads the new state.
+
+#include <QAbstractButton>
+#include <QString>
+
+#include "skin/button_look.h"
+#include "skin/qt/skin_image.h"
+
+namespace orvel {
+
+class CBitmapBtn : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit CBitmapBtn(QWidget* parent = nullptr);
+
+    void SetImages(const ButtonImages& images);
+    const ButtonImages& Images() const { return images_; }
+
+    void SetCaption(const QString& caption);
+    QString Caption() const { return text(); }
+    void SetCaptionSize(double pixels);
+    void SetCaptionColors(const CaptionColors& colors);
+    // 0 centred; 1, 13, 8 left-aligned 10, 20, 35 pixels in; anything else centred.
+    void SetAlignmentMode(int mode);
+
+    void SetToggle(bool toggle) { toggle_ = toggle; }
+    bool IsToggle() const { return toggle_; }
+    // Redraws only when the state changes.
+    void SetChecked(bool checked);
+    bool IsChecked() const { return checked_; }
+
+    bool IsHover() const { return hover_; }
+    // Back to the resting look, as after a menu it opened has closed.
+    void ClearHover();
+
+    ButtonImage CurrentImage() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    ButtonState State() const;
+    void FlipAndReport();
+    void TrackHover(Qt::MouseButtons buttons);
+
+    ButtonImages images_;
+    double captionSize_ = 13.0;
+    CaptionColors colors_;
+    int alignmentMode_ = 0;
+    bool toggle_ = false;
+    bool checked_ = false;
+    bool hover_ = false;
+};
+
+}  // namespace orvel

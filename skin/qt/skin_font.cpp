@@ -1,0 +1,21 @@
+#include "skin/qt/skin_font.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+namespace orvel {
+
+QFont SkinFont(double pixels) {
+    QFont font(kSkinFontFace);
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void DrawSkinText(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                  const QString& text) {
+    QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+    painter.drawText(rect, int(alignment | Qt::TextSingleLine), shown);
+}
+
+}  // namespace orvel

@@ -1,0 +1,89 @@
+#include "skin/qt/skin_image.h"
+
+#include <QFile>
+#include <utility>
+#include <vector>
+
+namespace orvel {
+
+QImage LoadSkinImage(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QImage image = QImage::fromData(file.readAll());
+    if (image.isNull()) return {};
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QRegion RegionFromMask(const QImage& mask) {
+    if (mask.isNull()) return {};
+    const QImage img = mask.convertToFormat(QImage::Format_RGB32);
+    // Runs are collected as banded, sorted rectangles, as setRects wants, in batches that
+    // bound the memory of one step. A row whose runs repeat the row above extends that row's
+    // rectangles instead of adding new ones, so a plain shape costs a few rectangles, not one
+    // per row.
+    constexpr std::size_t kBatch = 2000;
+    std::vector<QRect> batch;
+    batch.reserve(kBatch);
+    std::vector<std::pair<int, int>> row, previous;  // [start, end) of each run
+    std::size_t previousFirst = 0;  // where the previous row's rectangles start in `batch`
+    bool previousInBatch = false;
+    QRegion region;
+    auto flush = [&] {
+        if (batch.empty()) return;
+        QRegion part;
+        part.setRects(batch.data(), int(batch.size()));
+        region = region.united(part);
+        batch.clear();
+        previousInBatch = false;
+    };
+    const int width = img.width();
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        row.clear();
+        for (int x = 0; x < width;) {
+            while (x < width && (line[x] & 0xFFFFFF) == 0xFFFFFF) ++x;
+            int start = x;
+            while (x < width && (line[x] & 0xFFFFFF) != 0xFFFFFF) ++x;
+            if (x > start) row.emplace_back(start, x);
+        }
+        if (!row.empty() && previousInBatch && row == previous) {
+            for (std::size_t i = previousFirst; i < batch.size(); ++i)
+                batch[i].setBottom(batch[i].bottom() + 1);
+            continue;
+        }
+        if (batch.size() + row.size() > kBatch) flush();
+        previousFirst = batch.size();
+        bool split = false;  // a row of more runs than a batch holds
+        for (auto [start, end] : row) {
+            if (batch.size() == kBatch) {
+                flush();
+                split = true;
+            }
+            batch.emplace_back(start, y, end - start, 1);
+        }
+        previous.swap(row);
+        previousInBatch = !previous.empty() && !split;
+    }
+    flush();
+    return region;
+}
+
+QImage CutImage(const QImage& source, const QRect& rect) {
+    if (rect.isEmpty() || source.isNull()) return {};
+    return source.copy(rect);
+}
+
+ButtonImages StateImages::Cut(const QRect& rect) const {
+    QImage pressed = CutImage(down, rect);
+    return {CutImage(normal, rect), CutImage(over, rect), pressed, CutImage(disable, rect),
+            pressed};
+}
+
+ButtonImages StateImages::CutPressedAtRest(const QRect& rect) const {
+    ButtonImages images = Cut(rect);
+    images.normal = images.pressed;
+    return images;
+}
+
+}  // namespace orvel

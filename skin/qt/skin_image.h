@@ -1,0 +1,47 @@
+#pragma once
+// Skin images: loading, the window shape made from a mask, and cutting a control's pictures
+// out of the whole-window images.
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <filesystem>
+
+#include "skin/button_pos.h"
+
+namespace orvel {
+
+// Reads the whole file and decodes it with any format Qt knows (BMP, PNG, JPEG, GIF, ...).
+// A missing or undecodable file, or an empty path, gives a null image.
+QImage LoadSkinImage(const std::filesystem::path& path);
+
+// The union of every horizontal run of pixels that are not pure white (red, green and blue
+// all 255), row by row. An all-white or null image gives an empty region.
+QRegion RegionFromMask(const QImage& mask);
+
+inline QRect ToQRect(const SkinRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// A new image of the rectangle's size holding that part of `source`; parts outside the
+// source are black. An empty rectangle or a null source gives a null image.
+QImage CutImage(const QImage& source, const QRect& rect);
+
+// The five pictures of a skinned button.
+struct ButtonImages {
+    QImage normal, hover, pressed, disabled, checked;
+};
+
+// The four state images of a window, from which its buttons are cut.
+struct StateImages {
+    QImage normal, over, down, disable;
+
+    // normal from Normal, hover from Over, pressed and checked from Down, disabled from
+    // Disable.
+    ButtonImages Cut(const QRect& rect) const;
+    // The same set resting on its pressed picture: how a key that no longer sends its
+    // factory code looks.
+    ButtonImages CutPressedAtRest(const QRect& rect) const;
+};
+
+}  // namespace orvel

@@ -1,0 +1,112 @@
+#include "skin/qt/skin_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/bmp_static.h"
+
+namespace orvel {
+namespace {
+
+// A skin folder with one skin file whose state images are each filled with one colour, so a
+// cut picture tells where it came from.
+class SkinFolder {
+  public:
+    static constexpr QRgb kNormal = qRgb(10, 10, 10), kOver = qRgb(20, 20, 20),
+                          kDown = qRgb(30, 30, 30), kDisable = qRgb(40, 40, 40);
+
+    SkinFolder() {
+        WriteImage("n.png", QSize(120, 80), kNormal);
+        WriteImage("o.png", QSize(120, 80), kOver);
+        WriteImage("d.png", QSize(120, 80), kDown);
+        WriteImage("x.png", QSize(120, 80), kDisable);
+        // The shape: the left half of the window.
+        QImage mask(120, 80, QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 60; ++x) mask.setPixel(x, y, qRgb(0, 0, 0));
+        mask.save(dir.filePath("m.bmp"));
+        WriteSkin(
+            "[SCREEN]\nMask=m.bmp\nNormal=n.png\nOver=o.png\nDown=d.png\nDisable=x.png\n"
+            "[BUTTONPOS]\n1=Button,10,20,30,15\n2=Label,50,5,40,10\n3=Edit,0,60,100,20\n");
+    }
+
+    void WriteImage(const QString& name, QSize size, QRgb color) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(color);
+        ASSERT_TRUE(img.save(dir.filePath(name)));
+    }
+    void WriteSkin(const char* text) {
+        QFile f(dir.filePath("skin_test.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    std::filesystem::path path() const { return dir.path().toStdString(); }
+
+    QTemporaryDir dir;
+};
+
+TEST(SkinBuilder, BuildsControlsFromTheStateImages) {
+    SkinFolder folder;
+    QWidget window;
+    window.move(300, 200);
+    SkinBuilder b(&window, folder.path(), "skin_test.ini");
+    CBitmapBtn* button = b.AddButton(1, u"Go", 15, 1);
+    ButtonImages remapped = b.states().CutPressedAtRest(b.Rect(1));
+    EXPECT_EQ(remapped.normal.pixel(0, 0), SkinFolder::kDown);
+    EXPECT_EQ(remapped.hover.pixel(0, 0), SkinFolder::kOver);
+    CBmpStatic* label = b.AddStatic(2, u"Hello");
+    CBmpEdit* edit = b.AddEdit(3, 4011, 50);
+    SkinFace face = b.Finish();
+
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    EXPECT_EQ(window.size(), QSize(120, 80));
+    EXPECT_EQ(button->geometry(), QRect(10, 20, 30, 15));
+    const ButtonImages& img = button->Images();
+    EXPECT_EQ(img.normal.size(), QSize(30, 15));
+    EXPECT_EQ(img.normal.pixel(0, 0), SkinFolder::kNormal);
+    EXPECT_EQ(img.hover.pixel(0, 0), SkinFolder::kOver);
+    EXPECT_EQ(img.pressed.pixel(0, 0), SkinFolder::kDown);
+    EXPECT_EQ(img.checked.pixel(0, 0), SkinFolder::kDown);
+    EXPECT_EQ(img.disabled.pixel(0, 0), SkinFolder::kDisable);
+    EXPECT_EQ(button->Caption(), "Go");
+    EXPECT_EQ(label->geometry(), QRect(50, 5, 40, 10));
+    EXPECT_EQ(label->Text(), "Hello");
+    EXPECT_EQ(edit->geometry(), QRect(0, 60, 100, 20));
+    EXPECT_EQ(edit->maxLength(), 50);
+    EXPECT_EQ(edit->objectName(), "4011");
+    // Shaped by the mask: the left half.
+    EXPECT_EQ(window.mask(), QRegion(0, 0, 60, 80));
+    EXPECT_EQ(face.background.pixel(0, 0), SkinFolder::kNormal);
+}
+
+TEST(SkinBuilder, ReplacedNormalImageOfAnotherSizeResizesTheWindow) {
+    SkinFolder folder;
+    folder.WriteImage("n.png", QSize(200, 150), SkinFolder::kNormal);
+    QWidget window;
+    SkinBuilder b(&window, folder.path(), "skin_test.ini");
+    b.Finish();
+    EXPECT_EQ(window.size(), QSize(200, 150));
+}
+
+TEST(SkinBuilder, MissingSkinGivesEmptyControlsAndAnUnshapedWindow) {
+    QTemporaryDir empty;
+    QWidget window;
+    window.resize(50, 40);
+    SkinBuilder b(&window, empty.path().toStdString(), "skin_missing.ini");
+    CBitmapBtn* button = b.AddButton(1, u"x");
+    SkinFace face = b.Finish();
+    EXPECT_EQ(button->geometry().size(), QSize(0, 0));
+    EXPECT_TRUE(button->Images().normal.isNull());
+    EXPECT_TRUE(face.background.isNull());
+    EXPECT_TRUE(window.mask().isEmpty());
+    EXPECT_EQ(window.size(), QSize(50, 40));
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,109 @@
+#include "skin/qt/skin_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace orvel {
+namespace {
+
+long long Area(const QRegion& region) {
+    long long area = 0;
+    for (const QRect& r : region) area += qint64(r.width()) * r.height();
+    return area;
+}
+
+// Every pixel of the region is a non-white pixel of the image, and every such pixel is in it.
+void ExpectRegionMatches(const QImage& image, const QRegion& region) {
+    long long inside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            bool white = (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            inside += !white;
+            ASSERT_EQ(region.contains(QPoint(x, y)), !white) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Area(region), inside);
+}
+
+TEST(RegionFromMask, AllWhiteOrNullIsEmpty) {
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_TRUE(RegionFromMask(white).isEmpty());
+    EXPECT_TRUE(RegionFromMask(QImage()).isEmpty());
+}
+
+TEST(RegionFromMask, KnownShapeGivesItsExactArea) {
+    // An L of 20x10 + 10x20 with a 2x2 hole, on white; near-white still belongs to the window.
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.fillRect(QRect(5, 5, 20, 10), Qt::black);
+    p.fillRect(QRect(5, 15, 10, 20), QColor(254, 255, 255));
+    p.fillRect(QRect(8, 8, 2, 2), Qt::white);
+    p.end();
+    QRegion region = RegionFromMask(img);
+    EXPECT_EQ(Area(region), 20 * 10 + 10 * 20 - 4);
+    ExpectRegionMatches(img, region);
+}
+
+TEST(RegionFromMask, ManyRunsAcrossBatchesAndOtherFormats) {
+    // Every other pixel white: 50 runs a row, 5000 in all, more than two batches.
+    QImage img(100, 100, QImage::Format_RGB888);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            img.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QRegion region = RegionFromMask(img);
+    EXPECT_EQ(Area(region), 5000);
+    ExpectRegionMatches(img.convertToFormat(QImage::Format_RGB32), region);
+}
+
+TEST(RegionFromMask, RowWithMoreRunsThanABatch) {
+    QImage img(4500, 3, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4500; x += 2) img.setPixel(x, y, qRgb(0, 0, 0));
+    EXPECT_EQ(Area(RegionFromMask(img)), 3 * 2250);
+}
+
+TEST(SkinImages, LoadAnyFormatAndFailSoftly) {
+    QTemporaryDir dir;
+    QImage source(7, 5, QImage::Format_RGB32);
+    source.fill(QColor(10, 120, 200));
+    for (const char* format : {"BMP", "PNG", "JPG", "GIF"}) {
+        SCOPED_TRACE(format);
+        QString path = dir.filePath(QString("x.") + format);
+        if (!source.save(path, format)) {
+            EXPECT_STRNE(format, "PNG");
+            continue;  // a format this Qt cannot write
+        }
+        QImage loaded = LoadSkinImage(path.toStdString());
+        ASSERT_FALSE(loaded.isNull());
+        EXPECT_EQ(loaded.size(), QSize(7, 5));
+    }
+    QFile garbage(dir.filePath("bad.bmp"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("BM not really a bitmap");
+    garbage.close();
+    EXPECT_TRUE(LoadSkinImage(garbage.fileName().toStdString()).isNull());
+    EXPECT_TRUE(LoadSkinImage(dir.filePath("missing.png").toStdString()).isNull());
+    EXPECT_TRUE(LoadSkinImage("").isNull());
+}
+
+TEST(SkinImages, CutTakesThePartUnderTheRectangle) {
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    img.setPixel(5, 3, qRgb(1, 2, 3));
+    QImage cut = CutImage(img, QRect(5, 3, 4, 2));
+    ASSERT_EQ(cut.size(), QSize(4, 2));
+    EXPECT_EQ(cut.pixel(0, 0) & 0xFFFFFF, 0x010203u);
+    EXPECT_TRUE(CutImage(img, QRect()).isNull());
+    EXPECT_TRUE(CutImage(QImage(), QRect(0, 0, 4, 4)).isNull());
+    // Beyond the image the cut is black, and still of the rectangle's size.
+    EXPECT_EQ(CutImage(img, QRect(18, 8, 5, 5)).size(), QSize(5, 5));
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,14 @@
+#pragma once
+// The orvel command line, runnable in-process: arguments without the program name, output
+// and errors to the given streams. Exit status 0 on success, 1 when a file cannot be read or
+// written, 2 for a wrong command line or an input file that does not describe what it should.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orvel::tool {
+
+int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace orvel::tool
