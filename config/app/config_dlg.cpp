@@ -2,11 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 
 #include "config/app/about_dlg.h"
 #include "config/app/main_dlg.h"
@@ -14,6 +10,8 @@
 #include "platform/debug_output.h"
 #include "platform/window_messages.h"
 #include "settings/shared_channel.h"
+#include "skin/qt/ex_menu.h"
+#include "skin/qt/menu_frame.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -24,6 +22,7 @@ constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2,
                                                  str::kProfile4, str::kProfile5};
 // While busy, how often the agent's presence is checked: a dead agent never answers.
 constexpr int kAgentWatchMs = 1000;
+constexpr int kMenuItemWidth = 100;
 
 bool IsSwallowedKey(int key) {
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
@@ -33,7 +32,7 @@ bool IsSwallowedKey(int key) {
 }  // namespace
 
 CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services) {
+    : SkinnedWidget<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services) {
     session_ = std::make_unique<ConfigSession>(ConfigPorts{services_.shared, services_.agent,
                                                            services_.file, services_.macros, *this,
                                                            *this, services_.strings});
@@ -42,7 +41,6 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
         services_.chooser = ownChooser_.get();
     }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     BuildControls(skinFolder);
     // Esc, Enter and Space never reach a control of this window, nor close it.
     qApp->installEventFilter(this);
@@ -55,18 +53,14 @@ CConfigDlg::~CConfigDlg() {
 }
 
 void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
-    SkinFile skin = SkinFile::Load(skinFolder, kSkinConfig);
-    SkinImages images = SkinImages::Load(skin);
-    background_ = QPixmap::fromImage(images.normal);
-    move(0, 0);
-    resize(background_.size());
-
+    SkinBuilder skin(this, skinFolder, kSkinConfig);
     auto add = [&](int key, int caption, std::function<void()> action) {
-        auto* b = new SkinButton(this, images, skin.Rect(key));
-        if (caption != kNoCaption) {
-            b->setCaption(ToQString(services_.strings.LoadString(caption)));
-            b->setCaptionSize(kConfigCaptionSize);
-        }
+        CBitmapBtn* b =
+            caption == kNoCaption
+                ? skin.AddButton(key)
+                : skin.AddButton(key, services_.strings.LoadString(caption), kConfigCaptionSize);
+        // While busy the mouse is held by the window, so no click arrives; this guard keeps
+        // it so for clicks that come some other way.
         connect(b, &QAbstractButton::clicked, this, [this, action] {
             if (!session_->busy()) action();
         });
@@ -86,32 +80,27 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
 
     // The hidden edit field and the button that reveals it; its text is not used.
-    edit_ = new QLineEdit(this);
-    edit_->setGeometry(ToQRect(skin.Rect(kKeyEdit)));
-    edit_->setProperty("controlId", kEditControlId);
-    edit_->setMaxLength(kEditTextLimit);
+    edit_ = skin.AddEdit(kKeyEdit, kEditControlId, kEditTextLimit);
     edit_->hide();
     edit_->setEnabled(false);
     add(kKeyShowEdit, kNoCaption, [this] {
-        SkinButton* b = buttons_[kKeyShowEdit];
+        CBitmapBtn* b = buttons_[kKeyShowEdit];
         edit_->setEnabled(true);
         edit_->show();
         b->hide();
         b->setEnabled(false);
         edit_->setFocus();
     });
-
-    static_ = new QLabel(ToQString(services_.strings.LoadString(str::kProfile5)), this);
-    static_->setGeometry(ToQRect(skin.Rect(kKeyStatic)));
+    static_ = skin.AddStatic(kKeyStatic, services_.strings.LoadString(str::kProfile5));
 
     mainPage_ = new CMainDlg(*session_, skinFolder, this);
-    mainPage_->move(ToQRect(skin.Rect(kKeyMainPage)).topLeft());
+    skin.Place(mainPage_, kKeyMainPage);
     mainPage_->show();
 
-    setMask(images.Region());
+    SetFace(skin.Finish());
 }
 
-SkinButton* CConfigDlg::button(int skinKey) const {
+CBitmapBtn* CConfigDlg::button(int skinKey) const {
     return skinKey >= 0 && skinKey < int(buttons_.size()) ? buttons_[skinKey] : nullptr;
 }
 
@@ -131,7 +120,7 @@ void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
 
 void CConfigDlg::SetBusy(bool busy) {
     DebugOutput(busy ? "config: busy\n" : "config: idle\n");
-    SkinButton* ok = buttons_[kKeyOk];
+    CBitmapBtn* ok = buttons_[kKeyOk];
     ok->setEnabled(!busy);
     ok->update();
     if (busy) {
@@ -147,7 +136,7 @@ void CConfigDlg::SetBusy(bool busy) {
 void CConfigDlg::ShowCurrentProfile(int checkedButton) {
     DebugPrintf("config: profile %d shown\n", checkedButton + 1);
     for (int p = 0; p < kProfileCount; ++p) {
-        buttons_[kKeyProfile1 + p]->setOwnerChecked(p == checkedButton);
+        buttons_[kKeyProfile1 + p]->SetChecked(p == checkedButton);
     }
 }
 
@@ -206,17 +195,16 @@ void CConfigDlg::CloseChildDialogs() {
 // --- the menu ---
 
 void CConfigDlg::ShowMenu() {
-    SkinButton* anchor = buttons_[kKeyMenu];
-    QMenu menu(this);
-    const std::pair<int, int> items[] = {{str::kMenuImport, kMenuImportCommand},
-                                         {str::kMenuExport, kMenuExportCommand},
-                                         {str::kMenuAbout, kMenuAboutCommand}};
-    for (auto [caption, command] : items) {
-        menu.addAction(ToQString(services_.strings.LoadString(caption)))->setData(command);
-    }
-    QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    anchor->clearHover();
-    if (chosen) RunMenuCommand(chosen->data().toInt());
+    CBitmapBtn* anchor = buttons_[kKeyMenu];
+    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    CExMenu menu(this);
+    menu.SetItemWidth(kMenuItemWidth);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuImport)), kMenuImportCommand);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuExport)), kMenuExportCommand);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuAbout)), kMenuAboutCommand);
+    int command = menu.Choose(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    anchor->ClearHover();
+    RunMenuCommand(command);
 }
 
 void CConfigDlg::RunMenuCommand(int command) {
@@ -253,11 +241,6 @@ void CConfigDlg::Export() {
 }
 
 // --- painting and input ---
-
-void CConfigDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, background_);
-}
 
 void CConfigDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;

@@ -3,7 +3,6 @@
 // profile buttons, OK/Cancel/Apply, restore and reset, the menu and the main page, and shows
 // the session's state. The rules live in ConfigSession; this class draws and forwards.
 
-#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -13,11 +12,11 @@
 
 #include "config/app/child_windows.h"
 #include "config/app/profile_file_dialog.h"
-#include "config/app/skin_controls.h"
 #include "config/core/config_session.h"
-
-class QLineEdit;
-class QLabel;
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/bmp_static.h"
+#include "skin/qt/skin_builder.h"
 
 namespace orvel {
 
@@ -60,7 +59,7 @@ struct ConfigServices {
     ProfileFileChooser* chooser = nullptr;  // null: Qt's file dialogs over this window
 };
 
-class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogPort {
+class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, private DialogPort {
     Q_OBJECT
   public:
     CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder);
@@ -71,9 +70,9 @@ class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogP
 
     ConfigSession& session() { return *session_; }
     CMainDlg* mainPage() const { return mainPage_; }
-    SkinButton* button(int skinKey) const;
-    QLineEdit* edit() const { return edit_; }
-    QLabel* staticText() const { return static_; }
+    CBitmapBtn* button(int skinKey) const;
+    CBmpEdit* edit() const { return edit_; }
+    CBmpStatic* staticText() const { return static_; }
 
     // Answers the warning boxes in place of the user (tests); by default a message box asks.
     void setConfirmer(std::function<bool(int caption, int text)> confirmer);
@@ -84,7 +83,6 @@ class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogP
     void OnMessage(quint32 message, quint64 wParam, qint64 lParam);
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -108,7 +106,6 @@ class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogP
     void CloseChildDialogs() override;
 
     void BuildControls(const std::filesystem::path& skinFolder);
-    SkinButton* AddButton(int skinKey, int captionString, std::function<void()> action);
     void ShowMenu();
     void Import();
     void Export();
@@ -117,10 +114,9 @@ class CConfigDlg final : public QWidget, private ConfigViewPort, private DialogP
     std::unique_ptr<ConfigSession> session_;
     std::unique_ptr<QtProfileFileChooser> ownChooser_;
     std::function<bool(int, int)> confirmer_;
-    QPixmap background_;
-    std::array<SkinButton*, kKeyShowEdit + 1> buttons_{};
-    QLineEdit* edit_ = nullptr;
-    QLabel* static_ = nullptr;
+    std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
+    CBmpEdit* edit_ = nullptr;
+    CBmpStatic* static_ = nullptr;
     CMainDlg* mainPage_ = nullptr;
     QTimer agentWatch_;
     bool dragging_ = false;

@@ -10,6 +10,7 @@
 #include "platform/qt/message_queue.h"
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
+#include "skin/qt/menu_frame.h"
 
 int main(int argc, char** argv) {
     using namespace orvel;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    InstallMenuFrame(app);
     LanguageModule strings = LoadProgramLanguageModule();
     ProgramSharedBlock shared;
     EndpointAgent agent;

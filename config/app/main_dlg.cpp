@@ -1,50 +1,52 @@
 #include "config/app/main_dlg.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "config/app/qt_text.h"
 
 namespace orvel {
 
 CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent)
-    : QWidget(parent), session_(session) {
-    SkinFile skin = SkinFile::Load(skinFolder, kSkinMain);
-    SkinImages images = SkinImages::Load(skin);
-    background_ = QPixmap::fromImage(images.normal);
-    resize(background_.size());
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : SkinnedWidget<QWidget>(parent), session_(session) {
+    SkinBuilder skin(this, skinFolder, kSkinMain);
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
-        keys_[k] = new SkinButton(this, images, skin.Rect(kMainProgrammableKeyBase + k));
+        keys_[k] = skin.AddButton(kMainProgrammableKeyBase + k);
         connect(keys_[k], &QAbstractButton::clicked, this,
                 [this, k] { session_.ClickProgrammableKey(k); });
     }
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
-        ordinary_[i] = new SkinButton(this, images, skin.Rect(kMainOrdinaryKeyBase + i));
+        ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
+        pictures_[i] = ordinary_[i]->Images();
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
-    setMask(images.Region());
+    SetFace(skin.Finish());
 }
 
 void CMainDlg::RefreshMainPage() {
     MainPageView page = session_.mainPage();
     for (int k = 0; k < kProgrammableKeyCount; ++k)
-        keys_[k]->setCaption(ToQString(page.captions[k]));
-    for (int i = 0; i < kOrdinaryKeyCount; ++i) ordinary_[i]->setRestOnDown(page.remapped[i]);
+        keys_[k]->SetCaption(ToQString(page.captions[k]));
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) ShowKeyPictures(i, page.remapped[i]);
 }
 
 void CMainDlg::RefreshProgrammableKey(int key) {
-    keys_[key]->setCaption(ToQString(session_.currentProfile().keys[key].displayName.str()));
+    keys_[key]->SetCaption(ToQString(session_.currentProfile().keys[key].displayName.str()));
 }
 
 void CMainDlg::RefreshOrdinaryKey(int position) {
-    ordinary_[position]->setRestOnDown(IsRemapped(session_.currentProfile(), position));
+    ShowKeyPictures(position, IsRemapped(session_.currentProfile(), position));
 }
 
-void CMainDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, background_);
+void CMainDlg::ShowKeyPictures(int position, bool remapped) {
+    ButtonImages images = pictures_[position];
+    if (remapped) images.normal = images.pressed;  // a remapped key looks pressed
+    ordinary_[position]->SetImages(images);
+}
+
+bool CMainDlg::ShowsRemapped(int position) const {
+    return ordinary_[position]->Images().normal.cacheKey() ==
+           pictures_[position].pressed.cacheKey();
 }
 
 void CMainDlg::mousePressEvent(QMouseEvent* event) {

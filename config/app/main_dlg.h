@@ -3,18 +3,21 @@
 // names and 104 ordinary keys, a remapped one resting on its pressed picture. It keeps no
 // settings: it shows what the session's view model says and hands clicks to the session.
 
-#include <QPixmap>
-#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <filesystem>
 
-#include "config/app/skin_controls.h"
 #include "config/core/config_session.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/skin_builder.h"
 
 namespace orvel {
 
-class CMainDlg final : public QWidget {
+// Skin keys of the main page: programmable key k at k + 1, ordinary key i at 40 + i.
+inline constexpr int kMainProgrammableKeyBase = 1;
+inline constexpr int kMainOrdinaryKeyBase = 40;
+
+class CMainDlg final : public SkinnedWidget<QWidget> {
     Q_OBJECT
   public:
     CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent);
@@ -23,22 +26,22 @@ class CMainDlg final : public QWidget {
     void RefreshProgrammableKey(int key);
     void RefreshOrdinaryKey(int position);
 
-    SkinButton* programmableKey(int key) const { return keys_[key]; }
-    SkinButton* ordinaryKey(int position) const { return ordinary_[position]; }
+    CBitmapBtn* programmableKey(int key) const { return keys_[key]; }
+    CBitmapBtn* ordinaryKey(int position) const { return ordinary_[position]; }
+    // Whether ordinary key i now rests on its pressed picture.
+    bool ShowsRemapped(int position) const;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    ConfigSession& session_;
-    QPixmap background_;
-    std::array<SkinButton*, kProgrammableKeyCount> keys_{};
-    std::array<SkinButton*, kOrdinaryKeyCount> ordinary_{};
-};
+    void ShowKeyPictures(int position, bool remapped);
 
-// Skin keys of the main page: programmable key k at k + 1, ordinary key i at 40 + i.
-inline constexpr int kMainProgrammableKeyBase = 1;
-inline constexpr int kMainOrdinaryKeyBase = 40;
+    ConfigSession& session_;
+    std::array<CBitmapBtn*, kProgrammableKeyCount> keys_{};
+    std::array<CBitmapBtn*, kOrdinaryKeyCount> ordinary_{};
+    // Each ordinary key's normal set of pictures; the remapped set shares its images.
+    std::array<ButtonImages, kOrdinaryKeyCount> pictures_{};
+};
 
 }  // namespace orvel

@@ -19,7 +19,11 @@ SharedBlockPort::OpenResult ProgramSharedBlock::Open() {
 }
 
 // A copy that could not take the lock is skipped; the next one works again.
-void ProgramSharedBlock::Read(SettingsRecord& record) { ReadSharedBlock(channel_, record); }
-void ProgramSharedBlock::Write(const SettingsRecord& record) { WriteSharedBlock(channel_, record); }
+void ProgramSharedBlock::Read(SettingsRecord& record) {
+    ReadSharedBlock(channel_, record);
+}
+void ProgramSharedBlock::Write(const SettingsRecord& record) {
+    WriteSharedBlock(channel_, record);
+}
 
 }  // namespace orvel

@@ -7,12 +7,12 @@
 namespace orvel {
 
 class ProgramSharedBlock final : public SharedBlockPort {
-public:
+  public:
     OpenResult Open() override;
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
 
-private:
+  private:
     SharedChannel channel_;
 };
 

@@ -60,7 +60,7 @@ class ConfigWindowTest : public testing::QtTest {
     void TearDown() override { fs::remove_all(dir); }
 
     ConfigSession& session() { return window->session(); }
-    SkinButton* button(int key) { return window->button(key); }
+    CBitmapBtn* button(int key) { return window->button(key); }
     // A click as the window system delivers it: through the window, so a mouse grab counts.
     void ClickThroughWindow(QWidget* target) {
         QPoint at = target->mapTo(window.get(), target->rect().center());
@@ -70,7 +70,7 @@ class ConfigWindowTest : public testing::QtTest {
     std::vector<bool> CheckedProfileButtons() {
         std::vector<bool> checked;
         for (int p = 0; p < kProfileCount; ++p) {
-            checked.push_back(button(kKeyProfile1 + p)->ownerChecked());
+            checked.push_back(button(kKeyProfile1 + p)->IsChecked());
         }
         return checked;
     }
@@ -104,11 +104,11 @@ TEST_F(ConfigWindowTest, EveryControlSitsAtItsSkinRectangle) {
     EXPECT_FALSE(window->edit()->isEnabled());
     EXPECT_EQ(window->edit()->maxLength(), 50);
     EXPECT_EQ(window->staticText()->geometry(), ToQRect(skin.Rect(kKeyStatic)));
-    EXPECT_EQ(window->staticText()->text(), "S11");
+    EXPECT_EQ(window->staticText()->Text(), "S11");
     EXPECT_EQ(window->mainPage()->pos(), ToQRect(skin.Rect(kKeyMainPage)).topLeft());
-    EXPECT_EQ(button(kKeyOk)->text(), "S8");
-    EXPECT_EQ(button(kKeyProfile1 + 4)->text(), "S11");
-    EXPECT_TRUE(button(kKeyMenu)->text().isEmpty());
+    EXPECT_EQ(button(kKeyOk)->Caption(), "S8");
+    EXPECT_EQ(button(kKeyProfile1 + 4)->Caption(), "S11");
+    EXPECT_TRUE(button(kKeyMenu)->Caption().isEmpty());
 
     SkinFile main = SkinFile::Load(kSkins, kSkinMain);
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
@@ -238,7 +238,7 @@ TEST_F(ConfigWindowTest, KeyClickWithoutCodeOutsideMacrosIsDropped) {
         return true;
     };
     QTest::mouseClick(page->programmableKey(6), Qt::LeftButton);
-    EXPECT_EQ(page->programmableKey(6)->text(), "S56");
+    EXPECT_EQ(page->programmableKey(6)->Caption(), "S56");
     children.key = [](KeyEntry& e, int) {
         e.functionKind = kKindKeys;
         e.functionGroup = kGroupSingleKey;
@@ -247,7 +247,7 @@ TEST_F(ConfigWindowTest, KeyClickWithoutCodeOutsideMacrosIsDropped) {
         return true;
     };
     QTest::mouseClick(page->programmableKey(6), Qt::LeftButton);
-    EXPECT_EQ(page->programmableKey(6)->text(), "A");
+    EXPECT_EQ(page->programmableKey(6)->Caption(), "A");
     EXPECT_EQ(session().edit().keyChanged[0][6], 1);
 }
 
@@ -258,12 +258,12 @@ TEST_F(ConfigWindowTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommi
     QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
     window->OnMessage(WM_APPLY_DONE, 0, 0);
     QTest::mouseClick(button(kKeyProfile1), Qt::LeftButton);  // refreshes the page
-    ASSERT_TRUE(page->ordinaryKey(30)->restsOnDown());
+    ASSERT_TRUE(page->ShowsRemapped(30));
 
     children.ordinary = [](uint8_t& code, int i) { return code = factoryKeyMap[i], true; };
     QTest::mouseClick(page->ordinaryKey(30), Qt::LeftButton);
-    EXPECT_FALSE(page->ordinaryKey(30)->restsOnDown());
-    EXPECT_TRUE(page->ordinaryKey(31)->restsOnDown());
+    EXPECT_FALSE(page->ShowsRemapped(30));
+    EXPECT_TRUE(page->ShowsRemapped(31));
     EXPECT_EQ(session().edit().keyMapChanged[0], 1);
 }
 
@@ -274,10 +274,10 @@ TEST_F(ConfigWindowTest, AllZeroKeyMapShowsEveryKeyRemapped) {
     shared.block->profiles[2].keys[0].displayName.clear();
     window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
-        EXPECT_TRUE(window->mainPage()->ordinaryKey(i)->restsOnDown()) << i;
+        EXPECT_TRUE(window->mainPage()->ShowsRemapped(i)) << i;
     }
-    EXPECT_TRUE(window->mainPage()->programmableKey(0)->text().isEmpty());
-    EXPECT_EQ(window->mainPage()->programmableKey(1)->text(), "S51");
+    EXPECT_TRUE(window->mainPage()->programmableKey(0)->Caption().isEmpty());
+    EXPECT_EQ(window->mainPage()->programmableKey(1)->Caption(), "S51");
 }
 
 // --- the menu ---
@@ -292,7 +292,7 @@ TEST_F(ConfigWindowTest, ExportThenImportFromTheMenu) {
     window->RunMenuCommand(kMenuImportCommand);
     EXPECT_TRUE(SameBytes(&session().edit().profiles[3], &session().edit().profiles[1],
                           sizeof(tagPROFILE)));
-    EXPECT_EQ(window->mainPage()->programmableKey(2)->text(), "Two");
+    EXPECT_EQ(window->mainPage()->programmableKey(2)->Caption(), "Two");
     EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{false, false, false, true, false}));
 
     chooser.answer.reset();  // cancelled: nothing happens
