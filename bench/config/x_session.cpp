@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -51,11 +52,35 @@ void EndChild(pid_t pid) {
 }  // namespace
 
 XvfbServer::XvfbServer() {
+    // Servers that start at the same moment can pick the same number, and the loser ends:
+    // a display counts only once a client got through, else another server is started.
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+        std::string display = StartOne();
+        if (display.empty()) continue;
+        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+        bool reachable = !xcb_connection_has_error(c);
+        xcb_disconnect(c);
+        if (reachable) {
+            display_ = display;
+        } else {
+            EndChild(pid_);
+            pid_ = -1;
+        }
+    }
+    if (display_.empty()) std::fprintf(stderr, "bench: no X server could be started\n");
+}
+
+std::string XvfbServer::StartOne() {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     pid_ = fork();
     if (pid_ == 0) {
-        dup2(fds[1], 3);  // the one descriptor Xvfb writes its display number to
+        // Descriptor 3 is where Xvfb writes its display number; it must survive exec.
+        if (fds[1] == 3) {
+            fcntl(3, F_SETFD, 0);
+        } else {
+            dup2(fds[1], 3);
+        }
         execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
@@ -65,7 +90,7 @@ XvfbServer::XvfbServer() {
     char ch;
     while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    return number.empty() ? std::string() : ":" + number;
 }
 
 XvfbServer::~XvfbServer() {
@@ -76,7 +101,11 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
                            const std::string& title) {
     StartFigures figures;
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) return figures;
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "bench: cannot connect to %s\n", display.c_str());
+        xcb_disconnect(c);
+        return figures;
+    }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* error = xcb_request_check(
@@ -115,6 +144,7 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
         free(event);
     }
     xcb_disconnect(c);
+    if (!figures.ok) std::fprintf(stderr, "bench: no window titled %s was mapped\n", title.c_str());
     if (figures.ok) {
         // Let it paint and settle before its memory is read.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));

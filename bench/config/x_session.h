@@ -17,6 +17,8 @@ class XvfbServer {
     const std::string& display() const { return display_; }
 
   private:
+    std::string StartOne();
+
     pid_t pid_ = -1;
     std::string display_;
 };

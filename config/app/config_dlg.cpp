@@ -1,6 +1,7 @@
 #include "config/app/config_dlg.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -8,6 +9,7 @@
 #include "config/app/main_dlg.h"
 #include "config/app/qt_text.h"
 #include "platform/debug_output.h"
+#include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "settings/shared_channel.h"
 #include "skin/qt/ex_menu.h"
@@ -41,6 +43,8 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
         services_.chooser = ownChooser_.get();
     }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
+    setWindowIcon(
+        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
     BuildControls(skinFolder);
     // Esc, Enter and Space never reach a control of this window, nor close it.
     qApp->installEventFilter(this);
@@ -97,7 +101,7 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     skin.Place(mainPage_, kKeyMainPage);
     mainPage_->show();
 
-    SetFace(skin.Finish());
+    SetFace(WithoutMaskImage(skin.Finish()));
 }
 
 CBitmapBtn* CConfigDlg::button(int skinKey) const {
@@ -156,6 +160,7 @@ void CConfigDlg::Close() {
 }
 
 void CConfigDlg::Raise() {
+    DebugOutput("config: raised\n");
     if (isMinimized()) showNormal();
     raise();
     activateWindow();

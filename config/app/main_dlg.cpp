@@ -20,7 +20,7 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
-    SetFace(skin.Finish());
+    SetFace(WithoutMaskImage(skin.Finish()));
 }
 
 void CMainDlg::RefreshMainPage() {

@@ -17,6 +17,13 @@ namespace orvel {
 inline constexpr int kMainProgrammableKeyBase = 1;
 inline constexpr int kMainOrdinaryKeyBase = 40;
 
+// Once the window is shaped only the region is needed: the decoded mask image is let go
+// rather than kept for the window's life.
+inline SkinFace WithoutMaskImage(SkinFace face) {
+    face.mask = QImage();
+    return face;
+}
+
 class CMainDlg final : public SkinnedWidget<QWidget> {
     Q_OBJECT
   public:

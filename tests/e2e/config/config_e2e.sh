@@ -204,6 +204,11 @@ EOF
 sent=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
 echo "$sent" | grep -q '^SET 06 F0 01 ' || fail "profile 2's new key map did not reach the keyboard: [$sent]"
 
+# A second start ends at once and brings the first one forward.
+"$b/config" || fail "a second start failed"
+wait_for 5 grep -q "config: raised" "$work/debug.txt" || fail "the first Config was not raised"
+kill -0 "$config_pid" || fail "the first Config ended"
+
 # Unplugging the keyboard closes Config.
 "$b/kbdsim" unplug >/dev/null
 wait_for 10 bash -c "! kill -0 $config_pid 2>/dev/null" || fail "config still runs after unplug"
