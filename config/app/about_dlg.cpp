@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "config/app/qt_text.h"
@@ -27,6 +28,13 @@ QUrl ProjectPageUrl() {
 CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(parent) {
     setWindowTitle(ToQString(strings.LoadString(str::kAboutTitle)));
     setFixedSize(Units(0, 0, 240, 76).size());
+
+    // The product's icon in the space left of the texts.
+    auto* icon = new QLabel(this);
+    icon->setGeometry(Units(12, 12, 21, 20));
+    QString iconPath = QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string());
+    icon->setPixmap(QPixmap(iconPath).scaled(icon->size(), Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
 
     auto* name = new QLabel(QStringLiteral("Orvel"), this);
     name->setGeometry(Units(44, 12, 130, 10));
