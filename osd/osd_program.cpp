@@ -24,6 +24,8 @@ void QtOsdTimers::Start(int id, int periodMs) {
     auto& timer = timers_[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
+        // A notice lasts two seconds, not whatever a coarse timer rounds that to.
+        timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer.get(), &QTimer::timeout, [this, id] { fire_(id); });
     }
     timer->start(periodMs);

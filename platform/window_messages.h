@@ -36,7 +36,7 @@ inline constexpr uint32_t WM_OSD_STYLE = 1326;
 inline constexpr uint32_t WM_WORKER_JOB = 1649;
 // Agent (or a second start of config) to config: restore if minimised, come to the front and
 // take the focus. Ours: the original platform did this with direct window calls.
-inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 300;
+inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 400;  // 1424, clear of every other number
 inline constexpr uint32_t WM_BITMAPEDIT_KILLFOCUS = 0xC000;  // registered "BitmapEdit_KillFocus"
 
 // WM_COMMAND identifiers of the agent's tray menu.

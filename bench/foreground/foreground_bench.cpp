@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../tests/foreground/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 #include "agent/foreground_watch.h"
 #include "platform/x11/foreground_process.h"
 

@@ -7,6 +7,27 @@
 #include <cstdlib>
 
 namespace orvel {
+namespace {
+
+// Errors of requests with replies are handed back here rather than queued as events, which
+// this connection never reads. A window that went away between two requests is the usual one.
+class ReplyError {
+  public:
+    ReplyError() = default;
+    ~ReplyError() { std::free(error_); }
+    ReplyError(const ReplyError&) = delete;
+    ReplyError& operator=(const ReplyError&) = delete;
+    xcb_generic_error_t** out() {
+        std::free(error_);
+        error_ = nullptr;
+        return &error_;
+    }
+
+  private:
+    xcb_generic_error_t* error_ = nullptr;
+};
+
+}  // namespace
 
 struct X11ForegroundWindow::State {
     xcb_connection_t* connection = nullptr;
@@ -22,7 +43,9 @@ struct X11ForegroundWindow::State {
 
     std::optional<pid_t> PidFromProperty(xcb_window_t window) {
         uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&ewmh, xcb_ewmh_get_wm_pid(&ewmh, window), &pid, nullptr) &&
+        ReplyError error;
+        if (xcb_ewmh_get_wm_pid_reply(&ewmh, xcb_ewmh_get_wm_pid(&ewmh, window), &pid,
+                                      error.out()) &&
             pid > 0)
             return pid_t(pid);
         return std::nullopt;
@@ -32,8 +55,9 @@ struct X11ForegroundWindow::State {
     std::optional<pid_t> PidFromResource(xcb_window_t window) {
         if (!hasResource) return std::nullopt;
         xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        ReplyError error;
         xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
-            connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr);
+            connection, xcb_res_query_client_ids(connection, 1, &spec), error.out());
         if (!reply) return std::nullopt;
         std::optional<pid_t> pid;
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem && !pid;
@@ -63,7 +87,7 @@ std::unique_ptr<X11ForegroundWindow> X11ForegroundWindow::Connect(const char* di
     if (ext && ext->present) {
         // Client ids came with version 1.2 of the extension.
         xcb_res_query_version_reply_t* version = xcb_res_query_version_reply(
-            state->connection, xcb_res_query_version(state->connection, 1, 2), nullptr);
+            state->connection, xcb_res_query_version(state->connection, 1, 2), ReplyError().out());
         state->hasResource = version && (version->server_major > 1 || (version->server_major == 1 &&
                                                                        version->server_minor >= 2));
         std::free(version);
@@ -78,8 +102,9 @@ bool X11ForegroundWindow::connected() const {
 std::optional<pid_t> X11ForegroundWindow::ActiveWindowPid() {
     State& s = *state_;
     xcb_window_t window = XCB_WINDOW_NONE;
+    ReplyError error;
     if (!xcb_ewmh_get_active_window_reply(&s.ewmh, xcb_ewmh_get_active_window(&s.ewmh, s.screen),
-                                          &window, nullptr) ||
+                                          &window, error.out()) ||
         window == XCB_WINDOW_NONE)
         return std::nullopt;
     if (auto pid = s.PidFromProperty(window)) return pid;

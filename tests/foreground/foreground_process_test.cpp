@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "agent/foreground_watch.h"
-#include "xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 
@@ -164,6 +164,20 @@ TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
     const auto quiet = probe.Probe();
     ASSERT_TRUE(quiet);
     EXPECT_EQ(quiet->exeName, "foreground_tests");
+
+    // The active window's client has gone before the window manager says so: nothing, and
+    // the next window is found as usual.
+    xcb_window_t goneWindow;
+    {
+        FakeWindowManager client(server.display());
+        goneWindow = client.CreateWindow();
+    }
+    wm.Activate(goneWindow);
+    EXPECT_FALSE(probe.Probe());
+    wm.Activate(gameWindow);
+    const auto again = probe.Probe();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->exeName, "FOO.EXE");
 }
 
 TEST(ForegroundProcess, FindsNothingWithoutAnXServer) {

@@ -18,7 +18,7 @@
 #include "settings/settings_file.h"
 #include "settings/shared_channel.h"
 #include "skin/language_module.h"
-#include "xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 

@@ -111,7 +111,7 @@ protected:
     void SetUp() override {
         if (!testing::ProgramOnPath("Xvfb") || !testing::ProgramOnPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed for this test";
-        server_ = std::make_unique<testing::XServer>();
+        server_ = std::make_unique<testing::XServer>("320x240x24");
         if (!server_->running()) GTEST_SKIP() << "Xvfb did not start";
         setenv("DISPLAY", server_->display().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");

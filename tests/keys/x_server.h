@@ -1,7 +1,5 @@
 #pragma once
-// A private X server for one test: Xvfb on a display number it picks itself, and programs run
-// against it. Only what the test started is ended. -noreset keeps settings such as the keymap
-// when the last client leaves (setxkbmap is often the only one).
+// Programs run against a private X server in the capture tests.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 
@@ -44,72 +44,6 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class XServer {
-public:
-    XServer() {
-        // Only the write end reaches the server, at a number of its own; nothing else leaks.
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        const int childFd = fds[1] == 9 ? 10 : 9;
-        std::string fd = std::to_string(childFd);
-        std::vector<std::string> args = {"Xvfb",     "-displayfd", fd,  "-nolisten", "tcp",
-                                         "-noreset", "-screen",    "0", "320x240x24"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
-        log_ =
-            "/tmp/orvel-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(fds[1]) + ".log";
-        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (!spawned) {
-            pid_ = -1;
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        char buf[32];
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) {
-            buf[n] = 0;
-            display_ = ":" + std::to_string(std::atoi(buf));
-        }
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!log_.empty()) unlink(log_.c_str());
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    bool running() const { return !display_.empty(); }
-    std::string Log() const {
-        std::string text;
-        if (FILE* f = std::fopen(log_.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            std::fclose(f);
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) text += "[server exited]";
-        return text;
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string log_;
-    std::string display_;
-};
+using XServer = XvfbServer;
 
 }  // namespace orvel::testing

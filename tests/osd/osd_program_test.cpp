@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../foreground/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 #include "platform/endpoint.h"
 #include "platform/window_messages.h"
 

@@ -2,9 +2,6 @@
 // server. Clicks come from xdotool, as from a user's mouse.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <QAction>
@@ -17,41 +14,16 @@
 #include <optional>
 #include <vector>
 
-#include "../foreground/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 #include "../settings/test_strings.h"
 #include "agent/customizer.h"
 #include "agent/tray_icon.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace orvel {
 namespace {
 
-class Child {
-  public:
-    explicit Child(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    }
-    ~Child() {
-        if (pid_ > 0 && !done_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0; }
-    bool Finished() {
-        int status;
-        if (!done_ && waitpid(pid_, &status, WNOHANG) == pid_) done_ = true;
-        return done_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    bool done_ = false;
-};
+using testing::Child;
 
 // Runs the event loop until `condition` holds; the limit only guards against a hang.
 bool ProcessEventsUntil(const std::function<bool()>& condition) {

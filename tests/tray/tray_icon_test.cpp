@@ -24,8 +24,6 @@ class TrayIconTest : public ::testing::Test {
         static int argc = 1;
         static char name[] = "tray_tests";
         static char* argv[] = {name, nullptr};
-        // No display needed for the Qt objects themselves.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
     testing::NumberedStrings strings;

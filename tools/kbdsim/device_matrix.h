@@ -7,6 +7,8 @@
 
 namespace orvel::kbdsim {
 
+// Rows of 16 positions.
+// clang-format off
 inline constexpr std::array<uint8_t, 176> kDeviceMatrix = {
     0x1B, 0, 0, 0, 0, 0, 0, 0, 0x07, 0, 0, 0, 0, 0, 0, 0,
     0x08, 0, 0, 0, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0,
@@ -20,5 +22,6 @@ inline constexpr std::array<uint8_t, 176> kDeviceMatrix = {
     0x09, 0, 0, 0, 0, 0, 0, 0, 0x15, 0, 0, 0, 0, 0, 0, 0,
     0x23, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0, 0, 0x22, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 }  // namespace orvel::kbdsim

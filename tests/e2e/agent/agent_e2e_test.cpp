@@ -7,6 +7,7 @@
 
 #include "agent/reports.h"
 #include "agent_harness.h"
+#include "platform/window_messages.h"
 #include "settings/change_flags.h"
 #include "settings/record_defaults.h"
 #include "settings/shared_channel.h"
@@ -192,7 +193,7 @@ TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
     auto secondStatus = second.Wait(20s);
     ASSERT_TRUE(secondStatus);
     EXPECT_TRUE(WIFEXITED(*secondStatus) && WEXITSTATUS(*secondStatus) == 0);
-    EXPECT_TRUE(world_.WaitForConfigMessage("1324 0 0"));  // config asked to come to the front
+    EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_RAISE_WINDOW) + " 0 0"));
     EXPECT_TRUE(world_.agent().running());
 
     world_.agent().Signal(SIGINT);

@@ -1,0 +1,199 @@
+// The tray icon as a StatusNotifierItem, the way KDE Plasma and GNOME's AppIndicator extension
+// show it: a private session bus with a small StatusNotifierWatcher, and the host's calls made
+// with dbus-send.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "tests/support/xvfb_server.h"
+#include "../settings/test_strings.h"
+#include "agent/customizer.h"
+#include "agent/tray_icon.h"
+#include "child_process.h"
+
+namespace orvel {
+namespace {
+
+using testing::Child;
+using testing::ReadWholeFile;
+
+// The registry that a tray host keeps on the session bus. It lives on a thread of its own, so
+// that it answers while the test's thread waits for it.
+class StatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+  public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const {
+        QMutexLocker lock(&mutex_);
+        return items_;
+    }
+
+  public slots:
+    void RegisterStatusNotifierItem(const QString& service) {
+        QMutexLocker lock(&mutex_);
+        items_.append(service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+  private:
+    mutable QMutex mutex_;
+    QStringList items_;
+};
+
+// A session bus of the test's own.
+class PrivateBus {
+  public:
+    PrivateBus() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 3);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   "--print-address=3", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+        close(fds[0]);
+    }
+    ~PrivateBus() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& address() const { return address_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+bool ProcessEventsUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer limit(20000);
+    while (!condition()) {
+        if (limit.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Runs dbus-send on the private bus while the event loop answers; its printed reply.
+std::string DbusSend(const std::filesystem::path& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"dbus-send", "--session", "--print-reply"});
+    const std::string output = (folder / "dbus-send.out").string();
+    Child tool(std::move(args), output);
+    EXPECT_TRUE(tool.started());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return tool.Finished(); }));
+    EXPECT_TRUE(tool.Succeeded()) << ReadWholeFile(output);
+    return ReadWholeFile(output);
+}
+
+TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
+    testing::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    PrivateBus bus;
+    if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    char folderPattern[] = "/tmp/orvel-sni-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(folderPattern);
+
+    QThread watcherThread;
+    watcherThread.start();
+    StatusNotifierWatcher watcher;
+    watcher.moveToThread(&watcherThread);
+    QDBusConnection watcherBus =
+        QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "watcher");
+    ASSERT_TRUE(watcherBus.registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(watcherBus.registerObject(
+        "/StatusNotifierWatcher", &watcher,
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+
+    {
+        int argc = 1;
+        char name[] = "tray_sni_tests";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+
+        testing::NumberedStrings strings;
+        CTrayIcon icon(strings, QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png"));
+        std::vector<std::filesystem::path> started;
+        const CustomizerServices services{
+            [](std::string_view) { return false; },
+            [](std::string_view, uint32_t, uint64_t, int64_t) { return false; },
+            [&](const std::filesystem::path& p) {
+                started.push_back(p);
+                return true;
+            }};
+        QObject::connect(&icon, &CTrayIcon::leftClicked,
+                         [&] { OnCustomizer(services, "/opt/orvel"); });
+
+        icon.SetDeviceState(1);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !watcher.items().isEmpty(); }));
+        const std::string item = watcher.items().front().toStdString();
+
+        // The host's left click.
+        DbusSend(folder, {"--dest=" + item, "/StatusNotifierItem",
+                          "org.kde.StatusNotifierItem.Activate", "int32:10", "int32:10"});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !started.empty(); }));
+        EXPECT_EQ(started, std::vector<std::filesystem::path>{"/opt/orvel/config"});
+
+        // The host draws the menu from the item's exported layout.
+        const std::string layout =
+            DbusSend(folder, {"--dest=" + item, "/MenuBar", "com.canonical.dbusmenu.GetLayout",
+                              "int32:0", "int32:-1", "array:string:"});
+        const auto open = layout.find("\"S1000\"");
+        const auto separator = layout.find("\"separator\"");
+        const auto exit = layout.find("\"S1001\"");
+        ASSERT_NE(open, std::string::npos) << layout;
+        ASSERT_NE(separator, std::string::npos) << layout;
+        ASSERT_NE(exit, std::string::npos) << layout;
+        EXPECT_LT(open, separator);
+        EXPECT_LT(separator, exit);
+
+        // The keyboard leaves: the item leaves the bus.
+        icon.SetDeviceState(2);
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return DbusSend(folder, {"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus.NameHasOwner", "string:" + item})
+                       .find("boolean false") != std::string::npos;
+        }));
+    }
+    watcherBus.unregisterObject("/StatusNotifierWatcher");
+    QDBusConnection::disconnectFromBus("watcher");
+    watcherThread.quit();
+    watcherThread.wait();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace orvel
+
+#include "tray_sni_test.moc"
