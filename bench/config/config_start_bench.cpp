@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/config/x_session.h"
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Environment {
-    XvfbServer x;
+    std::unique_ptr<XvfbServer> x = std::make_unique<XvfbServer>();
     fs::path runtime;
     Environment() {
         char tmpl[] = "/tmp/orvel-bench-config-XXXXXX";
@@ -41,7 +42,12 @@ Averages Measure(benchmark::State& state, const char* const* argv) {
     Averages sum;
     int n = 0;
     for (auto _ : state) {
-        StartFigures f = TimeColdStart(Env().x.display(), argv, "Orvel");
+        StartFigures f = TimeColdStart(Env().x->display(), argv, "Orvel");
+        if (!f.ok) {
+            // On a shared machine our X server may be ended by someone else: take a new one.
+            Env().x = std::make_unique<XvfbServer>();
+            f = TimeColdStart(Env().x->display(), argv, "Orvel");
+        }
         if (!f.ok) {
             state.SkipWithError("the window never appeared");
             break;
