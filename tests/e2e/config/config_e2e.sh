@@ -83,16 +83,11 @@ pids+=("$first_agent")
 wait_for 20 test -s "$b/Config/Config.data" || fail "the agent wrote no settings file"
 kill "$first_agent"
 wait "$first_agent" 2>/dev/null || true
-python3 - "$b/Config/Config.data" <<'EOF'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, "rb").read())
-p4 = 756 + 3 * 20864
-data[p4 + 1800 + 30] = 0x04                      # keyMap[30]
-name = "game.bin".encode("utf-16-le") + b"\0\0"
-data[p4 + 500: p4 + 500 + len(name)] = name      # linkedProgram
-open(path, "wb").write(bytes(data))
-EOF
+data=$b/Config/Config.data
+p4=$((756 + 3 * 20864))
+printf '\x04' | dd of="$data" bs=1 seek=$((p4 + 1800 + 30)) conv=notrunc status=none   # keyMap[30]
+printf 'g\0a\0m\0e\0.\0b\0i\0n\0\0\0' |
+    dd of="$data" bs=1 seek=$((p4 + 500)) conv=notrunc status=none                   # linkedProgram
 
 # The agent starts and sends everything.
 "$b/Tessel" &
@@ -142,11 +137,8 @@ wait_for 10 bash -c "tail -n +$((mark + 1)) '$work/debug.txt' | grep -q 'config:
 settle_log
 new=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
 [ "$new" = "SET 05 04 02 05" ] || fail "apply of profile 3 sent: [$new]"
-python3 - "$b/Config/Config.data" <<'EOF' || fail "the settings file does not hold profile 3"
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-sys.exit(0 if len(data) == 105076 and struct.unpack_from("<i", data, 0)[0] == 2 else 1)
-EOF
+[ "$(stat -c %s "$data")" = 105076 ] || fail "the settings file has the wrong size"
+[ "$(od -An -t d4 -N4 "$data" | tr -d ' ')" = 2 ] || fail "the settings file does not hold profile 3"
 since_mark "$mark" | grep -q 'config: busy' || fail "config was never busy"
 
 # Profile 4 chosen on the keyboard is shown at once.
@@ -195,12 +187,8 @@ click 6
 wait_for 10 bash -c "tail -n +$((mark + 1)) '$work/debug.txt' | grep -q 'config: idle'" \
     || fail "the busy state did not end after the import's apply"
 settle_log
-python3 - "$b/Config/Config.data" <<'EOF' || fail "profiles 2 and 4 differ after export and import"
-import sys
-data = open(sys.argv[1], "rb").read()
-p = lambda i: data[756 + i * 20864: 756 + (i + 1) * 20864]
-sys.exit(0 if p(1) == p(3) else 1)
-EOF
+profile_bytes() { tail -c +$((756 + $1 * 20864 + 1)) "$data" | head -c 20864; }
+cmp -s <(profile_bytes 1) <(profile_bytes 3) || fail "profiles 2 and 4 differ after export and import"
 sent=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
 echo "$sent" | grep -q '^SET 06 F0 01 ' || fail "profile 2's new key map did not reach the keyboard: [$sent]"
 
