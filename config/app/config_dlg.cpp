@@ -83,18 +83,11 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     }
     add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
 
-    // The hidden edit field and the button that reveals it; its text is not used.
-    edit_ = skin.AddEdit(kKeyEdit, kEditControlId, kEditTextLimit);
-    edit_->hide();
-    edit_->setEnabled(false);
-    add(kKeyShowEdit, kNoCaption, [this] {
-        CBitmapBtn* b = buttons_[kKeyShowEdit];
-        edit_->setEnabled(true);
-        edit_->show();
-        b->hide();
-        b->setEnabled(false);
-        edit_->setFocus();
-    });
+    // The hidden edit field and the button that reveals it; its text is not used. Until the
+    // button is pressed the field is neither seen nor reachable, so it is made only then: a
+    // line edit is the dearest control to create, and start-up would wait for it.
+    editRect_ = skin.Rect(kKeyEdit);
+    add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
     static_ = skin.AddStatic(kKeyStatic, services_.strings.LoadString(str::kProfile5));
 
     mainPage_ = new CMainDlg(*session_, skinFolder, this);
@@ -102,6 +95,21 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     mainPage_->show();
 
     SetFace(WithoutMaskImage(skin.Finish()));
+}
+
+void CConfigDlg::RevealEdit() {
+    if (!edit_) {
+        edit_ = new CBmpEdit(this);
+        edit_->setGeometry(editRect_);
+        edit_->setObjectName(QString::number(kEditControlId));
+        edit_->setMaxLength(kEditTextLimit);
+    }
+    CBitmapBtn* b = buttons_[kKeyShowEdit];
+    edit_->setEnabled(true);
+    edit_->show();
+    b->hide();
+    b->setEnabled(false);
+    edit_->setFocus();
 }
 
 CBitmapBtn* CConfigDlg::button(int skinKey) const {

@@ -71,6 +71,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     ConfigSession& session() { return *session_; }
     CMainDlg* mainPage() const { return mainPage_; }
     CBitmapBtn* button(int skinKey) const;
+    // The edit field "17": null until button "18" has revealed it.
     CBmpEdit* edit() const { return edit_; }
     CBmpStatic* staticText() const { return static_; }
 
@@ -106,6 +107,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     void CloseChildDialogs() override;
 
     void BuildControls(const std::filesystem::path& skinFolder);
+    void RevealEdit();
     void ShowMenu();
     void Import();
     void Export();
@@ -116,6 +118,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     std::function<bool(int, int)> confirmer_;
     std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;
+    QRect editRect_;
     CBmpStatic* static_ = nullptr;
     CMainDlg* mainPage_ = nullptr;
     QTimer agentWatch_;

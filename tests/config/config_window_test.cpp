@@ -99,10 +99,7 @@ TEST_F(ConfigWindowTest, EveryControlSitsAtItsSkinRectangle) {
         EXPECT_EQ(button(key)->geometry(), ToQRect(skin.Rect(key))) << key;
     }
     EXPECT_EQ(button(kKeyShowEdit)->geometry(), ToQRect(skin.Rect(kKeyShowEdit)));
-    EXPECT_EQ(window->edit()->geometry(), ToQRect(skin.Rect(kKeyEdit)));
-    EXPECT_FALSE(window->edit()->isVisible());
-    EXPECT_FALSE(window->edit()->isEnabled());
-    EXPECT_EQ(window->edit()->maxLength(), 50);
+    EXPECT_EQ(window->edit(), nullptr) << "the edit field is made when button 18 reveals it";
     EXPECT_EQ(window->staticText()->geometry(), ToQRect(skin.Rect(kKeyStatic)));
     EXPECT_EQ(window->staticText()->Text(), "S11");
     EXPECT_EQ(window->mainPage()->pos(), ToQRect(skin.Rect(kKeyMainPage)).topLeft());
@@ -121,8 +118,14 @@ TEST_F(ConfigWindowTest, EveryControlSitsAtItsSkinRectangle) {
 
 TEST_F(ConfigWindowTest, ButtonEighteenRevealsTheEditField) {
     QTest::mouseClick(button(kKeyShowEdit), Qt::LeftButton);
+    ASSERT_NE(window->edit(), nullptr);
+    SkinFile skin = SkinFile::Load(kSkins, kSkinConfig);
+    EXPECT_EQ(window->edit()->geometry(), ToQRect(skin.Rect(kKeyEdit)));
+    EXPECT_EQ(window->edit()->objectName(), "4011");
+    EXPECT_EQ(window->edit()->maxLength(), 50);
     EXPECT_TRUE(window->edit()->isVisible());
     EXPECT_TRUE(window->edit()->isEnabled());
+    EXPECT_EQ(window->focusWidget(), window->edit());
     EXPECT_FALSE(button(kKeyShowEdit)->isVisible());
     EXPECT_FALSE(button(kKeyShowEdit)->isEnabled());
 }
