@@ -267,5 +267,41 @@ TEST(KeyNamesTest, NamesAreUniqueAndInvertible) {
     EXPECT_EQ(*KeyCodeJsonName(0x04), "A") << "US names whatever the user's layout";
 }
 
+TEST(KeyNamesTest, FileNamesStayFixed) {
+    // Names are part of the file format: files written earlier must read the same, whichever
+    // table a name comes from. "" stands for a code written as a number.
+    struct {
+        uint8_t code;
+        const char* json;
+        const char* caption;
+    } cases[] = {
+        {0x04, "A", "A"},
+        {0x27, "0", "0"},
+        {0x2A, "BackSpace", "BackSpace"},
+        {0x31, "\\", "\\"},
+        {0x39, "Caps Lock", "Caps Lock"},
+        {0x45, "F12", "F12"},
+        {0x48, "Break", "Break"},
+        {0x59, "Num_1", "Num_1"},
+        {0x63, "Num_.", "Num_."},
+        {0x64, "Non-US \\", "\\"},
+        {0x65, "APP", "APP"},
+        {0x7C, "Play/Pause", ""},
+        {0x82, "Sleep", "Sleep"},
+        {0xB7, "L Button", "L Button"},
+        {0xD0, "Device F1", ""},
+        {0xDC, "Fn", "Fn"},
+        {0xDD, "", "]"},
+        {0xE5, "Right Shift", "Shift"},
+        {0xE8, "", "Caps Lock"},
+        {0xF4, "Special 5", "Special 5"},
+        {0xFF, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyCodeJsonName(c.code).value_or(""), c.json) << int(c.code);
+        EXPECT_EQ(KeyCaption(c.code), c.caption) << int(c.code);
+    }
+}
+
 }  // namespace
 }  // namespace orvel::tool
