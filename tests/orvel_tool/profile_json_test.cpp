@@ -116,6 +116,9 @@ TEST(ProfileJsonTest, StructuredOddProfilesRoundTrip) {
         {"unknown media id", [](tagPROFILE& q) { q.keys[1].functionKind = 0x01; }},
         {"16-bit key code", [](tagPROFILE& q) { q.keys[0].keyCode2 = 0x1234; }},
         {"odd action", [](tagPROFILE& q) { q.keys[7].macroEvents[0].action = 7; }},
+        {"repeat count the keyboard cannot play",
+         [](tagPROFILE& q) { q.keys[7].macroRepeat = 300; }},
+        {"repeat count 0", [](tagPROFILE& q) { q.keys[7].macroRepeat = 0; }},
         {"reserved bytes",
          [](tagPROFILE& q) {
              q.keys[19].reserved428[519] = 1;
@@ -232,6 +235,8 @@ TEST(ProfileJsonTest, InvalidFieldsAreNamed) {
          "keys[0].events[0]"},
         {R"({"keys": [{"function": "macro", "repeat": 1.5}]})", "keys[0].repeat"},
         {R"({"keys": [{"function": "macro", "repeat": 99999999999}]})", "keys[0].repeat"},
+        {R"({"keys": [{"function": "macro", "repeat": 0}]})", "keys[0].repeat"},
+        {R"({"keys": [{"function": "macro", "repeat": 256}]})", "keys[0].repeat"},
         {R"({"deviceState": {"stateBlocks": ["00"]}})", "deviceState.stateBlocks"},
         {R"({"deviceState": {"stateTail": "zz"}})", "deviceState.stateTail"},
         {R"({"extra": [{"offset": 20860, "bytes": "0102030405"}]})", "extra[0].bytes"},

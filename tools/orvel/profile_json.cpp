@@ -32,6 +32,8 @@ std::string Text(const Utf16Text<N>& field) {
     return ToUtf8(field.str());
 }
 
+constexpr int kMinMacroRepeat = 1, kMaxMacroRepeat = 255;
+
 enum class Function { kFactory, kCombination, kSingleKey, kMedia, kMacro, kOther };
 
 constexpr std::pair<Function, const char*> kFunctionNames[] = {
@@ -197,7 +199,7 @@ void ReadMacro(const Json& v, const std::string& path, KeyEntry& e) {
     e.macroIndex = -1;
     e.macroRepeat = 1;
     if (v.contains("name")) ReadText(v["name"], Join(path, "name"), e.displayName);
-    ReadOptional(v, path, "repeat", e.macroRepeat);
+    ReadOptional(v, path, "repeat", e.macroRepeat, kMinMacroRepeat, kMaxMacroRepeat);
     ReadOptional(v, path, "index", e.macroIndex);
     ReadOptional(v, path, "flags", e.macroFlags);
     if (v.contains("events")) {
@@ -396,7 +398,10 @@ Json KeyEntryToJson(const KeyEntry& e, int k) {
         }
         case Function::kMacro: {
             j["name"] = Text(e.displayName);
-            j["repeat"] = e.macroRepeat;
+            // A count the keyboard cannot play (it gets the low byte) is not offered as a
+            // readable field: it travels in "extra", so that a hand-written file is checked.
+            if (e.macroRepeat >= kMinMacroRepeat && e.macroRepeat <= kMaxMacroRepeat)
+                j["repeat"] = e.macroRepeat;
             j["index"] = e.macroIndex;
             if (e.macroFlags) j["flags"] = e.macroFlags;
             Json events = Json::array();
