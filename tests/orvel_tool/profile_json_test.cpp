@@ -115,6 +115,12 @@ TEST(ProfileJsonTest, StructuredOddProfilesRoundTrip) {
         {"combination index above 3", [](tagPROFILE& q) { q.keys[0].lastKeyIndex = 9; }},
         {"unknown media id", [](tagPROFILE& q) { q.keys[1].functionKind = 0x01; }},
         {"16-bit key code", [](tagPROFILE& q) { q.keys[0].keyCode2 = 0x1234; }},
+        {"16-bit single key",
+         [](tagPROFILE& q) {
+             q.keys[2].functionGroup = kGroupSingleKey;
+             q.keys[2].functionKind = kKindKeys;
+             q.keys[2].keyCode1 = 0x0104;
+         }},
         {"odd action", [](tagPROFILE& q) { q.keys[7].macroEvents[0].action = 7; }},
         {"repeat count the keyboard cannot play",
          [](tagPROFILE& q) { q.keys[7].macroRepeat = 300; }},
@@ -228,6 +234,8 @@ TEST(ProfileJsonTest, InvalidFieldsAreNamed) {
         {R"({"keys": [{"function": "single key"}]})", "keys[0].sends"},
         {R"({"keys": [{"function": "combination", "sends": ["A","B","C","D","E"]}]})",
          "keys[0].sends"},
+        {R"({"keys": [{"function": "combination", "sends": ["A", 256]}]})", "keys[0].sends[1]"},
+        {R"({"keys": [{"function": "single key", "sends": "#300"}]})", "keys[0].sends"},
         {R"({"keys": [{"function": "media", "media": "Louder"}]})", "keys[0].media"},
         {R"({"keys": [{"function": "macro", "events": ["A pushed 5"]}]})",
          "keys[0].events[0].action"},

@@ -69,6 +69,12 @@ Json CodeJson(uint16_t code) {
     return code;
 }
 
+// The keyboard gets one byte of a key code field; a high byte a file may hold travels in
+// "extra", so that a hand-written code is checked against what can be sent.
+Json SentCodeJson(uint16_t code) {
+    return CodeJson(uint8_t(code));
+}
+
 std::string ActionText(uint8_t action) {
     if (action == kMacroActionPressed) return "pressed";
     if (action == kMacroActionReleased) return "released";
@@ -155,7 +161,7 @@ std::u16string ReadCombination(const Json& v, const std::string& path, KeyEntry&
         std::string sp = Join(path, "sends");
         const Json& keys = ExpectArray(v["sends"], sp, 4);
         for (n = 0; n < keys.size(); ++n) {
-            e.setKeyCode(int(n), ReadCode(keys[n], Index(sp, n), 0xFFFF));
+            e.setKeyCode(int(n), ReadCode(keys[n], Index(sp, n)));
         }
     }
     e.lastKeyIndex = uint16_t(n ? n - 1 : 0);
@@ -167,7 +173,7 @@ std::u16string ReadSingleKey(const Json& v, const std::string& path, KeyEntry& e
     e.functionKind = kKindKeys;
     e.functionGroup = kGroupSingleKey;
     if (!v.contains("sends")) Fail(Join(path, "sends"), "missing");
-    e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"), 0xFFFF);
+    e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"));
     return JoinedCaption(e, 1);
 }
 
@@ -384,12 +390,12 @@ Json KeyEntryToJson(const KeyEntry& e, int k) {
         case Function::kCombination: {
             Json sends = Json::array();
             int last = std::min<int>(e.lastKeyIndex, 3);
-            for (int i = 0; i <= last; ++i) sends.push_back(CodeJson(e.keyCode(i)));
+            for (int i = 0; i <= last; ++i) sends.push_back(SentCodeJson(e.keyCode(i)));
             j["sends"] = sends;
             break;
         }
         case Function::kSingleKey:
-            j["sends"] = CodeJson(e.keyCode1);
+            j["sends"] = SentCodeJson(e.keyCode1);
             break;
         case Function::kMedia: {
             const MediaFunction* m = MediaByIdentifier(e.functionKind);
