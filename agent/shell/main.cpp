@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "agent/shell/tessel_shell.h"
+#include "agent/tray_icon.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         // The tray menu gets the same three-line frame as the configuration application's
         // menus, in the palette's colours.
         InstallMenuFrame(*gui);
+        gui->setWindowIcon(LoadOrvelIcon());
         app = std::move(gui);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
