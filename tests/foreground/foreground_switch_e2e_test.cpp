@@ -168,7 +168,7 @@ TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     EXPECT_EQ(world_.OsdMessages().size(), 1u);
 }
 
-TEST_F(ForegroundSwitchTest, OpenConfigCommandRaisesARunningConfigOrStartsOne) {
+TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {
     // A config that only says it was started.
     const fs::path marker = world_.bundle() / "config-started";
     {
@@ -189,6 +189,13 @@ TEST_F(ForegroundSwitchTest, OpenConfigCommandRaisesARunningConfigOrStartsOne) {
     ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_OPEN_CONFIG));
     EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_RAISE_WINDOW) + " 0 0"));
     EXPECT_FALSE(fs::exists(marker));
+
+    // The exit item's command ends the agent, which closes config on its way out.
+    ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_EXIT));
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_CLOSE) + " 0 0"));
 }
 
 }  // namespace
