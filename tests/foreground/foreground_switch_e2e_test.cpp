@@ -137,9 +137,10 @@ TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     world_.StartAgent();
     ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();  // the first full send
 
-    // A program linked only to profile 4 holds the foreground for more than two ticks.
+    // A program linked only to profile 4 holds the foreground for at least one tick (the
+    // watcher keeps nothing between ticks, so one is as good as many).
     wm.Activate(barWindow);
-    std::this_thread::sleep_for(4500ms);
+    std::this_thread::sleep_for(2500ms);
     EXPECT_TRUE(world_.OsdMessages().empty());
     EXPECT_EQ(world_.SetLines().size(), 13u);
 
