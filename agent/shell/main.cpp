@@ -16,6 +16,7 @@
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
 #include "platform/window_messages.h"
+#include "skin/qt/menu_frame.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     if (withWindows) {
         auto gui = std::make_unique<QApplication>(argc, argv);
         gui->setQuitOnLastWindowClosed(false);
+        InstallMenuFrame(*gui);  // the tray menu gets the same three-line frame as config's menus
         app = std::move(gui);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
