@@ -118,6 +118,7 @@ inline constexpr std::size_t kProfileSize = 20864;
 inline constexpr std::size_t kKeyEntrySize = 948;
 
 static_assert(sizeof(MacroEvent) == 4);
+static_assert(offsetof(MacroEvent, code) == 0);
 static_assert(offsetof(MacroEvent, action) == 1);
 static_assert(offsetof(MacroEvent, delay) == 2);
 
@@ -138,6 +139,7 @@ static_assert(offsetof(KeyEntry, macroEvents) == 228);
 static_assert(offsetof(KeyEntry, reserved428) == 428);
 
 static_assert(sizeof(tagPROFILE) == kProfileSize);
+static_assert(offsetof(tagPROFILE, profileName) == 0);
 static_assert(offsetof(tagPROFILE, linkedProgram) == 500);
 static_assert(offsetof(tagPROFILE, reserved1500) == 1500);
 static_assert(offsetof(tagPROFILE, stateWord) == 1508);
@@ -145,6 +147,7 @@ static_assert(offsetof(tagPROFILE, stateWords) == 1512);
 static_assert(offsetof(tagPROFILE, stateWords) + 1 * 4 == 1516);  // deviceSetting9000
 static_assert(offsetof(tagPROFILE, stateWords) + 6 * 4 == 1536);  // deviceSetting3000
 static_assert(offsetof(tagPROFILE, stateFlag) == 1548);
+static_assert(offsetof(tagPROFILE, reserved1549) == 1549);
 static_assert(offsetof(tagPROFILE, statePair) == 1552);
 static_assert(offsetof(tagPROFILE, stateBlocks) == 1560);
 static_assert(offsetof(tagPROFILE, deviceSetting2000) == 1752);
@@ -154,6 +157,7 @@ static_assert(offsetof(tagPROFILE, keyMap) == 1800);
 static_assert(offsetof(tagPROFILE, keys) == 1904);
 
 static_assert(sizeof(SettingsRecord) == kSettingsRecordSize);
+static_assert(offsetof(SettingsRecord, currentProfile) == 0);
 static_assert(offsetof(SettingsRecord, reservedA) == 4);
 static_assert(offsetof(SettingsRecord, reservedB) == 8);
 static_assert(offsetof(SettingsRecord, presetIndex) == 12);
