@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "settings/utf16_text.h"
@@ -69,8 +70,22 @@ struct KeyEntry {
 
     uint16_t macroEventCount() const { return lastKeyIndex; }
     void setMacroEventCount(uint16_t n) { lastKeyIndex = n; }
-    uint16_t keyCode(int i) const { return (&keyCode1)[i]; }
-    void setKeyCode(int i, uint16_t code) { (&keyCode1)[i] = code; }
+    // Key i (0..3) of keyCode1..keyCode4. The four fields are adjacent but not an array, so
+    // they are reached by offset rather than by indexing past keyCode1.
+    uint16_t keyCode(int i) const {
+        uint16_t code;
+        std::memcpy(&code, KeyCodeBytes(i), sizeof code);
+        return code;
+    }
+    void setKeyCode(int i, uint16_t code) {
+        std::memcpy(const_cast<std::byte*>(KeyCodeBytes(i)), &code, sizeof code);
+    }
+
+  private:
+    const std::byte* KeyCodeBytes(int i) const {
+        return reinterpret_cast<const std::byte*>(this) + offsetof(KeyEntry, keyCode1) +
+               std::size_t(i) * sizeof(uint16_t);
+    }
 };
 
 // One profile; also the whole content of a profile file.
