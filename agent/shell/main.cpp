@@ -12,10 +12,12 @@
 #include <memory>
 
 #include "agent/shell/tessel_shell.h"
+#include "agent/tray_icon.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
 #include "platform/window_messages.h"
+#include "skin/qt/menu_frame.h"
 
 namespace {
 
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     if (withWindows) {
         auto gui = std::make_unique<QApplication>(argc, argv);
         gui->setQuitOnLastWindowClosed(false);
+        // The tray menu gets the same three-line frame as the configuration application's
+        // menus, in the palette's colours.
+        InstallMenuFrame(*gui);
+        gui->setWindowIcon(LoadOrvelIcon());
         app = std::move(gui);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
