@@ -1,0 +1,203 @@
+// The two capturing pages as windows, on the real skins: capture messages and key reports
+// posted to them, their read-out boxes, the Clear button and the special-code menu.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "config/assign/shortcut_dlg.h"
+#include "config/assign/single_key_dlg.h"
+#include "fake_host.h"
+#include "platform/keyboard/key_capture.h"
+#include "platform/keyboard/mapped_layout.h"
+#include "platform/window_messages.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/posted_message.h"
+#include "skin/skin_file.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / "skins";
+
+// A capture that grabs nothing: it counts how often it runs, and reports come from the test
+// through KeyCaptureProc.
+struct BackendLog {
+    int starts = 0;
+    int stops = 0;
+};
+class CountingBackend final : public KeyCaptureBackend {
+public:
+    explicit CountingBackend(BackendLog& log) : log_(log) {}
+    const char* Name() const override { return "counting"; }
+    bool Start() override {
+        ++log_.starts;
+        return true;
+    }
+    void Stop() override { ++log_.stops; }
+
+private:
+    BackendLog& log_;
+};
+
+class CapturePagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "capture_pages_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);  // lives to the end
+    }
+    void SetUp() override {
+        if (!fs::exists(kSkins / kSkinKey)) GTEST_SKIP() << "no skins in the bundle";
+        SetKeyCaptureBackends({[this] {
+            return std::unique_ptr<KeyCaptureBackend>(new CountingBackend(log));
+        }});
+    }
+    void TearDown() override { RemoveKeyCapture(); }
+
+    static CapturePage::LayoutSource Us() {
+        return [] { return std::unique_ptr<KeyboardLayout>(FixedUsLayout()); };
+    }
+    // Posts as the dialog and the capture do, then lets the queue run.
+    static void Post(QObject* page, uint32_t message, int64_t wParam, int64_t lParam = 0) {
+        PostWindowMessage(page, message, wParam, lParam);
+        QCoreApplication::processEvents();
+    }
+    static void Report(uint32_t vk, uint32_t flags) {
+        KeyEventRecord record{vk, 0, flags, 0};
+        KeyCaptureProc(0, kKeyDownMessage, &record);
+    }
+    static std::u16string Text(const CBmpEdit* box) { return box->text().toStdU16String(); }
+
+    BackendLog log;
+    testing::FakeHost host;
+};
+
+TEST_F(CapturePagesTest, SingleKeyPageTakesCapturedKeys) {
+    host.entry.functionGroup = kGroupMedia;
+    host.entry.keyCode1 = 0x11;
+    CSingleKeyDlg page(host, nullptr, kSkins, Us());
+    EXPECT_EQ(page.Box()->geometry(), QRect(30, 44, 300, 32));
+    EXPECT_EQ(page.Box()->objectName(), "4011");
+    EXPECT_EQ(page.Box()->maxLength(), 20);
+
+    page.ShowPage();  // takes over the media entry: empty
+    EXPECT_EQ(host.entry.keyCode1, 0);
+    EXPECT_EQ(host.entry.functionGroup, kGroupSingleKey);
+    EXPECT_EQ(Text(page.Box()), u"");
+
+    Post(&page, WM_CAPTURE_CONTROL, 1);
+    EXPECT_EQ(log.starts, 1);
+    EXPECT_TRUE(page.IsCapturing());
+    Post(&page, WM_KEY_CAPTURED, 0x0D, 0x01);
+    EXPECT_EQ(host.entry.keyCode1, 0x58);
+    EXPECT_EQ(Text(page.Box()), u"Num_Enter");
+
+    // Through the capture itself, as the desktop reports keys.
+    Report(0xA3, 0x01);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.entry.keyCode1, 0xE4);
+    EXPECT_EQ(Text(page.Box()), u"Ctrl");
+    EXPECT_EQ(host.entry.displayName.str(), u"Ctrl");
+
+    // An unknown key answers 0 and changes nothing.
+    EXPECT_EQ(page.OnKeyCaptured(0x07, 0), 0);
+    EXPECT_EQ(Text(page.Box()), u"Ctrl");
+
+    // Any value but 1 stops.
+    Post(&page, WM_CAPTURE_CONTROL, 2);
+    EXPECT_EQ(log.stops, 1);
+    EXPECT_FALSE(page.IsCapturing());
+}
+
+TEST_F(CapturePagesTest, AReportQueuedBehindTheStopIsDropped) {
+    CSingleKeyDlg page(host, nullptr, kSkins, Us());
+    page.ShowPage();
+    Post(&page, WM_CAPTURE_CONTROL, 1);
+    Report(0x41, 0);  // queued ahead of the stop: taken
+    PostWindowMessage(&page, WM_CAPTURE_CONTROL, 0);
+    Report(0x42, 0);  // reported before the stop was handled, queued behind it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.entry.keyCode1, 0x04);
+    EXPECT_EQ(Text(page.Box()), u"A");
+}
+
+TEST_F(CapturePagesTest, PageGoingAwayEndsItsCapture) {
+    {
+        CShortCutDlg page(host, nullptr, kSkins, Us());
+        Post(&page, WM_CAPTURE_CONTROL, 1);
+        EXPECT_EQ(log.starts, 1);
+    }
+    EXPECT_EQ(log.stops, 1);
+    Report(0x41, 0);  // no target: nothing to deliver to, nothing breaks
+    QCoreApplication::processEvents();
+}
+
+TEST_F(CapturePagesTest, CombinationPageBuildsAndClears) {
+    host.entry.functionGroup = kGroupFactory;
+    CShortCutDlg page(host, nullptr, kSkins, Us());
+    EXPECT_EQ(page.Box()->geometry(), QRect(30, 68, 300, 32));
+    EXPECT_EQ(page.ClearButton()->Caption(), "Clear");
+    page.ShowPage();
+    EXPECT_EQ(host.entry.functionGroup, kGroupCombination);
+
+    Post(&page, WM_CAPTURE_CONTROL, 1);
+    Post(&page, WM_KEY_CAPTURED, 0xA2);
+    Post(&page, WM_KEY_CAPTURED, 0x43);
+    Post(&page, WM_KEY_CAPTURED, 0x43, 0x80);
+    EXPECT_EQ(Text(page.Box()), u"Ctrl+C");
+    EXPECT_EQ(host.entry.keyCode1, 0xE0);
+    EXPECT_EQ(host.entry.keyCode2, 0x06);
+
+    // A new activation starts a new combination.
+    Post(&page, WM_CAPTURE_CONTROL, 0);
+    Post(&page, WM_CAPTURE_CONTROL, 1);
+    Post(&page, WM_KEY_CAPTURED, 0x41);
+    EXPECT_EQ(Text(page.Box()), u"A");
+
+    QTest::mouseClick(page.ClearButton(), Qt::LeftButton);
+    EXPECT_EQ(Text(page.Box()), u"");
+    EXPECT_EQ(host.entry.keyCode1, 0);
+    EXPECT_EQ(host.entry.functionGroup, kGroupCombination);
+
+    Post(&page, WM_KEY_CAPTURED, 0x42);
+    page.ResetCombination();
+    EXPECT_EQ(Text(page.Box()), u"");
+    EXPECT_EQ(host.entry.keyCode1, 0);
+}
+
+TEST_F(CapturePagesTest, SpecialCodeMenu) {
+    CShortCutDlg page(host, nullptr, kSkins, Us());
+    page.ShowPage();
+    page.show();
+    QStringList items;
+    // The menu runs its own loop: look at it and choose the fourth row from inside.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) items << a->text();
+        menu->setActiveAction(menu->actions().at(3));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(page.DropDownButton(), Qt::LeftButton);
+    EXPECT_EQ(items, (QStringList{"E9", "Kana", "Half", "Full", "EC", "F8 special", "F9 special"}));
+    EXPECT_EQ(host.entry.keyCode1, 245);
+    EXPECT_EQ(page.DropDownButton()->Caption(), "Full");
+    EXPECT_EQ(Text(page.Box()), u"Full");
+    EXPECT_FALSE(page.DropDownButton()->IsHover());
+
+    // Showing the page again empties the button's caption but keeps the combination.
+    page.ShowPage();
+    EXPECT_EQ(page.DropDownButton()->Caption(), "");
+    EXPECT_EQ(Text(page.Box()), u"Full");
+}
+
+}  // namespace
+}  // namespace orvel
