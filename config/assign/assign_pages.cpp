@@ -2,6 +2,8 @@
 
 #include "config/assign/media_dlg.h"
 #include "config/assign/placeholder_page.h"
+#include "config/assign/shortcut_dlg.h"
+#include "config/assign/single_key_dlg.h"
 
 namespace orvel {
 
@@ -9,10 +11,10 @@ AssignPages CreateAssignPages(AssignPageHost& host, QWidget* parent,
                               const std::filesystem::path& skinFolder) {
     AssignPages pages{};
     auto at = [&](AssignPage p) -> AssignChildPage*& { return pages[int(p)]; };
-    at(AssignPage::SingleKey) = new PlaceholderPage(host, parent);
+    at(AssignPage::SingleKey) = new CSingleKeyDlg(host, parent, skinFolder);
     at(AssignPage::Macro) = new PlaceholderPage(host, parent);
     at(AssignPage::Media) = new CMediaDlg(host, parent, skinFolder);
-    at(AssignPage::Combination) = new PlaceholderPage(host, parent);
+    at(AssignPage::Combination) = new CShortCutDlg(host, parent, skinFolder);
     return pages;
 }
 

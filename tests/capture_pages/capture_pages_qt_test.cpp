@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "config/assign/assign_button.h"
+#include "config/assign/open_dialog.h"
 #include "config/assign/shortcut_dlg.h"
 #include "config/assign/single_key_dlg.h"
 #include "fake_host.h"
@@ -26,11 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / "skins";
 
-// A capture that grabs nothing: it counts how often it runs, and reports come from the test
-// through KeyCaptureProc.
+// A capture that grabs nothing: it counts how often it runs, and while it runs the test's
+// keys reach KeyCaptureProc, as a real backend's would.
 struct BackendLog {
     int starts = 0;
     int stops = 0;
+    bool running = false;
 };
 class CountingBackend final : public KeyCaptureBackend {
 public:
@@ -38,9 +41,13 @@ public:
     const char* Name() const override { return "counting"; }
     bool Start() override {
         ++log_.starts;
+        log_.running = true;
         return true;
     }
-    void Stop() override { ++log_.stops; }
+    void Stop() override {
+        ++log_.stops;
+        log_.running = false;
+    }
 
 private:
     BackendLog& log_;
@@ -70,7 +77,8 @@ protected:
         PostWindowMessage(page, message, wParam, lParam);
         QCoreApplication::processEvents();
     }
-    static void Report(uint32_t vk, uint32_t flags) {
+    void Report(uint32_t vk, uint32_t flags) {
+        if (!log.running) return;
         KeyEventRecord record{vk, 0, flags, 0};
         KeyCaptureProc(0, kKeyDownMessage, &record);
     }
@@ -136,8 +144,6 @@ TEST_F(CapturePagesTest, PageGoingAwayEndsItsCapture) {
         EXPECT_EQ(log.starts, 1);
     }
     EXPECT_EQ(log.stops, 1);
-    Report(0x41, 0);  // no target: nothing to deliver to, nothing breaks
-    QCoreApplication::processEvents();
 }
 
 TEST_F(CapturePagesTest, CombinationPageBuildsAndClears) {
@@ -197,6 +203,96 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
     page.ShowPage();
     EXPECT_EQ(page.DropDownButton()->Caption(), "");
     EXPECT_EQ(Text(page.Box()), u"Full");
+}
+
+// The pages inside the assignment dialog, made by its own factory on the desktop's layout
+// (here a fixed US one: no display, and the layout named in the environment).
+class PagesInDialogTest : public CapturePagesTest {
+protected:
+    void SetUp() override {
+        CapturePagesTest::SetUp();
+        unsetenv("DISPLAY");
+        setenv("XKB_DEFAULT_LAYOUT", "us", 1);
+    }
+    std::unique_ptr<CAssignButton> Open(uint8_t group, uint16_t code1, uint16_t code2, int key) {
+        KeyEntry stored;
+        std::memset(&stored, 0, sizeof stored);
+        stored.functionKind = kKindKeys;
+        stored.functionGroup = group;
+        stored.keyCode1 = code1;
+        stored.keyCode2 = code2;
+        stored.lastKeyIndex = code2 ? 1 : 0;
+        stored.displayName.assign(u"stored");
+        auto d = std::make_unique<CAssignButton>(stored, key, host.strings, kSkins, &registry,
+                                                 nullptr);
+        QCoreApplication::processEvents();
+        return d;
+    }
+    static std::u16string BoxOf(const CAssignButton& d, AssignPage p) {
+        if (p == AssignPage::SingleKey)
+            return Text(static_cast<CSingleKeyDlg*>(d.page(p))->Box());
+        return Text(static_cast<CShortCutDlg*>(d.page(p))->Box());
+    }
+    static void Tab(CAssignButton& d, AssignPage p) {
+        d.button(kAssignKeyFirstTab + int(p))->click();
+        QCoreApplication::processEvents();
+    }
+    void Type(uint32_t vk) {
+        Report(vk, 0);
+        Report(vk, 0x80);
+        QCoreApplication::processEvents();
+    }
+
+    OpenDialogRegistry registry;
+};
+
+TEST_F(PagesInDialogTest, StoredFunctionsOpenOnTheirPages) {
+    auto single = Open(kGroupSingleKey, 0x04, 0, 7);
+    EXPECT_EQ(single->currentPage(), AssignPage::SingleKey);
+    EXPECT_EQ(BoxOf(*single, AssignPage::SingleKey), u"A");
+    EXPECT_EQ(single->WorkingEntry().displayName.str(), u"stored");
+    single.reset();
+
+    auto combo = Open(kGroupCombination, 0xE0, 0x1E, 0);
+    EXPECT_EQ(combo->currentPage(), AssignPage::Combination);
+    EXPECT_EQ(BoxOf(*combo, AssignPage::Combination), u"Ctrl+1");
+}
+
+TEST_F(PagesInDialogTest, KeysGoToTheVisibleCapturingPageOnly) {
+    auto d = Open(kGroupCombination, 0xE0, 0x1E, 0);
+    Type(0x41);
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
+
+    Tab(*d, AssignPage::SingleKey);
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0) << "the single-key page took the entry over";
+    Type(0x42);
+    EXPECT_EQ(d->WorkingEntry().functionGroup, kGroupSingleKey);
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0x05);
+    EXPECT_EQ(BoxOf(*d, AssignPage::SingleKey), u"B");
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
+
+    Tab(*d, AssignPage::Media);
+    const int startsBefore = log.starts;
+    Type(0x43);
+    EXPECT_EQ(d->WorkingEntry().functionGroup, kGroupMedia) << "no page captures on the media tab";
+    EXPECT_EQ(log.starts, startsBefore);
+
+    Tab(*d, AssignPage::Combination);
+    Type(0x44);
+    Type(0x45);
+    EXPECT_EQ(d->WorkingEntry().functionGroup, kGroupCombination);
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"D+E");
+}
+
+TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
+    auto d = Open(kGroupSingleKey, 0x04, 0, 0);
+    d->button(kAssignKeyRestore)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->currentPage(), AssignPage::Combination);
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Ctrl+1");
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0xE0);
+    EXPECT_EQ(d->WorkingEntry().keyCode2, 0x1E);
+    EXPECT_EQ(d->WorkingEntry().displayName.str(), u"Ctrl+1");
 }
 
 }  // namespace
