@@ -16,7 +16,8 @@ CapturePage::CapturePage(AssignPageHost& host, QWidget* parent, LayoutSource lay
           // another page now owns.
           if (message == WM_KEY_CAPTURED && capturing_) OnKeyCaptured(wParam, lParam);
       }) {
-    if (!layouts_) layouts_ = [] { return std::unique_ptr<KeyboardLayout>(LoadCurrentKeyboardLayout()); };
+    if (!layouts_)
+        layouts_ = [] { return std::unique_ptr<KeyboardLayout>(LoadCurrentKeyboardLayout()); };
 }
 
 intptr_t CapturePage::OnCaptureControl(uint64_t wParam) {

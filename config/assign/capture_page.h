@@ -16,7 +16,7 @@
 namespace orvel {
 
 class CapturePage : public SkinnedWidget<AssignChildPage> {
-public:
+  public:
     // Where the page gets the user's keyboard layout; empty means the desktop's current one.
     using LayoutSource = std::function<std::unique_ptr<KeyboardLayout>()>;
 
@@ -29,7 +29,7 @@ public:
 
     bool IsCapturing() const { return capturing_; }
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     // Runs when capture starts for this page.
     virtual void CaptureStarted() {}
@@ -38,7 +38,7 @@ protected:
     const KeyboardLayout& Layout();
     void ReloadLayout();
 
-private:
+  private:
     LayoutSource layouts_;
     std::unique_ptr<KeyboardLayout> layout_;
     bool capturing_ = false;

@@ -17,7 +17,7 @@ class CBmpEdit;
 class CBmpStatic;
 
 class CShortCutDlg final : public CapturePage {
-public:
+  public:
     CShortCutDlg(AssignPageHost& host, QWidget* parent,
                  const std::filesystem::path& skinFolder = ProgramSkinFolder(),
                  LayoutSource layouts = {});
@@ -33,10 +33,10 @@ public:
     CBitmapBtn* ClearButton() const { return clear_; }
     CBitmapBtn* DropDownButton() const { return dropDown_; }
 
-protected:
+  protected:
     void CaptureStarted() override { model_.StartCapture(); }
 
-private:
+  private:
     void OnClear();
     void OpenSpecialMenu();
     void ShowText();

@@ -14,7 +14,7 @@ namespace orvel {
 class CBmpEdit;
 
 class CSingleKeyDlg final : public CapturePage {
-public:
+  public:
     CSingleKeyDlg(AssignPageHost& host, QWidget* parent,
                   const std::filesystem::path& skinFolder = ProgramSkinFolder(),
                   LayoutSource layouts = {});
@@ -24,7 +24,7 @@ public:
 
     CBmpEdit* Box() const { return box_; }
 
-private:
+  private:
     void ShowText();
 
     SingleKeyModel model_;

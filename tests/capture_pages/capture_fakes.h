@@ -12,15 +12,21 @@
 namespace orvel::testing {
 
 class MapStrings final : public LanguageStrings {
-public:
+  public:
     std::u16string LoadString(int id) const override {
         auto it = texts.find(id);
         return it == texts.end() ? std::u16string() : it->second;
     }
     std::map<int, std::u16string> texts = {
-        {22, u"Press up to four keys"}, {23, u"Clear"},   {24, u"Special keys"},
-        {1043, u"E9"},                  {1044, u"Kana"},  {1045, u"Half"},
-        {1046, u"Full"},                {1047, u"EC"},    {1048, u"F8 special"},
+        {22, u"Press up to four keys"},
+        {23, u"Clear"},
+        {24, u"Special keys"},
+        {1043, u"E9"},
+        {1044, u"Kana"},
+        {1045, u"Half"},
+        {1046, u"Full"},
+        {1047, u"EC"},
+        {1048, u"F8 special"},
         {1049, u"F9 special"},
     };
 };

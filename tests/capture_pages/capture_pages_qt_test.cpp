@@ -36,7 +36,7 @@ struct BackendLog {
     bool running = false;
 };
 class CountingBackend final : public KeyCaptureBackend {
-public:
+  public:
     explicit CountingBackend(BackendLog& log) : log_(log) {}
     const char* Name() const override { return "counting"; }
     bool Start() override {
@@ -49,12 +49,12 @@ public:
         log_.running = false;
     }
 
-private:
+  private:
     BackendLog& log_;
 };
 
 class CapturePagesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static int argc = 1;
         static char name[] = "capture_pages_qt_tests";
@@ -63,9 +63,8 @@ protected:
     }
     void SetUp() override {
         if (!fs::exists(kSkins / kSkinKey)) GTEST_SKIP() << "no skins in the bundle";
-        SetKeyCaptureBackends({[this] {
-            return std::unique_ptr<KeyCaptureBackend>(new CountingBackend(log));
-        }});
+        SetKeyCaptureBackends(
+            {[this] { return std::unique_ptr<KeyCaptureBackend>(new CountingBackend(log)); }});
     }
     void TearDown() override { RemoveKeyCapture(); }
 
@@ -189,8 +188,10 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction* a : menu->actions()) items << a->text();
-        menu->setActiveAction(menu->actions().at(3));
-        QTest::keyClick(menu, Qt::Key_Return);
+        // The right button chooses as well as the left.
+        QRect row = menu->actionGeometry(menu->actions().at(3));
+        QTest::mouseMove(menu, row.center());
+        QTest::mouseClick(menu, Qt::RightButton, {}, row.center());
     });
     QTest::mouseClick(page.DropDownButton(), Qt::LeftButton);
     EXPECT_EQ(items, (QStringList{"E9", "Kana", "Half", "Full", "EC", "F8 special", "F9 special"}));
@@ -208,7 +209,7 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
 // The pages inside the assignment dialog, made by its own factory on the desktop's layout
 // (here a fixed US one: no display, and the layout named in the environment).
 class PagesInDialogTest : public CapturePagesTest {
-protected:
+  protected:
     void SetUp() override {
         CapturePagesTest::SetUp();
         unsetenv("DISPLAY");
@@ -223,14 +224,13 @@ protected:
         stored.keyCode2 = code2;
         stored.lastKeyIndex = code2 ? 1 : 0;
         stored.displayName.assign(u"stored");
-        auto d = std::make_unique<CAssignButton>(stored, key, host.strings, kSkins, &registry,
-                                                 nullptr);
+        auto d =
+            std::make_unique<CAssignButton>(stored, key, host.strings, kSkins, &registry, nullptr);
         QCoreApplication::processEvents();
         return d;
     }
     static std::u16string BoxOf(const CAssignButton& d, AssignPage p) {
-        if (p == AssignPage::SingleKey)
-            return Text(static_cast<CSingleKeyDlg*>(d.page(p))->Box());
+        if (p == AssignPage::SingleKey) return Text(static_cast<CSingleKeyDlg*>(d.page(p))->Box());
         return Text(static_cast<CShortCutDlg*>(d.page(p))->Box());
     }
     static void Tab(CAssignButton& d, AssignPage p) {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / "skins";
 
 class SingleKeyOnXTest : public ::testing::Test {
-protected:
+  protected:
     // One server and one application on it for the whole binary: Qt picks its platform once.
     static void SetUpTestSuite() {
         if (!testing::ProgramOnPath("Xvfb") || !testing::ProgramOnPath("xdotool")) return;

@@ -9,7 +9,7 @@
 namespace orvel::testing {
 
 class FakeHost final : public AssignPageHost {
-public:
+  public:
     FakeHost() { std::memset(&entry, 0, sizeof entry); }
     KeyEntry& WorkingEntry() override { return entry; }
     int KeyIndex() const override { return 0; }

@@ -21,7 +21,7 @@ std::array<uint16_t, 4> Slots(const KeyEntry& e) {
 }
 
 class ShortcutModelTest : public ::testing::Test {
-protected:
+  protected:
     // The page as the dialog leaves it on activation: an empty combination, capture started.
     void SetUp() override {
         model.ShowPage(*us);

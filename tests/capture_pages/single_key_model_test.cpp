@@ -15,7 +15,7 @@ constexpr int64_t kExtended = 0x01;
 constexpr int64_t kReleased = 0x80;
 
 class SingleKeyModelTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<MappedKeyboardLayout> us = FixedUsLayout();
     testing::MapStrings strings;
     KeyEntry entry = FilledEntry(0x5A, kGroupSingleKey);
@@ -29,12 +29,12 @@ TEST_F(SingleKeyModelTest, KeysBecomeTheirCodeAndName) {
         uint16_t code;
         std::u16string name;
     } cases[] = {
-        {0x0D, 0, 0x28, u"Enter"},                  // main Enter
-        {0x0D, kExtended, 0x58, u"Num_Enter"},      // keypad Enter
+        {0x0D, 0, 0x28, u"Enter"},              // main Enter
+        {0x0D, kExtended, 0x58, u"Num_Enter"},  // keypad Enter
         {0x0D, kExtended | kReleased, 0x58, u"Num_Enter"},
-        {0xA3, kExtended, 0xE4, u"Ctrl"},           // right Ctrl alone
+        {0xA3, kExtended, 0xE4, u"Ctrl"},  // right Ctrl alone
         {0xA0, 0, 0xE1, u"Shift"},
-        {0x41, kReleased, 0x04, u"A"},              // a release counts like a press
+        {0x41, kReleased, 0x04, u"A"},  // a release counts like a press
         {0x70, 0, 0x3A, u"F1"},
         {0x6B, 0, 0x57, u"Num_+"},
     };

@@ -10,6 +10,7 @@
 #include "settings/key_tables.h"
 #include "settings/language_strings.h"
 #include "settings/settings_record.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 
@@ -22,14 +23,15 @@ struct SpecialComboKey {
     uint16_t code;
 };
 inline constexpr std::array<SpecialComboKey, 7> specialComboKeys = {{
-    {1001, 1043, 241},
-    {1002, 1044, 242},
-    {1003, 1045, 243},
-    {1004, 1046, 245},
-    {1005, 1047, 244},
-    {1006, 1048, 248},
-    {1007, 1049, 249},
+    {1001, str::kSpecialFirst + 0, 241},
+    {1002, str::kSpecialFirst + 1, 242},
+    {1003, str::kSpecialFirst + 2, 243},
+    {1004, str::kSpecialFirst + 3, 245},
+    {1005, str::kSpecialFirst + 4, 244},
+    {1006, str::kSpecialFirst + 5, 248},
+    {1007, str::kSpecialFirst + 6, 249},
 }};
+static_assert(specialComboKeys.size() == str::kSpecialCount);
 // Commands the page answers with a special code; those without a row give the first code.
 inline constexpr int kSpecialCommandFirst = 1001;
 inline constexpr int kSpecialCommandLast = 1010;
@@ -43,7 +45,7 @@ std::u16string CombinationName(const KeyEntry& entry, const KeyboardLayout& layo
                                const LanguageStrings& strings);
 
 class ShortcutModel {
-public:
+  public:
     // `entry` is the dialog's working entry; the model changes it in place.
     ShortcutModel(KeyEntry& entry, const LanguageStrings& strings)
         : entry_(entry), strings_(strings) {}
@@ -69,7 +71,7 @@ public:
     const std::u16string& DropDownCaption() const { return dropDownCaption_; }
     int CaptureCount() const { return captureCount_; }
 
-private:
+  private:
     void BuildCombinationName(const KeyboardLayout& layout);
 
     KeyEntry& entry_;

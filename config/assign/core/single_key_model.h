@@ -24,7 +24,7 @@ std::optional<uint8_t> CapturedKeyCode(uint64_t virtualKey, int64_t flags,
                                        const KeyboardLayout& layout);
 
 class SingleKeyModel {
-public:
+  public:
     // `entry` is the dialog's working entry; the model changes it in place.
     SingleKeyModel(KeyEntry& entry, const LanguageStrings& strings)
         : entry_(entry), strings_(strings) {}
@@ -37,7 +37,7 @@ public:
     // What the read-out box shows.
     const std::u16string& Text() const { return text_; }
 
-private:
+  private:
     KeyEntry& entry_;
     const LanguageStrings& strings_;
     std::u16string text_;
