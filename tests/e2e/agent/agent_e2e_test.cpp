@@ -202,5 +202,33 @@ TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
+// The README's run command, stopped with Ctrl-C: the terminal's interrupt reaches every
+// process of the command at once, and the keyboard must still be there for the agent's exit
+// report.
+TEST_F(AgentE2eTest, StartScriptStoppedByInterruptKeepsTheKeyboardForTheExitReport) {
+    world_.StartOsdStandIn();
+    const fs::path root = world_.bundle().parent_path();
+    auto env = world_.env();
+    env["ORVEL_KBDSIM_LOG"] = (root / "kbd.log").string();
+    env["DISPLAY"] = "";
+    env["WAYLAND_DISPLAY"] = "";
+    // Its own session and process group, as a terminal gives a command.
+    Process script = Process::Start(
+        "/usr/bin/setsid",
+        {"bash", std::string(ORVEL_SOURCE_DIR) + "/scripts/start-bundle.sh",
+         world_.bundle().string()},
+        env, root / "script.out");
+    ASSERT_TRUE(world_.WaitForSets(1)) << world_.AgentOutput();
+    ASSERT_EQ(kill(-script.pid(), SIGINT), 0);
+    auto status = script.Wait(20s);
+    // Whatever the script left behind.
+    kill(-script.pid(), SIGKILL);
+    world_.Kbdsim({"quit"});
+    ASSERT_TRUE(status);
+    Lines sets = world_.SetLines();
+    EXPECT_NE(IndexOf(sets, "10 08 00 00 00 00 00 00"), sets.size()) << world_.AgentOutput();
+    EXPECT_TRUE(world_.WaitForOsdMessage("16 0 0"));
+}
+
 }  // namespace
 }  // namespace orvel::e2e
