@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "agent/shell/tessel_shell.h"
 #include "platform/debug_output.h"
@@ -32,6 +34,24 @@ bool HaveDisplay() {
         if (value && *value) return true;
     }
     return false;
+}
+
+// A display variable that points at no server, or at a kind of display the toolkit cannot
+// serve, must not end the agent: the platform list ends with one that needs no screen. It goes
+// on the toolkit's command line, not into the environment that config and osd inherit.
+char platformOption[] = "-platform";
+char platformList[] = "xcb;wayland;offscreen";
+char waylandPlatformList[] = "wayland;xcb;offscreen";
+
+std::vector<char*> QtArguments(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen) {
+        args.push_back(platformOption);
+        args.push_back(std::getenv("DISPLAY") ? platformList : waylandPlatformList);
+    }
+    args.push_back(nullptr);
+    return args;
 }
 
 void InstallStopSignals() {
@@ -64,9 +84,14 @@ int main(int argc, char** argv) {
 
     const bool withWindows = HaveDisplay();
     std::unique_ptr<QCoreApplication> app;
+    std::vector<char*> qtArgs = QtArguments(argc, argv);
+    int qtArgc = int(qtArgs.size()) - 1;
     if (withWindows) {
-        auto gui = std::make_unique<QApplication>(argc, argv);
+        auto gui = std::make_unique<QApplication>(qtArgc, qtArgs.data());
         gui->setQuitOnLastWindowClosed(false);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            DebugOutput("Tessel: the display does not answer; running without a screen\n");
+        }
         app = std::move(gui);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

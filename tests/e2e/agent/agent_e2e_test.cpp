@@ -202,6 +202,24 @@ TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
+// A display variable left over from another session names no server the agent can reach.
+TEST_F(AgentE2eTest, DisplayThatDoesNotAnswerRunsWithoutAScreen) {
+    world_.StartKeyboard();
+    auto env = world_.env();
+    env["DISPLAY"] = ":";  // no server can be reached under this name
+    env["WAYLAND_DISPLAY"] = "";
+    env["QT_QPA_PLATFORM"] = "";
+    const fs::path root = world_.bundle().parent_path();
+    Process agent = Process::Start(world_.bundle() / "Tessel", {}, env, root / "agent.out");
+    ASSERT_TRUE(WaitUntil([&] { return !world_.SetLines().empty() || !agent.running(); }));
+    ASSERT_TRUE(agent.running()) << world_.AgentOutput();
+    agent.Signal(SIGTERM);
+    auto status = agent.Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << world_.AgentOutput();
+    EXPECT_NE(world_.AgentOutput().find("running without a screen"), std::string::npos);
+}
+
 // The README's run command, stopped with Ctrl-C: the terminal's interrupt reaches every
 // process of the command at once, and the keyboard must still be there for the agent's exit
 // report.
