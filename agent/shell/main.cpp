@@ -48,7 +48,8 @@ std::vector<char*> QtArguments(int argc, char** argv) {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     if (!chosen || !*chosen) {
         args.push_back(platformOption);
-        args.push_back(std::getenv("DISPLAY") ? platformList : waylandPlatformList);
+        const char* x11 = std::getenv("DISPLAY");
+        args.push_back(x11 && *x11 ? platformList : waylandPlatformList);
     }
     args.push_back(nullptr);
     return args;
@@ -83,9 +84,10 @@ int main(int argc, char** argv) {
     InstallStopSignals();
 
     const bool withWindows = HaveDisplay();
-    std::unique_ptr<QCoreApplication> app;
+    // The toolkit keeps a reference to its argument count: both outlive the application.
     std::vector<char*> qtArgs = QtArguments(argc, argv);
     int qtArgc = int(qtArgs.size()) - 1;
+    std::unique_ptr<QCoreApplication> app;
     if (withWindows) {
         auto gui = std::make_unique<QApplication>(qtArgc, qtArgs.data());
         gui->setQuitOnLastWindowClosed(false);
