@@ -231,11 +231,11 @@ TEST_F(AgentE2eTest, StartScriptStoppedByInterruptKeepsTheKeyboardForTheExitRepo
     env["DISPLAY"] = "";
     env["WAYLAND_DISPLAY"] = "";
     // Its own session and process group, as a terminal gives a command.
-    Process script = Process::Start(
-        "/usr/bin/setsid",
-        {"bash", std::string(ORVEL_SOURCE_DIR) + "/scripts/start-bundle.sh",
-         world_.bundle().string()},
-        env, root / "script.out");
+    Process script =
+        Process::Start("/usr/bin/setsid",
+                       {"bash", std::string(ORVEL_SOURCE_DIR) + "/scripts/start-bundle.sh",
+                        world_.bundle().string()},
+                       env, root / "script.out");
     ASSERT_TRUE(world_.WaitForSets(1)) << world_.AgentOutput();
     ASSERT_EQ(kill(-script.pid(), SIGINT), 0);
     auto status = script.Wait(20s);
