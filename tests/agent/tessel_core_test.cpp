@@ -160,6 +160,8 @@ TEST_F(TesselCoreTest, ApplyPostsJob1AndAnswersWhenSent) {
     EXPECT_EQ(folded[0], "read shared");
     EXPECT_EQ(folded[1], "set:08");
     EXPECT_EQ(world_.keyboard.Sent()[0][2], 1);
+    // The worker writes its line after the answer: let it end first.
+    EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(debug.text(), "Thread Send Enable OK/Apply Button\n");
 }
 
