@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "agent/key_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "agent/macro_name.h"
 #include "agent/report_writer.h"
 

@@ -1,7 +1,9 @@
 #include "agent/tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QWidget>
 
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
@@ -55,9 +57,31 @@ bool CTrayIcon::shown() const {
     return tray_->isVisible();
 }
 
+QWidget* LastActivePopup(QWidget* owner) {
+    if (!owner) return nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* up = modal ? modal->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (up == owner) return modal;
+    return owner;
+}
+
+void BringToFront(QWidget* window, bool restore) {
+    if (!window) return;
+    if (restore && window->isMinimized()) window->showNormal();
+    if (!window->isVisible()) return;
+    window->raise();
+    window->activateWindow();
+}
+
 void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-    // The context menu opens by itself on the right button; other buttons do nothing.
-    if (reason == QSystemTrayIcon::Trigger) emit leftClicked();
+    // The context menu opens by itself on the right button, before this signal; activating
+    // another window now would take it away again, so that click only raises.
+    if (reason == QSystemTrayIcon::Trigger) {
+        BringToFront(LastActivePopup(owner_), true);
+        emit leftClicked();
+    } else if (reason == QSystemTrayIcon::Context) {
+        if (QWidget* popup = LastActivePopup(owner_); popup && popup->isVisible()) popup->raise();
+    }
 }
 
 }  // namespace orvel

@@ -13,6 +13,7 @@
 #include "settings/language_strings.h"
 
 class QMenu;
+class QWidget;
 
 namespace orvel {
 
@@ -32,6 +33,10 @@ class CTrayIcon : public QObject {
     CTrayIcon(const LanguageStrings& strings, const QIcon& icon, QObject* parent = nullptr);
     ~CTrayIcon() override;
 
+    // The agent's main window. A click on the icon first brings to the front the window the
+    // user last worked in among it and the windows it owns.
+    void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
+
     // Adds the icon when the device state is 1 (present) and removes it otherwise.
     void SetDeviceState(int deviceState);
     bool shown() const;
@@ -50,7 +55,16 @@ class CTrayIcon : public QObject {
 
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* tray_;
+    QWidget* owner_ = nullptr;
 };
+
+// The window among `owner` and the windows it owns that was active last: a modal window of
+// the owner's when one is open, else the owner itself. Null without an owner.
+QWidget* LastActivePopup(QWidget* owner);
+
+// Restores `window` if it is minimised (when `restore`), then raises and activates it. A
+// hidden window stays hidden.
+void BringToFront(QWidget* window, bool restore);
 
 // The tip text: cut to kTrayTipLimit units, never between the halves of a surrogate pair.
 QString TrayTipText(const std::u16string& text);

@@ -9,14 +9,14 @@ namespace orvel::featlink {
 
 // What a backend's watch reports, from the backend's own thread, in the keyboard's order.
 class DeviceListener {
-public:
+  public:
     virtual ~DeviceListener() = default;
     virtual void OnDeviceEvent(uint16_t code, uint16_t value) = 0;
     virtual void OnPresence(bool arrived) = 0;
 };
 
 class DeviceBackend {
-public:
+  public:
     virtual ~DeviceBackend() = default;
 
     // Opens (or reopens) the keyboard for feature reports.

@@ -25,7 +25,7 @@ struct NodeChange {
 };
 
 class DeviceDirectory {
-public:
+  public:
     virtual ~DeviceDirectory() = default;
     virtual std::vector<HidNode> Enumerate() = 0;
     // Starts watching; the returned descriptor becomes readable when a change is waiting.

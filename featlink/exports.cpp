@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "featlink/backend_factory.h"
-#include "featlink/feature_link.h"
 #include "featlink/featlink_post.h"
+#include "featlink/feature_link.h"
 
 namespace orvel::featlink {
 namespace {
@@ -24,7 +24,9 @@ std::filesystem::path LibraryFolder() {
 FeatureLink& Link() {
     static std::once_flag once;
     static std::unique_ptr<FeatureLink> link;
-    std::call_once(once, [] { link = std::make_unique<FeatureLink>(MakeBackend(LoadConfig(LibraryFolder()))); });
+    std::call_once(once, [] {
+        link = std::make_unique<FeatureLink>(MakeBackend(LoadConfig(LibraryFolder())));
+    });
     return *link;
 }
 
@@ -43,11 +45,17 @@ FEATLINK_EXPORT int Open_DevMonitor(void* window, uint32_t eventMessage, uint32_
                : 0;
 }
 
-FEATLINK_EXPORT int Open_FeatureDevice(void) { return Link().OpenDevice() ? 1 : 0; }
+FEATLINK_EXPORT int Open_FeatureDevice(void) {
+    return Link().OpenDevice() ? 1 : 0;
+}
 
-FEATLINK_EXPORT void Close_FeatureDevice(void) { Link().CloseDevice(); }
+FEATLINK_EXPORT void Close_FeatureDevice(void) {
+    Link().CloseDevice();
+}
 
-FEATLINK_EXPORT void Close_DevMonitor(void) { Link().CloseMonitor(); }
+FEATLINK_EXPORT void Close_DevMonitor(void) {
+    Link().CloseMonitor();
+}
 
 FEATLINK_EXPORT int SetFeature(const uint8_t* buffer, uint32_t length) {
     return Link().SetFeature(buffer, length);

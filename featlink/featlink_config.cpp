@@ -1,9 +1,10 @@
 #include "featlink/featlink_config.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <strings.h>
 
 #include "platform/ini_file.h"
 

@@ -17,7 +17,7 @@ enum class BackendKind { Hid, Sim };
 struct DeviceMatch {
     uint16_t vendorId = 0x4F52;
     uint16_t productId = 0x564C;
-    int interfaceNumber = -1;  // -1: any interface
+    int interfaceNumber = -1;     // -1: any interface
     uint16_t usagePage = 0xFF00;  // 0: any usage page
 };
 

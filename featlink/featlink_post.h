@@ -4,9 +4,11 @@
  * The contract between featlink.so and the program that loads it.
  *
  * The "window" handed to Open_DevMonitor is a pointer to a FeatlinkPostTarget owned by the
- * caller. The library calls post() from a thread of its own, so post() must be safe to call
- * from any thread; it should only queue the message and return. The target must stay valid
- * until Close_DevMonitor has returned: after that the library never calls it again.
+ * caller; the library copies it. It calls post() from a thread of its own, so post() must be
+ * safe to call from any thread; it should only queue the message and return, and must not
+ * call back into the library. ctx must stay valid until Close_DevMonitor has returned: after
+ * that the library never calls post() again. A second Open_DevMonitor before Close_DevMonitor
+ * returns 0 and changes nothing.
  *
  * Messages posted:
  *   eventMessage     wParam = event code (16 bits), lParam = event value (low 16 bits)

@@ -74,7 +74,9 @@ void FeatureLink::OnDeviceEvent(uint16_t code, uint16_t value) {
     Post(eventMessage_, code, value);
 }
 
-void FeatureLink::OnPresence(bool arrived) { Post(presenceMessage_, arrived ? 1 : 0, 0); }
+void FeatureLink::OnPresence(bool arrived) {
+    Post(presenceMessage_, arrived ? 1 : 0, 0);
+}
 
 void FeatureLink::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     std::lock_guard lock(postLock_);

@@ -12,7 +12,7 @@
 namespace orvel::featlink {
 
 class FeatureLink : private DeviceListener {
-public:
+  public:
     explicit FeatureLink(std::unique_ptr<DeviceBackend> backend);
     ~FeatureLink() override;
     FeatureLink(const FeatureLink&) = delete;
@@ -26,7 +26,7 @@ public:
     int SetFeature(const uint8_t* buffer, uint32_t length);
     int GetFeature(uint8_t* buffer, uint32_t length);
 
-private:
+  private:
     void OnDeviceEvent(uint16_t code, uint16_t value) override;
     void OnPresence(bool arrived) override;
     void Post(uint32_t msg, uintptr_t wParam, intptr_t lParam);

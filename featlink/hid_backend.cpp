@@ -25,6 +25,8 @@ HidBackend::HidBackend(DeviceMatch match, std::unique_ptr<DeviceDirectory> direc
 HidBackend::~HidBackend() {
     StopMonitor();
     Close();
+    // hidapi keeps its last error text between calls; the library is going away with us.
+    hid_exit();
 }
 
 bool HidBackend::Open() {

@@ -16,7 +16,7 @@ struct hid_device_;
 namespace orvel::featlink {
 
 class HidBackend final : public DeviceBackend {
-public:
+  public:
     HidBackend(DeviceMatch match, std::unique_ptr<DeviceDirectory> directory);
     ~HidBackend() override;
 
@@ -27,7 +27,7 @@ public:
     bool StartMonitor(DeviceListener& listener) override;
     void StopMonitor() override;
 
-private:
+  private:
     void WatchNodes();
     void ReadInput();
     void HandleChange(const NodeChange& change);
@@ -47,8 +47,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     bool stopping_ = false;
-    std::string keyboardPath_;  // the keyboard's node while it is there
-    unsigned generation_ = 0;   // counts arrivals and removals
+    std::string keyboardPath_;         // the keyboard's node while it is there
+    unsigned generation_ = 0;          // counts arrivals and removals
     unsigned failedGeneration_ = ~0u;  // the reader could not use this arrival's node
 };
 

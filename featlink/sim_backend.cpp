@@ -48,7 +48,9 @@ bool SimBackend::Open() {
     return true;
 }
 
-void SimBackend::Close() { CloseFd(deviceFd_); }
+void SimBackend::Close() {
+    CloseFd(deviceFd_);
+}
 
 bool SimBackend::SetFeature(std::span<const uint8_t> report) {
     if (deviceFd_ < 0) return false;
@@ -125,7 +127,17 @@ bool SimBackend::ConnectWatch(bool& present) {
     return true;
 }
 
-void SimBackend::DropWatch() { CloseFd(watchFd_); }
+void SimBackend::DropWatch() {
+    CloseFd(watchFd_);
+}
+
+void SimBackend::AnnounceNewSimulator() {
+    bool present = false;
+    if (ConnectWatch(present) && present) {
+        present_ = true;
+        listener_->OnPresence(true);
+    }
+}
 
 void SimBackend::Watch() {
     for (;;) {
@@ -140,11 +152,7 @@ void SimBackend::Watch() {
             alignas(inotify_event) char buf[4096];
             while (read(inotifyFd_, buf, sizeof buf) > 0) {
             }
-            bool present = false;
-            if (watchFd_ < 0 && ConnectWatch(present) && present) {
-                present_ = true;
-                listener_->OnPresence(true);
-            }
+            if (watchFd_ < 0) AnnounceNewSimulator();
         }
         if (watchFd_ >= 0 && fds[2].revents) {
             auto packet = simwire::Receive(watchFd_);
@@ -152,6 +160,9 @@ void SimBackend::Watch() {
                 DropWatch();
                 if (present_) listener_->OnPresence(false);
                 present_ = false;
+                // A simulator started while this one was ending has been seen by the folder
+                // watch already: look for it now.
+                AnnounceNewSimulator();
                 continue;
             }
             const auto& p = *packet;

@@ -11,7 +11,7 @@
 namespace orvel::featlink {
 
 class SimBackend final : public DeviceBackend {
-public:
+  public:
     SimBackend() = default;
     ~SimBackend() override;
 
@@ -22,11 +22,13 @@ public:
     bool StartMonitor(DeviceListener& listener) override;
     void StopMonitor() override;
 
-private:
+  private:
     void Watch();
     // Connects the watch and reads the simulator's present state; false when none runs.
     bool ConnectWatch(bool& present);
     void DropWatch();
+    // A simulator that appeared is an arrival when its keyboard is plugged in.
+    void AnnounceNewSimulator();
 
     int deviceFd_ = -1;
 

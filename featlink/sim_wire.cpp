@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> SocketPath() {
 }
 
 bool PeerIsSameUser(int fd) {
-    struct ucred cred{};
+    struct ucred cred {};
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     return cred.uid == getuid();

@@ -7,7 +7,9 @@
 
 namespace orvel::featlink {
 
-UdevDirectory::~UdevDirectory() { CloseMonitor(); }
+UdevDirectory::~UdevDirectory() {
+    CloseMonitor();
+}
 
 std::vector<HidNode> UdevDirectory::Enumerate() {
     std::vector<HidNode> nodes;
@@ -25,7 +27,8 @@ int UdevDirectory::OpenMonitor() {
     udev_ = udev_new();
     if (!udev_) return -1;
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
+    if (!monitor_ ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
         udev_monitor_enable_receiving(monitor_) < 0) {
         CloseMonitor();
         return -1;

@@ -13,7 +13,7 @@ struct udev_monitor;
 namespace orvel::featlink {
 
 class UdevDirectory final : public DeviceDirectory {
-public:
+  public:
     UdevDirectory() = default;
     ~UdevDirectory() override;
 
@@ -22,7 +22,7 @@ public:
     std::optional<NodeChange> ReadChange() override;
     void CloseMonitor() override;
 
-private:
+  private:
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
 };

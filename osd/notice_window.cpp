@@ -18,9 +18,23 @@ QString ToQString(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Platforms without a window stack (no display at all) complain at every raise, and there is
+// nothing to stay above on them.
+bool PlatformStacksWindows() {
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
 QPoint ScreenOrigin() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+Qt::WindowFlags NoticeFlags() {
+    const Qt::WindowFlags common = Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    if (PlatformStacksWindows()) return common | Qt::ToolTip | Qt::WindowStaysOnTopHint;
+    // Qt raises tool windows as it shows them; where nothing stacks, a plain window will do.
+    return common | Qt::Window;
 }
 
 }  // namespace
@@ -39,10 +53,7 @@ QFont NoticeFont() {
     return font;
 }
 
-NoticeWidget::NoticeWidget(const QFont& font)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
-      font_(font) {
+NoticeWidget::NoticeWidget(const QFont& font) : QWidget(nullptr, NoticeFlags()), font_(font) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
@@ -87,7 +98,8 @@ void QtNoticeWindow::Place(const OsdRect& rect) {
     widget_->setGeometry(
         QRect(ScreenOrigin() + QPoint(rect.x, rect.y), QSize(rect.width, rect.height)));
     if (!widget_->isVisible()) widget_->show();
-    widget_->raise();
+    // Each tick puts the strip back above windows that were raised since.
+    if (PlatformStacksWindows()) widget_->raise();
 }
 
 void QtNoticeWindow::Paint(const OsdFrame& frame) {

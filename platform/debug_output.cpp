@@ -14,8 +14,13 @@ std::mutex& SinkMutex() {
     return m;
 }
 
-std::vector<std::function<void(std::string_view)>>& Captures() {
-    static std::vector<std::function<void(std::string_view)>> c;
+struct Capture {
+    const void* owner;
+    std::function<void(std::string_view)> sink;
+};
+
+std::vector<Capture>& Captures() {
+    static std::vector<Capture> c;
     return c;
 }
 
@@ -33,7 +38,7 @@ FILE* EnvironmentSink() {
 
 void DebugOutput(std::string_view text) {
     std::lock_guard lock(SinkMutex());
-    for (auto& c : Captures()) c(text);
+    for (auto& c : Captures()) c.sink(text);
     if (FILE* f = EnvironmentSink()) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fflush(f);
@@ -52,28 +57,26 @@ void DebugPrintf(const char* format, ...) {
 
 struct ScopedDebugCapture::State {
     std::string collected;
-    size_t slot;
 };
 
 ScopedDebugCapture::ScopedDebugCapture(std::function<void(std::string_view)> sink)
     : state_(new State) {
     std::lock_guard lock(SinkMutex());
-    state_->slot = Captures().size();
-    Captures().push_back(std::move(sink));
+    Captures().push_back({state_, std::move(sink)});
 }
 
 ScopedDebugCapture::ScopedDebugCapture() : state_(new State) {
     std::lock_guard lock(SinkMutex());
-    state_->slot = Captures().size();
     State* s = state_;
-    Captures().push_back([s](std::string_view t) { s->collected.append(t); });
+    Captures().push_back({s, [s](std::string_view t) { s->collected.append(t); }});
 }
 
 ScopedDebugCapture::~ScopedDebugCapture() {
     {
         std::lock_guard lock(SinkMutex());
-        // Captures nest like scopes, so the newest one is always last.
-        if (!Captures().empty()) Captures().pop_back();
+        // Captures need not end in the order they began (one held by a fixture, another by
+        // an object that outlives it): remove this one, not the newest.
+        std::erase_if(Captures(), [this](const Capture& c) { return c.owner == state_; });
     }
     delete state_;
 }

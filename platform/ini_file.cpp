@@ -58,6 +58,8 @@ IniFile IniFile::Load(const std::filesystem::path& path) {
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
+    // Editors that save UTF-8 may put a byte-order mark first; it is not part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Section* current = nullptr;
     while (!text.empty()) {
         size_t eol = text.find('\n');

@@ -118,7 +118,13 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
 }
 
 std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::size_t size) {
-    if (auto live = Open(name, size)) return live;
+    if (auto live = Open(name, size)) {
+        // A creator that died holding the lock left it abandoned. The new creator is about to
+        // publish its own record over whatever half copy that one left, so it mends the lock
+        // now rather than losing that first publish to the abandonment.
+        live->MendAbandonedLock();
+        return live;
+    }
 
     auto dir = RuntimeDir();
     if (!dir || size > UINT32_MAX) return nullptr;
@@ -173,6 +179,16 @@ LockResult SharedBlock::Lock() {
         return LockResult::Abandoned;
     }
     return LockResult::Failed;
+}
+
+void SharedBlock::MendAbandonedLock() {
+    pthread_mutex_t* m = &Header(map_)->mutex;
+    int rc = pthread_mutex_trylock(m);
+    if (rc == EOWNERDEAD) {
+        pthread_mutex_consistent(m);
+        DebugOutput("shared block: lock abandoned by a process that ended while holding it\n");
+    }
+    if (rc == 0 || rc == EOWNERDEAD) pthread_mutex_unlock(m);
 }
 
 void SharedBlock::Unlock() {

@@ -43,8 +43,9 @@ enum class SharedBlockOpen {
 class SharedBlock final : public ProcessLock {
   public:
     // The creating side. Re-uses a live block of that name (one the other program still holds
-    // from an earlier creator), else makes a fresh one and puts it in place atomically; the
-    // content of a fresh block is zero. nullptr when neither is possible.
+    // from an earlier creator), mending its lock if that creator died holding it; else makes a
+    // fresh one and puts it in place atomically; the content of a fresh block is zero. nullptr
+    // when neither is possible.
     static std::unique_ptr<SharedBlock> Create(std::string_view name, std::size_t size);
     // The opening side: the live block of that name, of exactly `size` data bytes.
     static std::unique_ptr<SharedBlock> Open(std::string_view name, std::size_t size,
@@ -61,6 +62,8 @@ class SharedBlock final : public ProcessLock {
 
   private:
     SharedBlock() = default;
+    // Mends the lock when its last holder died holding it; leaves a held or free lock as it is.
+    void MendAbandonedLock();
     int fd_ = -1;
     void* map_ = nullptr;
     std::size_t mapSize_ = 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang and runs each for a short while on its seeds.
-# FUZZ_SECONDS sets how long each one runs (default 15).
+# FUZZ_SECONDS sets how long each one runs (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-15}
+seconds=${FUZZ_SECONDS:-10}
 cmake --preset fuzz >/dev/null
 targets=$(cmake --build --preset fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }

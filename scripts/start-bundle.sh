@@ -71,7 +71,13 @@ In another terminal, make the keyboard report something:
 TEXT
 fi
 
-echo "Starting the agent: $bundle/Tessel (Ctrl-C stops it)"
-"$bundle/Tessel" "$@" &
+# On a desktop the configuration window opens once the agent is up ("1"), so that a first
+# start shows the system at work; other arguments are passed to the agent as they are.
+args=("$@")
+if [ ${#args[@]} -eq 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    args=(1)
+fi
+echo "Starting the agent: $bundle/Tessel ${args[*]:-} (Ctrl-C stops it)"
+"$bundle/Tessel" "${args[@]}" &
 pids+=($!)
 wait "${pids[-1]}"

@@ -9,8 +9,25 @@ jobs=$(nproc)
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs" --timeout 300
+ctest --preset ci -j "$jobs" --timeout 300 | tee build-ci/ctest-summary.log
 
 if [ -x scripts/fuzz-smoke.sh ]; then
   bash scripts/fuzz-smoke.sh
 fi
+
+# The threaded parts once more under ThreadSanitizer: the agent's worker, the device library
+# with the simulated keyboard, the message endpoints and the keystroke capture.
+tsan_tests="agent_tests featlink_sim_tests ipc_tests ipc_qt_tests key_capture_tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target $tsan_tests kbdsim featlink
+for t in $tsan_tests; do
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
+    "build-tsan/tests/$t" --gtest_brief=1
+done
+echo "ThreadSanitizer: $tsan_tests passed"
+
+# One closing line for the whole run, from the test runner's own count.
+summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
+  build-ci/ctest-summary.log | tail -1)
+read -r failed total <<<"$summary"
+echo "all: $((total - failed)) passed, $failed failed"

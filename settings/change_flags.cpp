@@ -19,6 +19,11 @@ bool SettingsDiffer(const tagPROFILE& c, const tagPROFILE& e) {
            Differs(c.stateTail, e.stateTail);
 }
 
+// Callers pass currentProfile, which comes from a record nobody validates.
+bool IsProfileIndex(int p) {
+    return p >= 0 && p < kProfileCount;
+}
+
 }  // namespace
 
 void ComputeChangeFlags(const SettingsRecord& committed, SettingsRecord& edit) {
@@ -61,6 +66,7 @@ void MarkAllChanged(SettingsRecord& r) {
 }
 
 void MarkProfileChanged(SettingsRecord& r, int p) {
+    if (!IsProfileIndex(p)) return;
     for (auto& f : r.keyChanged[p]) f = 1;
     r.settingsChanged[p] = r.keyMapChanged[p] = r.blockBChanged[p] = 1;
     r.spareChanged[p] = r.pairChanged[p] = 1;
@@ -68,6 +74,7 @@ void MarkProfileChanged(SettingsRecord& r, int p) {
 }
 
 void MarkImportedProfile(SettingsRecord& r, int p) {
+    if (!IsProfileIndex(p)) return;
     for (int k = 0; k < kProgrammableKeyCount; ++k) r.keyChanged[p][k] = 1;
     r.settingsChanged[p] = r.keyMapChanged[p] = r.blockBChanged[p] = 1;
     r.importedProfile[p] = 1;

@@ -11,6 +11,7 @@ namespace orvel {
 void ComputeChangeFlags(const SettingsRecord& committed, SettingsRecord& edit);
 void ClearChangeFlags(SettingsRecord& record);
 void MarkAllChanged(SettingsRecord& record);
+// A p outside 0..4 (a current profile read from a damaged file) has no flags: nothing changes.
 void MarkProfileChanged(SettingsRecord& record, int p);
 void MarkImportedProfile(SettingsRecord& record, int p);
 

@@ -22,8 +22,11 @@ void ReadSettingsFile(SettingsRecord& record, const LanguageStrings& strings,
         if (missing) WriteSettingsFile(record, path);
         return;
     }
-    std::fread(&record, 1, sizeof record, f);
+    // A name that opens but reads nothing but an error (a folder, a failing disk) is as
+    // unreadable as one that does not open: defaults, and the thing at that path is left alone.
+    bool unreadable = std::fread(&record, 1, sizeof record, f) == 0 && std::ferror(f);
     std::fclose(f);
+    if (unreadable) MakeDefaultRecord(record, strings);
 }
 
 bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "settings/utf16_text.h"
@@ -69,8 +70,22 @@ struct KeyEntry {
 
     uint16_t macroEventCount() const { return lastKeyIndex; }
     void setMacroEventCount(uint16_t n) { lastKeyIndex = n; }
-    uint16_t keyCode(int i) const { return (&keyCode1)[i]; }
-    void setKeyCode(int i, uint16_t code) { (&keyCode1)[i] = code; }
+    // Key i (0..3) of keyCode1..keyCode4. The four fields are adjacent but not an array, so
+    // they are reached by offset rather than by indexing past keyCode1.
+    uint16_t keyCode(int i) const {
+        uint16_t code;
+        std::memcpy(&code, KeyCodeBytes(i), sizeof code);
+        return code;
+    }
+    void setKeyCode(int i, uint16_t code) {
+        std::memcpy(const_cast<std::byte*>(KeyCodeBytes(i)), &code, sizeof code);
+    }
+
+  private:
+    const std::byte* KeyCodeBytes(int i) const {
+        return reinterpret_cast<const std::byte*>(this) + offsetof(KeyEntry, keyCode1) +
+               std::size_t(i) * sizeof(uint16_t);
+    }
 };
 
 // One profile; also the whole content of a profile file.
@@ -118,6 +133,7 @@ inline constexpr std::size_t kProfileSize = 20864;
 inline constexpr std::size_t kKeyEntrySize = 948;
 
 static_assert(sizeof(MacroEvent) == 4);
+static_assert(offsetof(MacroEvent, code) == 0);
 static_assert(offsetof(MacroEvent, action) == 1);
 static_assert(offsetof(MacroEvent, delay) == 2);
 
@@ -138,6 +154,7 @@ static_assert(offsetof(KeyEntry, macroEvents) == 228);
 static_assert(offsetof(KeyEntry, reserved428) == 428);
 
 static_assert(sizeof(tagPROFILE) == kProfileSize);
+static_assert(offsetof(tagPROFILE, profileName) == 0);
 static_assert(offsetof(tagPROFILE, linkedProgram) == 500);
 static_assert(offsetof(tagPROFILE, reserved1500) == 1500);
 static_assert(offsetof(tagPROFILE, stateWord) == 1508);
@@ -145,6 +162,7 @@ static_assert(offsetof(tagPROFILE, stateWords) == 1512);
 static_assert(offsetof(tagPROFILE, stateWords) + 1 * 4 == 1516);  // deviceSetting9000
 static_assert(offsetof(tagPROFILE, stateWords) + 6 * 4 == 1536);  // deviceSetting3000
 static_assert(offsetof(tagPROFILE, stateFlag) == 1548);
+static_assert(offsetof(tagPROFILE, reserved1549) == 1549);
 static_assert(offsetof(tagPROFILE, statePair) == 1552);
 static_assert(offsetof(tagPROFILE, stateBlocks) == 1560);
 static_assert(offsetof(tagPROFILE, deviceSetting2000) == 1752);
@@ -154,6 +172,7 @@ static_assert(offsetof(tagPROFILE, keyMap) == 1800);
 static_assert(offsetof(tagPROFILE, keys) == 1904);
 
 static_assert(sizeof(SettingsRecord) == kSettingsRecordSize);
+static_assert(offsetof(SettingsRecord, currentProfile) == 0);
 static_assert(offsetof(SettingsRecord, reservedA) == 4);
 static_assert(offsetof(SettingsRecord, reservedB) == 8);
 static_assert(offsetof(SettingsRecord, presetIndex) == 12);

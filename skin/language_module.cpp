@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kResourceTypeString = 6;
 constexpr std::size_t kDataDirectoryResource = 2;
 constexpr uint32_t kSubdirectoryBit = 0x80000000u;
+// Blocks 1..4096 hold the numbers 0..65535.
+constexpr uint32_t kMaxBlock = 4096;
 // A resource directory holds at most this many entries of one level; real modules have a
 // handful. Together with the file size this bounds the work on a hostile file.
 constexpr uint32_t kMaxDirectoryEntries = 65536;
@@ -143,9 +145,12 @@ void ReadBlock(const Reader& r, uint64_t at, uint32_t size, int firstId,
         at += 2;
         if (*length == 0) continue;
         if (at + uint64_t(*length) * 2 > end) return;  // a cut string is not a string
+        // Only what a lookup can return is kept: a hostile file of long strings then costs
+        // neither the memory nor the time of copying them.
+        const uint16_t kept = uint16_t(std::min<std::size_t>(*length, kLanguageTextMax));
         std::u16string text;
-        text.reserve(*length);
-        for (uint16_t k = 0; k < *length; ++k) {
+        text.reserve(kept);
+        for (uint16_t k = 0; k < kept; ++k) {
             std::optional<uint16_t> unit = r.U16(at + k * 2u);
             if (!unit) return;
             text.push_back(char16_t(*unit));
@@ -181,10 +186,15 @@ LanguageModule LanguageModule::Parse(std::span<const uint8_t> bytes) {
     if (!view) return module;
     for (const DirectoryEntry& type : ReadDirectory(r, *view, 0)) {
         if (type.name != kResourceTypeString || !(type.offset & kSubdirectoryBit)) continue;
+        // A block number listed again is skipped: the first entry is the block, as for the
+        // lookup of a resource by number, and repeats cannot multiply the work.
+        std::vector<bool> seen(kMaxBlock + 1, false);
         for (const DirectoryEntry& block :
              ReadDirectory(r, *view, type.offset & ~kSubdirectoryBit)) {
             if ((block.name & kSubdirectoryBit) || !(block.offset & kSubdirectoryBit)) continue;
-            if (block.name == 0 || block.name > 4096) continue;  // blocks 1..4096 hold 0..65535
+            if (block.name == 0 || block.name > kMaxBlock) continue;
+            if (seen[block.name]) continue;
+            seen[block.name] = true;
             int firstId = int(block.name - 1) * 16;
             ReadBlockLanguages(r, *view, block.offset & ~kSubdirectoryBit, firstId, module.texts_);
         }

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "agent/shell/tessel_shell.h"
+#include "agent/tray_icon.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
 #include "platform/window_messages.h"
+#include "skin/qt/menu_frame.h"
 
 namespace {
 
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             DebugOutput("Tessel: the display does not answer; running without a screen\n");
         }
+        // The tray menu gets the same three-line frame as the configuration application's
+        // menus, in the palette's colours.
+        InstallMenuFrame(*gui);
+        gui->setWindowIcon(LoadOrvelIcon());
         app = std::move(gui);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

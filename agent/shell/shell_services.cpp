@@ -45,6 +45,7 @@ void AgentTray::AddTrayIcon() {
     }
     if (!icon_) {
         icon_ = std::make_unique<CTrayIcon>(strings_, LoadOrvelIcon());
+        icon_->SetOwnerWindow(owner_);
         connect(icon_.get(), &CTrayIcon::leftClicked, this, &AgentTray::openConfig);
         connect(icon_.get(), &CTrayIcon::command, this, [this](int id) {
             if (id == int(IDM_OPEN_CONFIG)) emit openConfig();
@@ -52,6 +53,11 @@ void AgentTray::AddTrayIcon() {
         });
     }
     icon_->SetDeviceState(1);
+}
+
+void AgentTray::SetOwnerWindow(QWidget* owner) {
+    owner_ = owner;
+    if (icon_) icon_->SetOwnerWindow(owner);
 }
 
 void AgentTray::DeleteTrayIcon() {

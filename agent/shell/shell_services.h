@@ -12,6 +12,8 @@
 #include "platform/x11/foreground_process.h"
 #include "settings/language_strings.h"
 
+class QWidget;
+
 namespace orvel {
 
 class CTrayIcon;
@@ -44,6 +46,8 @@ class AgentTray final : public QObject, public TrayControl {
     ~AgentTray() override;
     void AddTrayIcon() override;
     void DeleteTrayIcon() override;
+    // The main window whose last active popup a click on the icon brings to the front.
+    void SetOwnerWindow(QWidget* owner);
 
   signals:
     void openConfig();
@@ -52,6 +56,7 @@ class AgentTray final : public QObject, public TrayControl {
   private:
     bool withWindows_;
     const LanguageStrings& strings_;
+    QWidget* owner_ = nullptr;
     std::unique_ptr<CTrayIcon> icon_;  // made on first use, after the texts are loaded
 };
 

@@ -48,6 +48,7 @@ bool TesselShell::Start(bool openConfigAtStart) {
             nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window_->setWindowTitle(QString::fromLatin1(kAgentWindowTitle));
         window_->setGeometry(100, 100, 100, 100);
+        tray_.SetOwnerWindow(window_.get());
     }
     started_ = core_->Start(openConfigAtStart);
     return started_;
@@ -56,6 +57,7 @@ bool TesselShell::Start(bool openConfigAtStart) {
 void TesselShell::Close() {
     if (closed_) return;
     closed_ = true;
+    tray_.SetOwnerWindow(nullptr);
     if (started_ && !core_->Shutdown()) {
         // The worker is stuck inside the library: end the process now rather than unload
         // what it is running.

@@ -29,7 +29,19 @@ bool IsKeyboard(int fd) {
     return HasBit(keys, KEY_A) && HasBit(keys, KEY_Z) && HasBit(keys, KEY_ENTER);
 }
 
+bool AnyKeyDown(int fd) {
+    unsigned long keys[KEY_MAX / (sizeof(unsigned long) * CHAR_BIT) + 1] = {};
+    if (ioctl(fd, EVIOCGKEY(sizeof keys), keys) < 0) return false;
+    for (unsigned long word : keys)
+        if (word) return true;
+    return false;
+}
+
 }  // namespace
+
+bool GrabInputDevice(int fd, bool grab) {
+    return ioctl(fd, EVIOCGRAB, grab ? 1 : 0) == 0;
+}
 
 std::optional<DeviceKeyEvent> DecodeDeviceKeyEvent(uint16_t type, uint16_t code, int32_t value) {
     if (type != EV_KEY || value < 0 || value > 2) return std::nullopt;
@@ -42,10 +54,15 @@ bool EvdevCapture::Start() {
         if (entry.path().filename().string().rfind("event", 0) != 0) continue;
         int fd = open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        if (IsKeyboard(fd) && ioctl(fd, EVIOCGRAB, 1) == 0)
-            devices_.push_back(fd);
-        else
+        if (!IsKeyboard(fd)) {
             close(fd);
+        } else if (AnyKeyDown(fd)) {
+            devices_.push_back({fd, false});
+        } else if (grab_(fd, true)) {
+            devices_.push_back({fd, true});
+        } else {
+            close(fd);  // another program holds it
+        }
     }
     if (devices_.empty()) return false;
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -54,14 +71,17 @@ bool EvdevCapture::Start() {
         return false;
     }
     layout_ = LoadCurrentKeyboardLayout();
-    DebugPrintf("keystroke capture: %zu input devices grabbed\n", devices_.size());
+    std::size_t held = 0;
+    for (const Device& device : devices_) held += device.grabbed ? 0 : 1;
+    DebugPrintf("keystroke capture: %zu input devices grabbed, %zu more once their keys are up\n",
+                devices_.size() - held, held);
     reader_ = std::thread([this] { Run(); });
     return true;
 }
 
 void EvdevCapture::Run() {
     std::vector<pollfd> fds;
-    for (int fd : devices_) fds.push_back({fd, POLLIN, 0});
+    for (const Device& device : devices_) fds.push_back({device.fd, POLLIN, 0});
     fds.push_back({wakeFd_, POLLIN, 0});
     for (;;) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -73,9 +93,11 @@ void EvdevCapture::Run() {
             if (!fds[i].revents) continue;
             // A device unplugged during capture stops being polled; the others go on.
             if (fds[i].revents & (POLLERR | POLLHUP)) fds[i].fd = -1;
+            Device& device = devices_[i];
             input_event events[64];
             ssize_t n;
             while ((n = read(fds[i].fd, events, sizeof events)) > 0) {
+                if (!device.grabbed) continue;
                 for (ssize_t j = 0; j < n / ssize_t(sizeof(input_event)); ++j) {
                     const input_event& e = events[j];
                     if (auto key = DecodeDeviceKeyEvent(e.type, e.code, e.value)) {
@@ -84,6 +106,10 @@ void EvdevCapture::Run() {
                         DeliverLinuxKey(*layout_, key->linuxCode, key->released, ms);
                     }
                 }
+            }
+            if (!device.grabbed && fds[i].fd >= 0 && !AnyKeyDown(device.fd)) {
+                device.grabbed = grab_(device.fd, true);
+                if (!device.grabbed) fds[i].fd = -1;  // taken by another program meanwhile
             }
         }
     }
@@ -99,9 +125,9 @@ void EvdevCapture::Stop() {
 }
 
 void EvdevCapture::Close() {
-    for (int fd : devices_) {
-        ioctl(fd, EVIOCGRAB, 0);
-        close(fd);
+    for (const Device& device : devices_) {
+        if (device.grabbed) grab_(device.fd, false);
+        close(device.fd);
     }
     devices_.clear();
     if (wakeFd_ >= 0) close(wakeFd_);

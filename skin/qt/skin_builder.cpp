@@ -1,5 +1,8 @@
 #include "skin/qt/skin_builder.h"
 
+#include <array>
+#include <thread>
+
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
@@ -9,15 +12,31 @@ namespace orvel {
 SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolder,
                          std::string_view fileName)
     : window_(window), file_(SkinFile::Load(skinFolder, fileName)) {
-    face_.mask = LoadSkinImage(file_.ImagePath(SkinImage::Mask));
-    states_.normal = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
-    states_.over = LoadSkinImage(file_.ImagePath(SkinImage::Over));
-    states_.down = LoadSkinImage(file_.ImagePath(SkinImage::Down));
-    states_.disable = LoadSkinImage(file_.ImagePath(SkinImage::Disable));
-    face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
+    LoadImages();
     window_->setAttribute(Qt::WA_OpaquePaintEvent, !face_.background.isNull());
     window_->move(0, 0);
     if (!face_.background.isNull()) window_->resize(face_.background.size());
+}
+
+void SkinBuilder::LoadImages() {
+    // Decoding the five images is most of a window's start-up, and each is independent of
+    // the others: they are decoded side by side, one on this thread. The background is the
+    // Normal image itself (QImage shares it), not a second decode of the same file.
+    const std::array<std::filesystem::path, 5> paths = {
+        file_.ImagePath(SkinImage::Mask), file_.ImagePath(SkinImage::Normal),
+        file_.ImagePath(SkinImage::Over), file_.ImagePath(SkinImage::Down),
+        file_.ImagePath(SkinImage::Disable)};
+    std::array<QImage, 5> images;
+    {
+        std::array<std::jthread, 4> helpers;
+        for (std::size_t i = 1; i < paths.size(); ++i) {
+            helpers[i - 1] = std::jthread([&, i] { images[i] = LoadSkinImage(paths[i]); });
+        }
+        images[0] = LoadSkinImage(paths[0]);
+    }  // the helpers are joined here
+    face_.mask = std::move(images[0]);
+    states_ = {images[1], std::move(images[2]), std::move(images[3]), std::move(images[4])};
+    face_.background = std::move(images[1]);
 }
 
 CBitmapBtn* SkinBuilder::AddButton(int key, const std::u16string& caption, double captionSize,

@@ -1,6 +1,6 @@
 #pragma once
 // Building a skinned window, in this order: read its skin file, load Mask, Normal, Over, Down
-// and Disable, then Normal once more as the background; move the window to (0, 0) and size it
+// and Disable (Normal is also the background); move the window to (0, 0) and size it
 // to the background; create the controls at their rectangles; release the state images; shape
 // the window by the region made from the Mask.
 //
@@ -65,6 +65,8 @@ class SkinBuilder {
     SkinFace Finish();
 
   private:
+    void LoadImages();
+
     QWidget* window_;
     SkinFile file_;
     StateImages states_;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "agent/key_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "agent/macro_name.h"
 #include "settings/record_defaults.h"
 

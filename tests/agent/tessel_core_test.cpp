@@ -153,16 +153,17 @@ TEST_F(TesselCoreTest, ApplyPostsJob1AndAnswersWhenSent) {
     Started();
     world_.openWindows = {"Orvel"};
     world_.sharedRecord->keyChanged[1][3] = 1;
-    ScopedDebugCapture debug;
+    // The worker says its text just after it posts 1256, so the test waits for the text too.
+    testing::EventLog said;
+    ScopedDebugCapture debug([&said](std::string_view t) { said.Add(std::string(t)); });
     core_->OnApplyAllSetting(0);
     ASSERT_TRUE(log_.WaitFor(kConfig + "1256 0 0"));
     Log folded = log_.Folded();
     EXPECT_EQ(folded[0], "read shared");
     EXPECT_EQ(folded[1], "set:08");
     EXPECT_EQ(world_.keyboard.Sent()[0][2], 1);
-    // The worker writes its line after the answer: let it end first.
-    EXPECT_TRUE(core_->Shutdown());
-    EXPECT_EQ(debug.text(), "Thread Send Enable OK/Apply Button\n");
+    ASSERT_TRUE(said.WaitFor("Thread Send Enable OK/Apply Button\n"));
+    EXPECT_EQ(said.entries(), (Log{"Thread Send Enable OK/Apply Button\n"}));
 }
 
 TEST_F(TesselCoreTest, ApplyWithWParam3SelectsTheProfileOnly) {

@@ -1,10 +1,16 @@
 // featlink.so loaded by path, driving a real kbdsim through the simulator backend.
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/featlink/sim_harness.h"
@@ -16,7 +22,7 @@ constexpr uint32_t kEventMsg = 1325;
 constexpr uint32_t kPresenceMsg = 1326;
 
 class FeatlinkSim : public ::testing::Test {
-protected:
+  protected:
     FeatlinkSim() { setenv("FEATLINK_BACKEND", "sim", 1); }
 
     ~FeatlinkSim() override {
@@ -43,6 +49,7 @@ protected:
     }
 
     TempRuntimeDir runtime;
+    PostQueue posts;  // outlives the watch, which the destructor closes
     std::filesystem::path log = runtime.path() / "kbdsim.log";
     Featlink lib;
 };
@@ -65,11 +72,13 @@ TEST_F(FeatlinkSim, ReportsOfEveryLengthAreLoggedByteExact) {
     ASSERT_EQ(lib.Open_FeatureDevice(), 1);
 
     const std::vector<std::vector<uint8_t>> reports = {
-        {0x05, 0x04, 0x02, 0x05},                          // profile select
-        {0x04, 0x01, 0xFF, 0, 0, 0, 0, 0},                 // sync begin
-        Report(0x08, 104, 0xA5), Report(0x09, 130, 0x00), Report(0x06, 240, 0xFF),
-        {0x08},                                            // short: still logged and taken
-        {0x7E, 0x01},                                      // an id the keyboard does not know
+        {0x05, 0x04, 0x02, 0x05},           // profile select
+        {0x04, 0x01, 0xFF, 0, 0, 0, 0, 0},  // sync begin
+        Report(0x08, 104, 0xA5),
+        Report(0x09, 130, 0x00),
+        Report(0x06, 240, 0xFF),
+        {0x08},        // short: still logged and taken
+        {0x7E, 0x01},  // an id the keyboard does not know
     };
     for (const auto& r : reports) EXPECT_EQ(Set(r), 1);
     auto status = ReadStatus();
@@ -125,8 +134,8 @@ TEST_F(FeatlinkSim, RefusedReportsAndFailedReads) {
     EXPECT_EQ(ReadStatus().result, 1);
 
     // The refused report reached the keyboard and is logged; failed reads answered nothing.
-    EXPECT_EQ(Log(), (std::vector<std::string>{"SET 05 04 00 05", "SET 05 04 01 05",
-                                               "GET 04 01 00"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"SET 05 04 00 05", "SET 05 04 01 05", "GET 04 01 00"}));
 }
 
 TEST_F(FeatlinkSim, CallsOutsideAnOpenDeviceFail) {
@@ -151,7 +160,6 @@ TEST_F(FeatlinkSim, CallsOutsideAnOpenDeviceFail) {
 }
 
 TEST_F(FeatlinkSim, EventsAndPresenceArriveInOrder) {
-    PostQueue posts;
     auto sim = std::make_unique<KbdsimProcess>(log);
     ASSERT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1);
     ASSERT_EQ(lib.Open_FeatureDevice(), 1);
@@ -163,12 +171,12 @@ TEST_F(FeatlinkSim, EventsAndPresenceArriveInOrder) {
     EXPECT_EQ(Set({0x05, 0x04, 0x00, 0x05}), 0) << "and takes no reports";
     ASSERT_EQ(RunKbdsim({"plug"}).status, 0);
     ASSERT_EQ(RunKbdsim({"event", "0x5000", "1"}).status, 0);
-    sim->Quit();  // the keyboard goes away with its simulator
+    sim->Quit();                                 // the keyboard goes away with its simulator
     sim = std::make_unique<KbdsimProcess>(log);  // and a new one arrives
 
     const std::vector<Posted> expected = {
-        {kEventMsg, 0x1000, 2},   {kEventMsg, 0x1000, 0xFFFF}, {kPresenceMsg, 0, 0},
-        {kPresenceMsg, 1, 0},     {kEventMsg, 0x5000, 1},      {kPresenceMsg, 0, 0},
+        {kEventMsg, 0x1000, 2}, {kEventMsg, 0x1000, 0xFFFF}, {kPresenceMsg, 0, 0},
+        {kPresenceMsg, 1, 0},   {kEventMsg, 0x5000, 1},      {kPresenceMsg, 0, 0},
         {kPresenceMsg, 1, 0},
     };
     EXPECT_EQ(posts.WaitFor(expected.size()), expected);
@@ -262,6 +270,81 @@ TEST(KbdsimCommand, OneSimulatorPerRuntimeFolder) {
     EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
     EXPECT_EQ(RunKbdsim({"busy", "-1"}).status, 2);
     EXPECT_EQ(RunKbdsim({"event", "0x10000", "0"}).status, 2);
+}
+
+// The settings file is read from the library's own folder, wherever that is; the
+// environment wins over it.
+TEST(FeatlinkSettings, FileBesideTheLibraryChoosesTheBackend) {
+    TempRuntimeDir runtime;
+    const auto folder = runtime.path() / "bundle";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(BundleDir() / "featlink.so", folder / "featlink.so");
+    std::ofstream(folder / "featlink.ini") << "[Device]\r\nBackend=sim\r\n";
+    KbdsimProcess sim(runtime.path() / "log");
+
+    unsetenv("FEATLINK_BACKEND");
+    {
+        Featlink lib(folder / "featlink.so");
+        EXPECT_EQ(lib.Open_FeatureDevice(), 1);
+        lib.Close_FeatureDevice();
+    }
+    // A second copy, so that the first one's settings are not reused.
+    std::filesystem::copy_file(folder / "featlink.so", folder / "featlink2.so");
+    setenv("FEATLINK_BACKEND", "hid", 1);
+    Featlink lib(folder / "featlink2.so");
+    EXPECT_EQ(lib.Open_FeatureDevice(), 0) << "no hidraw keyboard here: the file was overruled";
+}
+
+// The real backend's watch (udev and hidapi enumeration) starts and stops cleanly on a
+// machine without the keyboard, and reports calls on a closed device as failures.
+TEST(FeatlinkHid, WatchStartsAndStopsWithoutAKeyboard) {
+    TempRuntimeDir runtime;
+    setenv("FEATLINK_BACKEND", "hid", 1);
+    // A copy of its own, so that no earlier test's backend is reused.
+    std::filesystem::copy_file(BundleDir() / "featlink.so", runtime.path() / "featlink.so");
+    PostQueue posts;
+    Featlink lib(runtime.path() / "featlink.so");
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1);
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 0) << "already open";
+    uint8_t status[3] = {0x04, 0, 0};
+    EXPECT_EQ(lib.GetFeature(status, 3), 0);
+    lib.Close_DevMonitor();
+    lib.Close_DevMonitor();
+    EXPECT_EQ(lib.Open_DevMonitor(posts.target(), kEventMsg, kPresenceMsg), 1) << "reopens";
+    lib.Close_DevMonitor();
+}
+
+// The runtime folder keeps others out; the simulator checks its peers all the same. Opened up
+// on purpose here, a connection from another user must get no answer.
+TEST(KbdsimCommand, RefusesAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    TempRuntimeDir runtime;
+    KbdsimProcess sim(runtime.path() / "log");
+    const auto socketPath = runtime.path() / "orvel" / "kbdsim.socket";
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socketPath.parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socketPath.c_str(), 0666), 0);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 0: refused as it should be; 1: answered; 2: could not even try.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, socketPath.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(2);
+        const char request[] = "Cstate";
+        if (send(fd, request, sizeof request - 1, MSG_NOSIGNAL) < 0) _exit(0);
+        char reply[64];
+        _exit(recv(fd, reply, sizeof reply, 0) > 0 ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunKbdsim({"state"}).status, 0) << "and still serves its own user";
 }
 
 }  // namespace

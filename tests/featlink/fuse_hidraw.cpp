@@ -15,9 +15,12 @@ namespace orvel::test {
 namespace {
 
 constexpr const char* kNode = "/hidraw0";
+constexpr const char* kStopName = "/.stop";
 constexpr int kDescriptorSize = 32;
 
-FuseHidraw* Self() { return static_cast<FuseHidraw*>(fuse_get_context()->private_data); }
+FuseHidraw* Self() {
+    return static_cast<FuseHidraw*>(fuse_get_context()->private_data);
+}
 
 }  // namespace
 
@@ -31,6 +34,7 @@ struct FuseHidraw::Ops {
             st->st_mode = S_IFREG | 0600;
             st->st_nlink = 1;
         } else {
+            if (std::strcmp(path, kStopName) == 0) fuse_exit(fuse_get_context()->fuse);
             return -ENOENT;
         }
         st->st_uid = getuid();
@@ -147,9 +151,11 @@ std::unique_ptr<FuseHidraw> FuseHidraw::Mount(std::string& error) {
 
 FuseHidraw::~FuseHidraw() {
     if (!fuse_) return;
-    fuse_exit(fuse_);
-    fuse_unmount(fuse_);
+    // A lookup of the stop name ends the loop from inside, after it has answered; then the
+    // unmount cannot close the descriptor under a read.
+    (void)access((mountPoint_ / (kStopName + 1)).c_str(), F_OK);
     loop_.join();
+    fuse_unmount(fuse_);
     if (pollHandle_) fuse_pollhandle_destroy(pollHandle_);
     fuse_destroy(fuse_);
     rmdir(mountPoint_.c_str());

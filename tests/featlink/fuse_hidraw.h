@@ -17,7 +17,7 @@ struct fuse_pollhandle;
 namespace orvel::test {
 
 class FuseHidraw {
-public:
+  public:
     // Mounts on a fresh folder; nullptr with `error` set when FUSE cannot be used here.
     static std::unique_ptr<FuseHidraw> Mount(std::string& error);
     ~FuseHidraw();
@@ -33,7 +33,7 @@ public:
 
     struct Ops;
 
-private:
+  private:
     FuseHidraw() = default;
 
     std::filesystem::path mountPoint_;

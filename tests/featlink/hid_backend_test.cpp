@@ -1,8 +1,9 @@
 // The hidraw backend: matching and hotplug through a directory of our own, and feature and
 // input reports through unmodified hidapi on a FUSE node that answers like hidraw.
 
-#include <gtest/gtest.h>
+#include "featlink/hid_backend.h"
 
+#include <gtest/gtest.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -11,9 +12,8 @@
 #include <deque>
 
 #include "featlink/event_report.h"
-#include "featlink/feature_link.h"
 #include "featlink/featlink_config.h"
-#include "featlink/hid_backend.h"
+#include "featlink/feature_link.h"
 #include "platform/ini_file.h"
 #include "tests/featlink/fuse_hidraw.h"
 
@@ -22,11 +22,13 @@ namespace {
 
 constexpr DeviceMatch kMatch{0x4F52, 0x564C, 1, 0xFF00};
 
-HidNode Keyboard(std::string path) { return {std::move(path), 0x4F52, 0x564C, 1, 0xFF00}; }
+HidNode Keyboard(std::string path) {
+    return {std::move(path), 0x4F52, 0x564C, 1, 0xFF00};
+}
 
 // A directory whose nodes and changes the test sets.
 class FakeDirectory final : public DeviceDirectory {
-public:
+  public:
     struct Shared {
         std::mutex lock;
         std::vector<HidNode> nodes;
@@ -62,7 +64,7 @@ public:
     }
     void CloseMonitor() override {}
 
-private:
+  private:
     std::shared_ptr<Shared> s_;
 };
 
@@ -78,7 +80,7 @@ std::ostream& operator<<(std::ostream& os, const Heard& h) {
 }
 
 class RecordingListener final : public DeviceListener {
-public:
+  public:
     void OnDeviceEvent(uint16_t code, uint16_t value) override { Add({'E', code, value}); }
     void OnPresence(bool arrived) override { Add({arrived ? '+' : '-'}); }
     std::vector<Heard> WaitFor(std::size_t n) {
@@ -87,7 +89,7 @@ public:
         return heard_;
     }
 
-private:
+  private:
     void Add(Heard h) {
         std::lock_guard l(lock_);
         heard_.push_back(h);
@@ -119,7 +121,9 @@ TEST(DeviceMatch, FirstNodeThatIsTheConfiguredKeyboard) {
          {0x4F52, 0x564C, 1, 0},
          {{"/dev/hidraw4", 0x4F52, 0x564C, 1, 0x000C}},
          "/dev/hidraw4"},
-        {"first of two", kMatch, {Keyboard("/dev/hidraw7"), Keyboard("/dev/hidraw8")},
+        {"first of two",
+         kMatch,
+         {Keyboard("/dev/hidraw7"), Keyboard("/dev/hidraw8")},
          "/dev/hidraw7"},
         {"nothing there", kMatch, {}, nullptr},
     };
@@ -220,7 +224,7 @@ TEST(HidHotplug, KeyboardPresentAtStartIsNotAnnounced) {
 }
 
 class HidOverFuse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why;
         node_ = test::FuseHidraw::Mount(why);
@@ -270,12 +274,12 @@ TEST_F(HidOverFuse, InputReportsBecomeEventsInOrder) {
     RecordingListener heard;
     ASSERT_TRUE(backend->StartMonitor(heard));
     node_->QueueInput({0x20, 0x00, 0x10, 0x02, 0x00});
-    node_->QueueInput({0x01, 0x02, 0x03});        // another report of the device: ignored
-    node_->QueueInput({0x20, 0x00, 0x40});        // too short: ignored
+    node_->QueueInput({0x01, 0x02, 0x03});  // another report of the device: ignored
+    node_->QueueInput({0x20, 0x00, 0x40});  // too short: ignored
     node_->QueueInput({0x20, 0x00, 0x50, 0x01, 0x00, 0x00, 0x00, 0x00});
     node_->QueueInput({0x20, 0x00, 0x90, 0x34, 0x12});
-    EXPECT_EQ(heard.WaitFor(3), (std::vector<Heard>{{'E', 0x1000, 2}, {'E', 0x5000, 1},
-                                                    {'E', 0x9000, 0x1234}}));
+    EXPECT_EQ(heard.WaitFor(3),
+              (std::vector<Heard>{{'E', 0x1000, 2}, {'E', 0x5000, 1}, {'E', 0x9000, 0x1234}}));
     backend->StopMonitor();
 }
 

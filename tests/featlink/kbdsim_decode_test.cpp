@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/kbdsim/device_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "tools/kbdsim/keyboard_state.h"
 #include "tools/kbdsim/report_decode.h"
 #include "tools/kbdsim/sim_keyboard.h"
@@ -19,28 +19,29 @@ struct KeyFunctionCase {
 
 // One row for each way the agent encodes a key entry.
 const KeyFunctionCase kKeyFunctionCases[] = {
-    {{0x06, 0x7C, 0, 0, 0}, "media", "media code 0x7C"},        // group 4, any kind
-    {{0x01, 0, 0, 0, 0}, "factory", "factory function"},         // kind 1
-    {{0x02, 0x04, 0, 0, 0}, "key", "key A"},                     // kind 2, single key
+    {{0x06, 0x7C, 0, 0, 0}, "media", "media code 0x7C"},  // group 4, any kind
+    {{0x01, 0, 0, 0, 0}, "factory", "factory function"},  // kind 1
+    {{0x02, 0x04, 0, 0, 0}, "key", "key A"},              // kind 2, single key
     {{0x02, 0xE0, 0x1E, 0, 0}, "combination", "combination Left Ctrl + 1"},
-    {{0x02, 0xE0, 0xE1, 0xE2, 0x29}, "combination",
-     "combination Left Ctrl + Left Shift + Left Alt + Esc"},   // kind 2 or 48, four keys
+    {{0x02, 0xE0, 0xE1, 0xE2, 0x29},
+     "combination",
+     "combination Left Ctrl + Left Shift + Left Alt + Esc"},  // kind 2 or 48, four keys
     {{0x02, 0, 0, 0, 0}, "combination", "empty combination"},
-    {{0x03, 0x00, 100, 0, 0}, "macro", "macro slot 100"},        // kind 3
+    {{0x03, 0x00, 100, 0, 0}, "macro", "macro slot 100"},  // kind 3
     {{0x03, 0x01, 1, 0, 0}, "macro", "macro slot 1 (flags 0x01)"},
     {{0x0B, 0x2A, 0, 0, 0}, "other", "function type 11 (0x0B), bytes 0x2A 0x00 0x00 0x00"},
     {{0x04, 0x01, 0, 0, 0}, "other", "function type 4 (0x04), bytes 0x01 0x00 0x00 0x00"},
     {{0x04, 0x03, 0, 0, 0}, "other", "function type 4 (0x04), bytes 0x03 0x00 0x00 0x00"},
-    {{0x02, 0xE2, 0x3D, 0, 0}, "combination", "combination Left Alt + F4"},     // 49
-    {{0x02, 0xE3, 0x07, 0, 0}, "combination", "combination Left GUI + D"},      // 52
-    {{0x02, 0xE0, 0x06, 0, 0}, "combination", "combination Left Ctrl + C"},     // 58
-    {{0x02, 0xE0, 0x1B, 0, 0}, "combination", "combination Left Ctrl + X"},     // 59
-    {{0x02, 0xE0, 0x19, 0, 0}, "combination", "combination Left Ctrl + V"},     // 60
-    {{0x02, 0xE0, 0x1D, 0, 0}, "combination", "combination Left Ctrl + Z"},     // 61
-    {{0x02, 0xE2, 0x2B, 0, 0}, "combination", "combination Left Alt + Tab"},    // 64
-    {{0x02, 0xE3, 0x08, 0, 0}, "combination", "combination Left GUI + E"},      // 65
+    {{0x02, 0xE2, 0x3D, 0, 0}, "combination", "combination Left Alt + F4"},   // 49
+    {{0x02, 0xE3, 0x07, 0, 0}, "combination", "combination Left GUI + D"},    // 52
+    {{0x02, 0xE0, 0x06, 0, 0}, "combination", "combination Left Ctrl + C"},   // 58
+    {{0x02, 0xE0, 0x1B, 0, 0}, "combination", "combination Left Ctrl + X"},   // 59
+    {{0x02, 0xE0, 0x19, 0, 0}, "combination", "combination Left Ctrl + V"},   // 60
+    {{0x02, 0xE0, 0x1D, 0, 0}, "combination", "combination Left Ctrl + Z"},   // 61
+    {{0x02, 0xE2, 0x2B, 0, 0}, "combination", "combination Left Alt + Tab"},  // 64
+    {{0x02, 0xE3, 0x08, 0, 0}, "combination", "combination Left GUI + E"},    // 65
     {{0x02, 0xE0, 0xE1, 0x29, 0}, "combination", "combination Left Ctrl + Left Shift + Esc"},
-    {{0x00, 0, 0, 0, 0}, "other", "function type 0 (0x00)"},      // any other kind t
+    {{0x00, 0, 0, 0, 0}, "other", "function type 0 (0x00)"},  // any other kind t
     {{0xA7, 0, 0, 0, 0}, "other", "function type 167 (0xA7)"},
 };
 
@@ -89,8 +90,7 @@ TEST(KbdsimDecode, MacroWithLongDelayPairs) {
         {0x07, 0x05},  // press B after 1600 + 35 ms
     };
     KeyboardState state;
-    ASSERT_EQ(ApplyReport(state, MacroReport(2, 45, 3, "Combo", 4, pairs)),
-              ReportVerdict::Applied);
+    ASSERT_EQ(ApplyReport(state, MacroReport(2, 45, 3, "Combo", 4, pairs)), ReportVerdict::Applied);
     ASSERT_EQ(state.macros.count(45), 1u);
     const auto& m = state.macros.at(45);
     EXPECT_EQ(m.profile, 2);
@@ -125,8 +125,7 @@ TEST(KbdsimDecode, MacroCutAfterFiftyPairsSaysSo) {
         pairs.push_back({uint8_t(k % 2 ? 0x81 : 0x01), 0x04});
     }
     KeyboardState state;
-    ASSERT_EQ(ApplyReport(state, MacroReport(0, 1, 1, "Long", 60, pairs)),
-              ReportVerdict::Applied);
+    ASSERT_EQ(ApplyReport(state, MacroReport(0, 1, 1, "Long", 60, pairs)), ReportVerdict::Applied);
     const auto& m = state.macros.at(1);
     EXPECT_EQ(m.statedPairs, 60);
     EXPECT_EQ(m.pairs.size(), 50u);
@@ -139,12 +138,12 @@ TEST(KbdsimDecode, KeyMapShowsOnlyChangedKeys) {
     r[0] = 0x06;
     r[1] = 0xF0;
     r[2] = 4;
-    std::copy(kDeviceMatrix.begin(), kDeviceMatrix.end(), r.begin() + 64);
+    std::copy(orvel::deviceMatrix.begin(), orvel::deviceMatrix.end(), r.begin() + 64);
     KeyboardState state;
     ASSERT_EQ(ApplyReport(state, r), ReportVerdict::Applied);
     EXPECT_TRUE(KeyMapDifferences(*state.profiles[4].matrix).empty());
 
-    r[64 + 64] = 0x04;  // Q now sends A
+    r[64 + 64] = 0x04;   // Q now sends A
     r[64 + 111] = 0x7C;  // Space now a media function
     ASSERT_EQ(ApplyReport(state, r), ReportVerdict::Applied);
     auto diffs = KeyMapDifferences(*state.profiles[4].matrix);
@@ -166,12 +165,12 @@ TEST(KbdsimDecode, MalformedReportsChangeNothing) {
     const std::vector<std::vector<uint8_t>> malformed = {
         {},
         {0x05},
-        {0x05, 0x04, 0x05, 0x05},        // profile 6
-        {0x05, 0x08, 0x00, 0x05},        // wrong length byte
-        sized({0x04, 0x00, 0x00}, 8),    // sync begin without FF
-        sized({0x10, 0x08, 0x01}, 7),    // one byte short
+        {0x05, 0x04, 0x05, 0x05},      // profile 6
+        {0x05, 0x08, 0x00, 0x05},      // wrong length byte
+        sized({0x04, 0x00, 0x00}, 8),  // sync begin without FF
+        sized({0x10, 0x08, 0x01}, 7),  // one byte short
         sized({0x06, 0xF0, 0x00}, 239),
-        sized({0x08, 0x68, 0x07}, 104),  // no such profile
+        sized({0x08, 0x68, 0x07}, 104),        // no such profile
         sized({0x09, 0x82, 0x00, 0x00}, 130),  // slot 0
         sized({0x09, 0x82, 0x00, 101}, 130),   // slot 101
         sized({0x09, 0x82, 0x00, 1}, 64),
@@ -204,10 +203,9 @@ TEST(KbdsimKeyboard, NumbersAreDecimalOrHex) {
         const char* text;
         std::optional<unsigned long> value;
     };
-    const Case cases[] = {{"0", 0},           {"4096", 4096},   {"0x1000", 0x1000},
-                          {"0XfFfF", 0xFFFF}, {"65536", {}},    {"0x", {}},
-                          {"-1", {}},         {"12ab", {}},     {"", {}},
-                          {" 1", {}},         {"0x+1", {}}};
+    const Case cases[] = {{"0", 0},      {"4096", 4096}, {"0x1000", 0x1000}, {"0XfFfF", 0xFFFF},
+                          {"65536", {}}, {"0x", {}},     {"-1", {}},         {"12ab", {}},
+                          {"", {}},      {" 1", {}},     {"0x+1", {}}};
     for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text, 0xFFFF), c.value) << c.text;
 }
 

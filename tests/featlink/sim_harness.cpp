@@ -132,9 +132,8 @@ std::vector<Posted> PostQueue::WaitFor(std::size_t count) {
     return posted_;
 }
 
-Featlink::Featlink() {
-    const auto path = BundleDir() / "featlink.so";
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+Featlink::Featlink(const std::filesystem::path& library) {
+    handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw std::runtime_error(dlerror());
     auto bind = [&](auto& fn, const char* name) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));

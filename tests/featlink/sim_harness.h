@@ -16,14 +16,16 @@
 
 namespace orvel::test {
 
+std::filesystem::path BundleDir();
+
 // A fresh private XDG_RUNTIME_DIR for this process, removed at the end.
 class TempRuntimeDir {
-public:
+  public:
     TempRuntimeDir();
     ~TempRuntimeDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -38,13 +40,13 @@ CommandResult RunKbdsim(const std::vector<std::string>& args);
 // `kbdsim serve --log <log>` as a child; returns once it answers. The destructor asks it to
 // quit and, should that fail, ends it (only this child).
 class KbdsimProcess {
-public:
+  public:
     explicit KbdsimProcess(const std::filesystem::path& log);
     ~KbdsimProcess();
     void Quit();  // `kbdsim quit` and wait for the child to end
     bool running() const { return pid_ > 0; }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
@@ -59,13 +61,13 @@ struct Posted {
 
 // A FeatlinkPostTarget that queues what it receives.
 class PostQueue {
-public:
+  public:
     PostQueue();
     FeatlinkPostTarget* target() { return &target_; }
     // Waits (bounded, so a fault fails instead of hanging) until `count` posts arrived.
     std::vector<Posted> WaitFor(std::size_t count);
 
-private:
+  private:
     static void Post(void* ctx, uint32_t msg, uintptr_t wParam, intptr_t lParam);
     FeatlinkPostTarget target_;
     std::mutex lock_;
@@ -73,9 +75,9 @@ private:
     std::vector<Posted> posted_;
 };
 
-// featlink.so from the bundle, its six functions bound by name.
+// featlink.so from the bundle (or another folder), its six functions bound by name.
 struct Featlink {
-    Featlink();
+    explicit Featlink(const std::filesystem::path& library = BundleDir() / "featlink.so");
     ~Featlink();
     void* handle = nullptr;
     Open_DevMonitor_t Open_DevMonitor = nullptr;
@@ -85,7 +87,5 @@ struct Featlink {
     SetFeature_t SetFeature = nullptr;
     GetFeature_t GetFeature = nullptr;
 };
-
-std::filesystem::path BundleDir();
 
 }  // namespace orvel::test

@@ -137,9 +137,10 @@ TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     world_.StartAgent();
     ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();  // the first full send
 
-    // A program linked only to profile 4 holds the foreground for more than two ticks.
+    // A program linked only to profile 4 holds the foreground for at least one tick (the
+    // watcher keeps nothing between ticks, so one is as good as many).
     wm.Activate(barWindow);
-    std::this_thread::sleep_for(4500ms);
+    std::this_thread::sleep_for(2500ms);
     EXPECT_TRUE(world_.OsdMessages().empty());
     EXPECT_EQ(world_.SetLines().size(), 13u);
 
@@ -168,7 +169,7 @@ TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     EXPECT_EQ(world_.OsdMessages().size(), 1u);
 }
 
-TEST_F(ForegroundSwitchTest, OpenConfigCommandRaisesARunningConfigOrStartsOne) {
+TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {
     // A config that only says it was started.
     const fs::path marker = world_.bundle() / "config-started";
     {
@@ -189,6 +190,13 @@ TEST_F(ForegroundSwitchTest, OpenConfigCommandRaisesARunningConfigOrStartsOne) {
     ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_OPEN_CONFIG));
     EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_RAISE_WINDOW) + " 0 0"));
     EXPECT_FALSE(fs::exists(marker));
+
+    // The exit item's command ends the agent, which closes config on its way out.
+    ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_EXIT));
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_CLOSE) + " 0 0"));
 }
 
 }  // namespace

@@ -181,10 +181,10 @@ TEST_F(SharedChannelProcesses, ANewAgentAfterAKilledOneSucceeds) {
     ASSERT_TRUE(first.WaitReady());
     first.Kill();
 
-    // The new agent re-uses the live block, so both programs keep talking through one block.
+    // The new agent re-uses the live block, so both programs keep talking through one block,
+    // and its first publish is not lost to the lock the killed one left abandoned.
     SharedChannel agent = CreateSharedChannel();
     ASSERT_TRUE(agent.hasView());
-    EXPECT_EQ(WriteSharedBlock(agent, *Filled(0x44)), SharedCopy::Abandoned);
     EXPECT_EQ(WriteSharedBlock(agent, *Filled(0x44)), SharedCopy::Copied);
     auto record = Filled(0);
     EXPECT_EQ(ReadSharedBlock(config, *record), SharedCopy::Copied);

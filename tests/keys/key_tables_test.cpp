@@ -61,12 +61,56 @@ TEST(KeyCodeTable, HasItsRowsInOrder) {
     EXPECT_EQ(row(123), (R{0xB7, 0x81, 0}));
     EXPECT_EQ(row(126), (R{0xF2, 0x88, 0}));
     EXPECT_EQ(row(134), (R{0xF5, 0xF5, 0}));
+    // The runs of consecutive codes, and where scan codes stop.
+    struct Run {
+        std::size_t first, last;
+        uint32_t virtualKey, keyCode;  // of the first row; 0: not a run of virtual keys
+    };
+    for (Run run : {Run{0, 25, 0x41, 0x04}, Run{26, 34, 0x31, 0x1E}, Run{53, 64, 0x70, 0x3A},
+                    Run{65, 88, 0, 0x46}, Run{91, 96, 0, 0x60}, Run{97, 104, 0, 0xE0},
+                    Run{106, 123, 0xA6, 0x70}, Run{130, 134, 0xF1, 0xF1}}) {
+        for (std::size_t i = run.first; i <= run.last; ++i) {
+            if (run.virtualKey) {
+                EXPECT_EQ(keyCodeTable[i].virtualKey, run.virtualKey + (i - run.first)) << i;
+            }
+            EXPECT_EQ(keyCodeTable[i].keyCode, run.keyCode + (i - run.first)) << i;
+        }
+    }
+    for (std::size_t i = 0; i < keyCodeTable.size(); ++i) {
+        EXPECT_EQ(keyCodeTable[i].scanCode != 0, i <= 64) << i;
+        if (i >= 26 && i <= 35) {
+            EXPECT_EQ(keyCodeTable[i].scanCode, 0x02 + (i - 26)) << i;
+        }
+    }
     // Scan codes are unique where present, so a scan code names exactly one row.
     std::map<uint32_t, int> seen;
     for (const KeyCodeRow& r : keyCodeTable) {
         if (r.scanCode) {
             EXPECT_EQ(++seen[r.scanCode], 1) << std::hex << r.scanCode;
         }
+    }
+}
+
+// Rows 65..96 join a virtual key and a key code that each name table names on its own; both
+// must name the same key. The keypad's names differ only by an underscore. The 102nd key's
+// virtual key is named after what it types instead ("<" on a US layout).
+TEST(KeyCodeTable, BothNameTablesNameEachFixedRowAlike) {
+    const KeyboardLayout& us = Layout("us");
+    const std::map<uint32_t, std::pair<const char*, const char*>> differ = {
+        {0x48, {"Pause", "Break"}}, {0x58, {"NumRet", "Num_Enter"}}};
+    for (std::size_t i = 65; i <= 96; ++i) {
+        const KeyCodeRow& row = keyCodeTable[i];
+        if (row.keyCode == 0x64) continue;
+        std::string byCode = Narrow(KeyCodeName(row.keyCode, us, NoLanguageStrings()));
+        std::string byVk = Narrow(VkName(row.virtualKey, us));
+        if (auto it = differ.find(row.keyCode); it != differ.end()) {
+            EXPECT_EQ(byVk, it->second.first) << i;
+            EXPECT_EQ(byCode, it->second.second) << i;
+            continue;
+        }
+        std::erase(byCode, '_');
+        EXPECT_FALSE(byCode.empty()) << i;
+        EXPECT_EQ(byVk, byCode) << "row " << i;
     }
 }
 

@@ -112,6 +112,11 @@ TEST(Layouts, SystemSettingFile) {
 TEST(LocaleCase, UpperCasesBeyondAscii) {
     EXPECT_EQ(UpperCaseForUser(u"a\u00E9\u00FC\u00DF1"), u"A\u00C9\u00DC\u00DF1");
     EXPECT_EQ(UpperCaseForUser(u"\U0001D41A"), u"\U0001D41A");  // surrogate pair kept whole
+    // Locales whose own tables stop at ASCII, as a session without LANG has.
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "no-such-locale"})
+        EXPECT_EQ(UpperCaseInLocale(u"a\u00E9\u00FC\u00DF\u0434\U00010428", locale),
+                  u"A\u00C9\u00DC\u00DF\u0414\U00010400")
+            << locale;
 }
 
 }  // namespace

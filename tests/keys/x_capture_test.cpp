@@ -163,8 +163,10 @@ TEST_F(XCaptureTest, CapturedKeysReachOnlyTheTarget) {
     EXPECT_EQ(target.WaitFor(0).size(), expected.size());
 
     EXPECT_TRUE(RemoveKeyCapture());
-    EXPECT_NE(debug.text().find("UnHhook: Success \r\n"), std::string::npos);
-    EXPECT_NE(debug.text().rfind("UnHhook: Fail \r\n"), std::string::npos);
+    const std::string text = debug.text();
+    std::size_t success = text.find("UnHhook: Success \r\n");
+    ASSERT_NE(success, std::string::npos) << text;
+    EXPECT_NE(text.find("UnHhook: Fail \r\n", success), std::string::npos) << text;
 }
 
 TEST_F(XCaptureTest, HeldKeyRepeatsAsPresses) {

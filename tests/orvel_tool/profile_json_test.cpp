@@ -115,7 +115,16 @@ TEST(ProfileJsonTest, StructuredOddProfilesRoundTrip) {
         {"combination index above 3", [](tagPROFILE& q) { q.keys[0].lastKeyIndex = 9; }},
         {"unknown media id", [](tagPROFILE& q) { q.keys[1].functionKind = 0x01; }},
         {"16-bit key code", [](tagPROFILE& q) { q.keys[0].keyCode2 = 0x1234; }},
+        {"16-bit single key",
+         [](tagPROFILE& q) {
+             q.keys[2].functionGroup = kGroupSingleKey;
+             q.keys[2].functionKind = kKindKeys;
+             q.keys[2].keyCode1 = 0x0104;
+         }},
         {"odd action", [](tagPROFILE& q) { q.keys[7].macroEvents[0].action = 7; }},
+        {"repeat count the keyboard cannot play",
+         [](tagPROFILE& q) { q.keys[7].macroRepeat = 300; }},
+        {"repeat count 0", [](tagPROFILE& q) { q.keys[7].macroRepeat = 0; }},
         {"reserved bytes",
          [](tagPROFILE& q) {
              q.keys[19].reserved428[519] = 1;
@@ -225,6 +234,8 @@ TEST(ProfileJsonTest, InvalidFieldsAreNamed) {
         {R"({"keys": [{"function": "single key"}]})", "keys[0].sends"},
         {R"({"keys": [{"function": "combination", "sends": ["A","B","C","D","E"]}]})",
          "keys[0].sends"},
+        {R"({"keys": [{"function": "combination", "sends": ["A", 256]}]})", "keys[0].sends[1]"},
+        {R"({"keys": [{"function": "single key", "sends": "#300"}]})", "keys[0].sends"},
         {R"({"keys": [{"function": "media", "media": "Louder"}]})", "keys[0].media"},
         {R"({"keys": [{"function": "macro", "events": ["A pushed 5"]}]})",
          "keys[0].events[0].action"},
@@ -232,6 +243,8 @@ TEST(ProfileJsonTest, InvalidFieldsAreNamed) {
          "keys[0].events[0]"},
         {R"({"keys": [{"function": "macro", "repeat": 1.5}]})", "keys[0].repeat"},
         {R"({"keys": [{"function": "macro", "repeat": 99999999999}]})", "keys[0].repeat"},
+        {R"({"keys": [{"function": "macro", "repeat": 0}]})", "keys[0].repeat"},
+        {R"({"keys": [{"function": "macro", "repeat": 256}]})", "keys[0].repeat"},
         {R"({"deviceState": {"stateBlocks": ["00"]}})", "deviceState.stateBlocks"},
         {R"({"deviceState": {"stateTail": "zz"}})", "deviceState.stateTail"},
         {R"({"extra": [{"offset": 20860, "bytes": "0102030405"}]})", "extra[0].bytes"},
@@ -265,6 +278,42 @@ TEST(KeyNamesTest, NamesAreUniqueAndInvertible) {
     EXPECT_EQ(KeyCaption(0xE4), "Ctrl");
     EXPECT_EQ(KeyCaption(0xD0), "");
     EXPECT_EQ(*KeyCodeJsonName(0x04), "A") << "US names whatever the user's layout";
+}
+
+TEST(KeyNamesTest, FileNamesStayFixed) {
+    // Names are part of the file format: files written earlier must read the same, whichever
+    // table a name comes from. "" stands for a code written as a number.
+    struct {
+        uint8_t code;
+        const char* json;
+        const char* caption;
+    } cases[] = {
+        {0x04, "A", "A"},
+        {0x27, "0", "0"},
+        {0x2A, "BackSpace", "BackSpace"},
+        {0x31, "\\", "\\"},
+        {0x39, "Caps Lock", "Caps Lock"},
+        {0x45, "F12", "F12"},
+        {0x48, "Break", "Break"},
+        {0x59, "Num_1", "Num_1"},
+        {0x63, "Num_.", "Num_."},
+        {0x64, "Non-US \\", "\\"},
+        {0x65, "APP", "APP"},
+        {0x7C, "Play/Pause", ""},
+        {0x82, "Sleep", "Sleep"},
+        {0xB7, "L Button", "L Button"},
+        {0xD0, "Device F1", ""},
+        {0xDC, "Fn", "Fn"},
+        {0xDD, "", "]"},
+        {0xE5, "Right Shift", "Shift"},
+        {0xE8, "", "Caps Lock"},
+        {0xF4, "Special 5", "Special 5"},
+        {0xFF, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyCodeJsonName(c.code).value_or(""), c.json) << int(c.code);
+        EXPECT_EQ(KeyCaption(c.code), c.caption) << int(c.code);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The osd program as a user's desktop runs it: a real process under a private X server.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,13 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "tests/support/xvfb_server.h"
 #include "platform/endpoint.h"
 #include "platform/window_messages.h"
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 
@@ -45,7 +48,8 @@ bool WaitFor(F condition) {
 class OsdProcess {
   public:
     // Without a display name the program starts with neither a display nor a Qt platform set.
-    explicit OsdProcess(const std::string& display = {}) {
+    // `errorFile`, when given, receives the program's standard error.
+    explicit OsdProcess(const std::string& display = {}, const fs::path& errorFile = {}) {
         const std::string program = ORVEL_BUNDLE_DIR "/osd";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -63,8 +67,14 @@ class OsdProcess {
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
             pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~OsdProcess() {
         if (pid_ > 0 && !exit_) {
@@ -201,12 +211,18 @@ TEST(OsdProgram, ShowsNoticesAboveThePanelKeepsOneInstanceAndEndsOnClose) {
 
 TEST(OsdProgram, KindThirtyClosesItWithoutADisplay) {
     RuntimeFolder runtime;
-    // Started by an agent that runs headless: the program still answers.
-    OsdProcess osd;
+    const fs::path errors = runtime.path / "osd-stderr";
+    // Started by an agent that runs headless: the program still answers, and its notices,
+    // drawn nowhere, leave nothing on standard error tick after tick.
+    OsdProcess osd({}, errors);
     ASSERT_TRUE(WaitFor([] { return FindWindowByTitle(kOsdWindowTitle).has_value(); }));
     ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_OSD_COMMAND, 40, 0));
+    std::this_thread::sleep_for(300ms);  // a few draw ticks
     ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_OSD_COMMAND, 30, 0));
     EXPECT_EQ(osd.WaitExit(), 0);
+    std::ostringstream text;
+    text << std::ifstream(errors).rdbuf();
+    EXPECT_EQ(text.str().find("raise"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/debug_output.h"
 
 namespace orvel {
@@ -15,6 +17,14 @@ TEST(DebugOutput, CapturesNestAndFormatLikePrintf) {
     }
     DebugOutput("after");
     EXPECT_EQ(outer.text(), "Hhook: beef\r\ninnerafter");
+}
+
+TEST(DebugOutput, CapturesMayEndInAnyOrder) {
+    auto first = std::make_unique<ScopedDebugCapture>();
+    ScopedDebugCapture second;
+    first.reset();  // the older capture ends first
+    DebugOutput("still heard");
+    EXPECT_EQ(second.text(), "still heard");
 }
 
 }  // namespace

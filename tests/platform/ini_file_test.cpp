@@ -45,6 +45,10 @@ TEST(IniFile, StringLookupFollowsProfileSemantics) {
     }
     EXPECT_EQ(ini.Keys("buttonpos"),
               (std::vector<std::string>{"Record", "Spaced Key", "NoValue", "Empty"}));
+
+    // A file saved with a UTF-8 byte-order mark still has its first section.
+    IniFile marked = IniFile::Parse("\xEF\xBB\xBF[OSD]\r\nx=5\r\n");
+    EXPECT_EQ(marked.GetInt("osd", "x", 0), 5);
 }
 
 TEST(IniFile, IntegerLookup) {

@@ -127,6 +127,15 @@ TEST(ChangeFlags, MarkOperationsSetTheirFlags) {
     EXPECT_EQ(i->edit.keyChanged[1][20], 0);
     EXPECT_EQ(i->edit.importedProfile[1], 1);
     EXPECT_EQ(i->edit.profileSwitched, 0);
+
+    // A current profile from a damaged file names no profile: nothing is marked, nothing
+    // outside the flags is touched.
+    auto bad = MakeRecords();
+    for (int index : {-1, 5, 1000}) {
+        MarkProfileChanged(bad->edit, index);
+        MarkImportedProfile(bad->edit, index);
+    }
+    EXPECT_EQ(std::memcmp(&bad->edit, &bad->committed, sizeof(SettingsRecord)), 0);
 }
 
 }  // namespace

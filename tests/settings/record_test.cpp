@@ -62,6 +62,15 @@ TEST(RecordDefaults, DefaultRecordHeaderAndAllFiveProfiles) {
     }
 }
 
+TEST(KeyEntryCodes, IndexReachesTheFourFieldsInOrder) {
+    KeyEntry e{};
+    for (int i = 0; i < 4; ++i) e.setKeyCode(i, uint16_t(0x1E + i));
+    EXPECT_EQ(e.keyCode1, 0x1E);
+    EXPECT_EQ(e.keyCode4, 0x21);
+    EXPECT_EQ(e.keyCode(1), e.keyCode2);
+    EXPECT_EQ(e.displayName.units[0], 0) << "nothing written past keyCode4";
+}
+
 TEST(Utf16Text, NeverReadsOrWritesPastCapacity) {
     Utf16Text<4> t;
     for (auto& u : t.units) u = u'x';  // no terminator, as a file may hold

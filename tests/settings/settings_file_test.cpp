@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "settings/record_defaults.h"
@@ -47,6 +48,35 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndCreatesConfigFolderAndFile) 
     auto onDisk = ReadRaw();
     ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
     EXPECT_EQ(0, std::memcmp(onDisk.data(), bytes(), kSettingsRecordSize));
+}
+
+TEST_F(SettingsFileTest, UnreadableFileGivesDefaultsAndIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> make;  // false: cannot be arranged here
+    } cases[] = {
+        {"a folder at the file's name", [](const fs::path& p) {
+             return fs::create_directories(p);
+         }},
+        {"a file this user may not read", [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(200, '\x77');
+             chmod(p.c_str(), 0);
+             return geteuid() != 0;  // root reads it anyway
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path_.parent_path());
+        fs::create_directories(path_.parent_path());
+        if (!c.make(path_)) continue;
+        std::memset(record_.get(), 0, sizeof(SettingsRecord));
+        ReadSettingsFile(*record_, NoLanguageStrings(), path_);
+        EXPECT_EQ(record_->reservedA, 4);
+        EXPECT_EQ(record_->profiles[4].keys[0].keyCode1, 0xE0);
+        // What holds the user's settings is not replaced by the defaults.
+        EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), {}), 1);
+        chmod(path_.c_str(), 0700);
+    }
 }
 
 TEST_F(SettingsFileTest, ShortFileFillsOnlyTheBeginning) {
@@ -102,13 +132,11 @@ TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFileWhole) {
         << "temporary file removed";
 }
 
-TEST_F(SettingsFileTest, FailedWriteOnFullDiskKeepsThePreviousFile) {
-    // /dev/full fails every write with ENOSPC; a settings path whose folder is a link to a
-    // place where the temporary file cannot be written stands in for a full disk.
+TEST_F(SettingsFileTest, FailedRenameKeepsThePreviousFile) {
+    // The temporary file is written, but it cannot be renamed over a folder of that name.
     WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x55));
     fs::path full = dir_ / "full";
     fs::create_directories(full);
-    // A path whose temporary sibling cannot be created at all: the target name is a folder.
     fs::path bogus = full / "Config.data";
     fs::create_directories(bogus);
     MakeDefaultRecord(*record_, NoLanguageStrings());

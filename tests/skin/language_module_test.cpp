@@ -130,6 +130,19 @@ TEST(LanguageModule, HostileFixturesGiveEmptyTexts) {
     }
 }
 
+TEST(LanguageModule, BlocksSharingLongStringsCostNoMoreThanTheyCanShow) {
+    // Every block number twice over, each entry pointing at the same sixteen strings of the
+    // greatest length: read naively, this 2 MB file asks for gigabytes of text.
+    std::vector<std::u16string> longest(16, std::u16string(65535, u'x'));
+    longest[3] = u"short";
+    PeFixture f = PeFixture::MakeShared(8192, 4096, longest);
+    LanguageModule m = LanguageModule::Parse(f.bytes);
+    EXPECT_EQ(m.Ids().size(), 65536u);
+    EXPECT_EQ(m.LoadString(0), std::u16string(kLanguageTextMax, u'x'));
+    EXPECT_EQ(m.LoadString(65535), std::u16string(kLanguageTextMax, u'x'));
+    EXPECT_EQ(m.LoadString(16 * 100 + 3), u"short");
+}
+
 TEST(LanguageModule, ReadsThirtyTwoBitModulesToo) {
     PeFixture f = PeFixture::Make(1, {u"zero", u"one"}, /*pe32=*/true);
     EXPECT_EQ(LanguageModule::Parse(f.bytes).LoadString(1), u"one");

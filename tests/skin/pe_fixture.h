@@ -3,6 +3,7 @@
 // one string block, laid out at fixed offsets so tests can damage any field of it. The offsets
 // named below are those of the PE32+ layout.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,37 @@ struct PeFixture {
         f.Set32(kRsrcFile + kDataEntry, kRsrcRva + kData);
         f.Set32(kRsrcFile + kDataEntry + 4, uint32_t(data.size()));
         std::copy(data.begin(), data.end(), f.bytes.begin() + kRsrcFile + kData);
+        return f;
+    }
+
+    // A module whose type directory lists `entries` blocks, numbered 1, 2, .. and starting
+    // again at 1 after block `blocks`, all sharing one language entry and one block of data:
+    // the shape of a file made to multiply a reader's work.
+    static PeFixture MakeShared(uint32_t entries, uint32_t blocks,
+                                const std::vector<std::u16string>& texts) {
+        PeFixture f = Make(1, texts);
+        std::vector<uint8_t> data(f.bytes.begin() + kRsrcFile + kData, f.bytes.end());
+        const uint32_t langDir = kTypeDir + 16 + 8 * entries;
+        const uint32_t dataEntry = langDir + 24;
+        const uint32_t dataAt = dataEntry + 16;
+        const uint32_t sectionSize = dataAt + uint32_t(data.size());
+        f.bytes.resize(kRsrcFile + kData);
+        f.bytes.resize(kRsrcFile + sectionSize, 0);
+        std::fill(f.bytes.begin() + kRsrcFile, f.bytes.end(), 0);
+        const uint32_t s = kOptional + 240;
+        f.Set32(kResourceDirEntry + 4, sectionSize);
+        f.Set32(s + 8, sectionSize);
+        f.Set32(s + 16, sectionSize);
+        f.Directory(kRoot, 6, kTypeDir | 0x80000000u);
+        f.Set16(kRsrcFile + kTypeDir + 14, uint16_t(entries));
+        for (uint32_t i = 0; i < entries; ++i) {
+            f.Set32(kRsrcFile + kTypeDir + 16 + 8 * i, 1 + i % blocks);
+            f.Set32(kRsrcFile + kTypeDir + 20 + 8 * i, langDir | 0x80000000u);
+        }
+        f.Directory(langDir, 0x409, dataEntry);
+        f.Set32(kRsrcFile + dataEntry, kRsrcRva + dataAt);
+        f.Set32(kRsrcFile + dataEntry + 4, uint32_t(data.size()));
+        std::copy(data.begin(), data.end(), f.bytes.begin() + kRsrcFile + dataAt);
         return f;
     }
 

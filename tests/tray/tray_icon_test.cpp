@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include "../settings/test_strings.h"
 #include "platform/window_messages.h"
 #include "settings/language_strings.h"
+#include "skin/qt/menu_frame.h"
 
 namespace orvel {
 namespace {
@@ -77,6 +79,54 @@ TEST_F(TrayIconTest, OnlyTheLeftButtonOpensConfig) {
     emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(clicks.size(), 1);
     EXPECT_EQ(commands.size(), 0);
+}
+
+TEST_F(TrayIconTest, LeftClickBringsTheOwnersLastActivePopupToTheFrontFirst) {
+    CTrayIcon tray(strings, SourceIcon());
+    QSignalSpy clicks(&tray, &CTrayIcon::leftClicked);
+    emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);  // no owner yet
+    EXPECT_EQ(clicks.size(), 1);
+
+    QWidget owner;
+    tray.SetOwnerWindow(&owner);
+    emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(owner.isVisible()) << "the hidden agent window stays hidden";
+
+    owner.showMinimized();
+    QApplication::processEvents();
+    emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
+    QApplication::processEvents();
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(owner.isActiveWindow());
+
+    // A modal window of the owner's is the one that comes forward; an unrelated one is not.
+    QWidget other;
+    other.show();
+    QWidget dialog(&owner, Qt::Dialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(LastActivePopup(&owner), &dialog);
+    EXPECT_EQ(LastActivePopup(&other), &other);
+    emit tray.trayIcon().activated(QSystemTrayIcon::Trigger);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isActiveWindow());
+    EXPECT_EQ(clicks.size(), 4);
+}
+
+TEST_F(TrayIconTest, MenuDrawsTheThreeLineFrameInThePaletteColours) {
+    InstallMenuFrame(*qApp);
+    CTrayIcon tray(strings, SourceIcon());
+    tray.menu().adjustSize();
+    const QImage menu = tray.menu().grab().toImage();
+    ASSERT_FALSE(menu.isNull());
+    const QPalette pal = QApplication::palette();
+    const int y = menu.height() / 2;
+    EXPECT_EQ(menu.pixel(0, y), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(menu.pixel(1, y), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(menu.pixel(2, y), pal.color(QPalette::Window).rgb());
+    EXPECT_EQ(menu.pixel(menu.width() - 3, y), pal.color(QPalette::Window).rgb());
 }
 
 TEST_F(TrayIconTest, WithoutLanguageModuleTextsAreEmpty) {

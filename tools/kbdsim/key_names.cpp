@@ -14,6 +14,7 @@ struct NamedRange {
 };
 
 // USB HID keyboard usages, then the codes the keyboard uses for its function-key row.
+// clang-format off
 const NamedRange kRanges[] = {
     {0x04, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
             "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
@@ -33,6 +34,7 @@ const NamedRange kRanges[] = {
     {0xE0, {"Left Ctrl", "Left Shift", "Left Alt", "Left GUI", "Right Ctrl", "Right Shift",
             "Right Alt", "Right GUI"}},
 };
+// clang-format on
 
 }  // namespace
 

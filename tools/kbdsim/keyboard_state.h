@@ -28,8 +28,8 @@ struct StoredMacro {
     int profile = 0;
     int slot = 0;  // 1..100
     int repeat = 0;
-    std::string name;  // the name field up to its first NUL, as bytes
-    int statedPairs = 0;  // what the report says; more than 50 when pairs were cut
+    std::string name;              // the name field up to its first NUL, as bytes
+    int statedPairs = 0;           // what the report says; more than 50 when pairs were cut
     std::vector<MacroPair> pairs;  // the pairs the report carried
 };
 
@@ -47,8 +47,8 @@ struct KeyboardState {
 
 enum class ReportVerdict {
     Applied,
-    UnknownId,   // a report the keyboard does not know: accepted, nothing changes
-    Malformed,   // a known id with the wrong length or a field out of range: nothing changes
+    UnknownId,  // a report the keyboard does not know: accepted, nothing changes
+    Malformed,  // a known id with the wrong length or a field out of range: nothing changes
 };
 
 ReportVerdict ApplyReport(KeyboardState& state, std::span<const uint8_t> report);

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     if (std::strcmp(argv[1], "serve") == 0) return Serve(argc, argv);
-    static const char* const kCommands[] = {"event", "unplug",     "plug",  "busy",
+    static const char* const kCommands[] = {"event",  "unplug",     "plug",  "busy",
                                             "refuse", "fail-reads", "state", "quit"};
     for (const char* c : kCommands)
         if (std::strcmp(argv[1], c) == 0) return Command(argc, argv);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/kbdsim/device_matrix.h"
+#include "settings/device_key_matrix.h"
 #include "tools/kbdsim/key_names.h"
 
 namespace orvel::kbdsim {
@@ -20,7 +20,9 @@ std::string Hex(uint8_t v) {
     return text;
 }
 
-bool IsMediaCode(uint8_t code) { return code >= 0x68 && code <= 0x7F; }
+bool IsMediaCode(uint8_t code) {
+    return code >= 0x68 && code <= 0x7F;
+}
 
 }  // namespace
 
@@ -31,46 +33,46 @@ std::string CodeName(uint8_t code) {
 KeyFunctionDescription DescribeKeyFunction(const KeyFunctionBytes& b) {
     KeyFunctionDescription d;
     switch (b[0]) {
-    case kTypeFactory:
-        d.kind = "factory";
-        d.text = "factory function";
-        return d;
-    case kTypeKeys: {
-        for (int i = 1; i < 5; ++i)
-            if (b[i]) d.codes.push_back(b[i]);
-        if (d.codes.empty()) {
-            d.kind = "combination";
-            d.text = "empty combination";
-        } else if (d.codes.size() == 1) {
-            d.kind = "key";
-            d.text = "key " + CodeName(d.codes[0]);
-        } else {
-            d.kind = "combination";
-            d.text = "combination ";
-            for (std::size_t i = 0; i < d.codes.size(); ++i)
-                d.text += (i ? " + " : "") + CodeName(d.codes[i]);
+        case kTypeFactory:
+            d.kind = "factory";
+            d.text = "factory function";
+            return d;
+        case kTypeKeys: {
+            for (int i = 1; i < 5; ++i)
+                if (b[i]) d.codes.push_back(b[i]);
+            if (d.codes.empty()) {
+                d.kind = "combination";
+                d.text = "empty combination";
+            } else if (d.codes.size() == 1) {
+                d.kind = "key";
+                d.text = "key " + CodeName(d.codes[0]);
+            } else {
+                d.kind = "combination";
+                d.text = "combination ";
+                for (std::size_t i = 0; i < d.codes.size(); ++i)
+                    d.text += (i ? " + " : "") + CodeName(d.codes[i]);
+            }
+            return d;
         }
-        return d;
-    }
-    case kTypeMacro:
-        d.kind = "macro";
-        d.slot = b[2];
-        d.text = "macro slot " + std::to_string(b[2]);
-        if (b[1]) d.text += " (flags " + Hex(b[1]) + ")";
-        return d;
-    case kTypeMedia:
-        d.kind = "media";
-        d.codes.push_back(b[1]);
-        d.text = "media code " + Hex(b[1]);
-        return d;
-    default:
-        d.kind = "other";
-        d.text = "function type " + std::to_string(b[0]) + " (" + Hex(b[0]) + ")";
-        if (b[1] || b[2] || b[3] || b[4]) {
-            d.text += ", bytes";
-            for (int i = 1; i < 5; ++i) d.text += " " + Hex(b[i]);
-        }
-        return d;
+        case kTypeMacro:
+            d.kind = "macro";
+            d.slot = b[2];
+            d.text = "macro slot " + std::to_string(b[2]);
+            if (b[1]) d.text += " (flags " + Hex(b[1]) + ")";
+            return d;
+        case kTypeMedia:
+            d.kind = "media";
+            d.codes.push_back(b[1]);
+            d.text = "media code " + Hex(b[1]);
+            return d;
+        default:
+            d.kind = "other";
+            d.text = "function type " + std::to_string(b[0]) + " (" + Hex(b[0]) + ")";
+            if (b[1] || b[2] || b[3] || b[4]) {
+                d.text += ", bytes";
+                for (int i = 1; i < 5; ++i) d.text += " " + Hex(b[i]);
+            }
+            return d;
     }
 }
 
@@ -97,7 +99,7 @@ std::vector<DecodedMacroEvent> DecodeMacroEvents(const std::vector<MacroPair>& p
 std::vector<KeyMapDifference> KeyMapDifferences(const std::array<uint8_t, kMatrixSize>& matrix) {
     std::vector<KeyMapDifference> out;
     for (int i = 0; i < kMatrixSize; ++i) {
-        if (matrix[i] != kDeviceMatrix[i]) out.push_back({i, kDeviceMatrix[i], matrix[i]});
+        if (matrix[i] != orvel::deviceMatrix[i]) out.push_back({i, orvel::deviceMatrix[i], matrix[i]});
     }
     return out;
 }

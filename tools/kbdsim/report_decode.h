@@ -12,8 +12,8 @@
 namespace orvel::kbdsim {
 
 struct KeyFunctionDescription {
-    std::string kind;  // "key", "combination", "media", "macro", "factory", "other"
-    std::string text;  // in words
+    std::string kind;            // "key", "combination", "media", "macro", "factory", "other"
+    std::string text;            // in words
     std::vector<uint8_t> codes;  // key codes for "key" and "combination"
     std::optional<int> slot;     // for "macro"
 };

@@ -25,7 +25,7 @@ struct ControlResult {
 };
 
 class SimKeyboard {
-public:
+  public:
     // Where the keyboard's notices go: an event, or its arrival / removal.
     struct Notices {
         std::function<void(uint16_t code, uint16_t value)> event;
@@ -45,7 +45,7 @@ public:
     std::optional<std::vector<uint8_t>> Get(std::span<const uint8_t> request);
     ControlResult Control(const std::vector<std::string>& args);
 
-private:
+  private:
     ControlResult Event(const std::vector<std::string>& args);
     ControlResult SetPlugged(bool plugged);
     ControlResult Count(const std::vector<std::string>& args, long& counter, bool allowForever);

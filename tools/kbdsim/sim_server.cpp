@@ -30,7 +30,9 @@ struct Client {
     bool watching = false;
 };
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
@@ -147,46 +149,46 @@ bool SimServer::Impl::Serve(Client& client, bool& quit) {
     const std::span<const uint8_t> body(packet->data() + 1, packet->size() - 1);
     std::vector<uint8_t> reply{kind};
     switch (kind) {
-    case simwire::kOpen:
-        reply.push_back(keyboard.plugged() ? 1 : 0);
-        break;
-    case simwire::kSet:
-        reply.push_back(keyboard.Set(body) ? 1 : 0);
-        break;
-    case simwire::kGet:
-        if (auto answer = keyboard.Get(body)) {
-            reply.push_back(1);
-            reply.insert(reply.end(), answer->begin(), answer->end());
-        } else {
-            reply.push_back(0);
-        }
-        break;
-    case simwire::kWatch:
-        client.watching = true;
-        reply = {simwire::kPresence, uint8_t(keyboard.plugged() ? 1 : 0)};
-        break;
-    case simwire::kControl: {
-        std::vector<std::string> args;
-        std::string current;
-        for (uint8_t c : body) {
-            if (c == 0) {
-                args.push_back(current);
-                current.clear();
+        case simwire::kOpen:
+            reply.push_back(keyboard.plugged() ? 1 : 0);
+            break;
+        case simwire::kSet:
+            reply.push_back(keyboard.Set(body) ? 1 : 0);
+            break;
+        case simwire::kGet:
+            if (auto answer = keyboard.Get(body)) {
+                reply.push_back(1);
+                reply.insert(reply.end(), answer->begin(), answer->end());
             } else {
-                current += char(c);
+                reply.push_back(0);
             }
+            break;
+        case simwire::kWatch:
+            client.watching = true;
+            reply = {simwire::kPresence, uint8_t(keyboard.plugged() ? 1 : 0)};
+            break;
+        case simwire::kControl: {
+            std::vector<std::string> args;
+            std::string current;
+            for (uint8_t c : body) {
+                if (c == 0) {
+                    args.push_back(current);
+                    current.clear();
+                } else {
+                    current += char(c);
+                }
+            }
+            if (!current.empty() || body.empty()) args.push_back(current);
+            auto result = keyboard.Control(args);
+            reply.push_back(uint8_t(result.status));
+            reply.insert(reply.end(), result.text.begin(),
+                         result.text.begin() +
+                             std::min(result.text.size(), simwire::kMaxPacket - reply.size()));
+            quit = result.quit;
+            break;
         }
-        if (!current.empty() || body.empty()) args.push_back(current);
-        auto result = keyboard.Control(args);
-        reply.push_back(uint8_t(result.status));
-        reply.insert(reply.end(), result.text.begin(),
-                     result.text.begin() +
-                         std::min(result.text.size(), simwire::kMaxPacket - reply.size()));
-        quit = result.quit;
-        break;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
     return simwire::Send(client.fd, reply);
 }
@@ -214,7 +216,9 @@ std::unique_ptr<SimServer> SimServer::Start(const std::filesystem::path& logFile
 SimServer::SimServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SimServer::~SimServer() = default;
 
-const std::filesystem::path& SimServer::socketPath() const { return impl_->socketPath; }
+const std::filesystem::path& SimServer::socketPath() const {
+    return impl_->socketPath;
+}
 
 void SimServer::Run() {
     auto& s = *impl_;

@@ -11,7 +11,7 @@
 namespace orvel::kbdsim {
 
 class SimServer {
-public:
+  public:
     // Takes the simulator's place in the runtime folder (one simulator per folder) and opens
     // the log for appending (no log when `logFile` is empty). nullptr and `error` on failure.
     static std::unique_ptr<SimServer> Start(const std::filesystem::path& logFile,
@@ -24,7 +24,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit SimServer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

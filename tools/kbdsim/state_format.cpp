@@ -1,8 +1,7 @@
 #include "tools/kbdsim/state_format.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "tools/kbdsim/report_decode.h"
 
@@ -51,8 +50,8 @@ void ProfileText(std::string& out, const KeyboardState& state, int p) {
         auto diffs = KeyMapDifferences(*profile.matrix);
         out += diffs.empty() ? "  key map: factory\n" : "  key map:\n";
         for (const auto& d : diffs)
-            out += "    " + CodeName(d.factoryCode) + " -> " + CodeName(d.code) +
-                   " (position " + std::to_string(d.matrixPosition) + ")\n";
+            out += "    " + CodeName(d.factoryCode) + " -> " + CodeName(d.code) + " (position " +
+                   std::to_string(d.matrixPosition) + ")\n";
     }
     if (!profile.keys) {
         out += "  key functions: not received\n";
@@ -111,7 +110,9 @@ std::string FormatStateJson(const KeyboardState& state, bool plugged) {
             for (int j = 0; j < kProgrammableKeys; ++j) {
                 const auto& bytes = (*profile.keys)[j];
                 auto d = DescribeKeyFunction(bytes);
-                json jk{{"key", j}, {"kind", d.kind}, {"text", d.text},
+                json jk{{"key", j},
+                        {"kind", d.kind},
+                        {"text", d.text},
                         {"bytes", std::vector<int>(bytes.begin(), bytes.end())}};
                 if (!d.codes.empty()) jk["codes"] = d.codes;
                 if (d.slot) jk["slot"] = *d.slot;

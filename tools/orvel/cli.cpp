@@ -49,10 +49,10 @@ constexpr const char* kFromJsonHelp =
     "fields given are needed: a key not listed keeps its factory function, and so does\n"
     "everything else. Keys are given by name (any case), \"#<code>\" or a number.\n"
     "Functions: factory; combination {\"sends\": [up to 4 keys]}; single key\n"
-    "{\"sends\": key}; media {\"media\": name}; macro {\"name\", \"repeat\", \"index\",\n"
-    "\"events\": [\"<key> pressed|released <delay ms>\"]}; other {\"functionKind\",\n"
-    "\"functionGroup\"}. An invalid file is reported with the field at fault, exit\n"
-    "status 2, and OUT.gkp is not written.\n";
+    "{\"sends\": key}; media {\"media\": name}; macro {\"name\", \"repeat\" (1..255),\n"
+    "\"index\", \"events\": [\"<key> pressed|released <delay ms>\"]}; other\n"
+    "{\"functionKind\", \"functionGroup\"}. An invalid file is reported with the field at\n"
+    "fault, exit status 2, and OUT.gkp is not written.\n";
 
 constexpr const char* kMacrosHelp =
     "usage: orvel macros list [sequence.dat]\n"

@@ -1,7 +1,10 @@
 #include "tools/orvel/key_names.h"
 
 #include <array>
+#include <set>
 
+#include "settings/key_tables.h"
+#include "settings/language_strings.h"
 #include "settings/record_defaults.h"
 
 namespace orvel::tool {
@@ -34,30 +37,34 @@ struct NamedCode {
     const char* name;
 };
 
-constexpr NamedCode kNamedCodes[] = {
-    {0x28, "Enter"},       {0x29, "Esc"},         {0x2A, "BackSpace"},
-    {0x2B, "Tab"},         {0x2C, "Space"},       {0x2D, "-"},
-    {0x2E, "="},           {0x2F, "["},           {0x30, "]"},
-    {0x31, "\\"},          {0x33, ";"},           {0x34, "'"},
-    {0x35, "`"},           {0x36, ","},           {0x37, "."},
-    {0x38, "/"},           {0x39, "Caps Lock"},   {0x46, "Print Screen"},
-    {0x47, "Scroll Lock"}, {0x48, "Break"},       {0x49, "Insert"},
-    {0x4A, "Home"},        {0x4B, "Page Up"},     {0x4C, "Delete"},
-    {0x4D, "End"},         {0x4E, "Page Down"},   {0x4F, "Right Arrow"},
-    {0x50, "Left Arrow"},  {0x51, "Down Arrow"},  {0x52, "Up Arrow"},
-    {0x53, "Num Lock"},    {0x54, "Num_/"},       {0x55, "Num_*"},
-    {0x56, "Num_-"},       {0x57, "Num_+"},       {0x58, "Num_Enter"},
-    {0x62, "Num_0"},       {0x63, "Num_."},       {0x64, "Non-US \\"},
-    {0x65, "APP"},         {0x82, "Sleep"},       {0x88, "Kana/Roma"},
-    {0xB7, "L Button"},    {0xB8, "R Button"},    {0xB9, "M Button"},
-    {0xBA, "Button 5"},    {0xBB, "Button 4"},    {0xC0, "Scroll Up"},
-    {0xC1, "Scroll Down"}, {0xDC, "Fn"},          {0xE0, "Left Ctrl"},
-    {0xE1, "Left Shift"},  {0xE2, "Left Alt"},    {0xE3, "Left Win"},
-    {0xE4, "Right Ctrl"},  {0xE5, "Right Shift"}, {0xE6, "Right Alt"},
-    {0xE7, "Right Win"},   {0xF1, "Special 1"},   {0xF2, "Special 2"},
-    {0xF3, "Special 3"},   {0xF4, "Special 5"},   {0xF5, "Special 4"},
-    {0xF8, "Special 6"},   {0xF9, "Special 7"},
+// What the key tables do not name, or name in a way a file format cannot use: the characters
+// of the US layout, each modifier with its side (the tables drop it, and a name must give one
+// code back), the extra key of 102-key keyboards apart from the backslash key, and the codes
+// the programs name through language strings.
+constexpr NamedCode kOwnNames[] = {
+    {0x2D, "-"},         {0x2E, "="},          {0x2F, "["},           {0x30, "]"},
+    {0x31, "\\"},        {0x33, ";"},          {0x34, "'"},           {0x35, "`"},
+    {0x36, ","},         {0x37, "."},          {0x38, "/"},           {0x64, "Non-US \\"},
+    {0xDC, "Fn"},        {0xE0, "Left Ctrl"},  {0xE1, "Left Shift"},  {0xE2, "Left Alt"},
+    {0xE3, "Left Win"},  {0xE4, "Right Ctrl"}, {0xE5, "Right Shift"}, {0xE6, "Right Alt"},
+    {0xE7, "Right Win"}, {0xF1, "Special 1"},  {0xF2, "Special 2"},   {0xF3, "Special 3"},
+    {0xF4, "Special 5"}, {0xF5, "Special 4"},  {0xF8, "Special 6"},   {0xF9, "Special 7"},
 };
+
+// A layout that knows no key: the key tables then give only the names that do not depend on
+// the user's layout (function, editing, keypad, mouse and system keys).
+class NoLayout final : public KeyboardLayout {
+  public:
+    uint32_t ScanCodeOf(uint32_t) const override { return 0; }
+    uint32_t VirtualKeyOf(uint32_t) const override { return 0; }
+    std::u16string TypedText(uint32_t) const override { return {}; }
+};
+
+// The key tables' name of a code where it does not depend on the layout or the language.
+std::string FixedTableName(uint8_t code) {
+    std::u16string name = KeyCodeName(code, NoLayout(), NoLanguageStrings());
+    return {name.begin(), name.end()};  // the tables' fixed names are ASCII
+}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -67,16 +74,21 @@ char Lower(char c) {
 const std::array<std::string, 256>& NameTable() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
-        for (int c = 0x04; c <= 0x1D; ++c) t[c] = std::string(1, char('A' + c - 0x04));
-        for (int c = 0x1E; c <= 0x26; ++c) t[c] = std::string(1, char('1' + c - 0x1E));
-        t[0x27] = "0";
-        for (int i = 0; i < 12; ++i) {
-            t[0x3A + i] = "F" + std::to_string(i + 1);
-            t[0xD0 + i] = "Device F" + std::to_string(i + 1);
-        }
-        for (int i = 0; i < 9; ++i) t[0x59 + i] = "Num_" + std::to_string(i + 1);
-        for (const auto& n : kNamedCodes) t[n.code] = n.name;
-        for (const auto& m : kMedia) t[m.deviceCode] = m.name;
+        std::set<std::string> used;  // in lower case: names are read without regard to case
+        auto give = [&](int code, const std::string& name) {
+            std::string folded = name;
+            for (char& ch : folded) ch = Lower(ch);
+            if (t[code].empty() && !name.empty() && used.insert(folded).second) t[code] = name;
+        };
+        for (int c = 0x04; c <= 0x1D; ++c) give(c, std::string(1, char('A' + c - 0x04)));
+        for (int c = 0x1E; c <= 0x26; ++c) give(c, std::string(1, char('1' + c - 0x1E)));
+        give(0x27, "0");
+        for (const auto& n : kOwnNames) give(n.code, n.name);
+        for (const auto& m : kMedia) give(m.deviceCode, m.name);
+        for (int i = 0; i < 12; ++i) give(0xD0 + i, "Device F" + std::to_string(i + 1));
+        // The rest from the key tables; a name already taken (the tables call a second code
+        // "]" and another "Caps Lock") leaves that code to be written as a number.
+        for (int c = 0; c < 256; ++c) give(c, FixedTableName(uint8_t(c)));
         return t;
     }();
     return table;
@@ -107,29 +119,12 @@ std::optional<uint8_t> KeyCodeFromJsonName(std::string_view name) {
 }
 
 std::string KeyCaption(uint8_t code) {
-    switch (code) {
-        case 0xE0:
-        case 0xE4:
-            return "Ctrl";
-        case 0xE1:
-        case 0xE5:
-            return "Shift";
-        case 0xE2:
-        case 0xE6:
-            return "Alt";
-        case 0xE3:
-        case 0xE7:
-            return "Win";
-        case 0x64:
-            return "\\";
-        case 0xDD:
-            return "]";
-        default:
-            break;
-    }
     // Device codes of the function-key row and the media codes have no caption of their own.
     if ((code >= 0xD0 && code <= 0xDB) || (code >= 0x66 && code <= 0x81)) return {};
-    return NameTable()[code];
+    // The programs' caption where the tables give one without the layout (modifiers without
+    // their side), else the US character or the English name.
+    std::string name = FixedTableName(code);
+    return name.empty() ? NameTable()[code] : name;
 }
 
 std::string PositionName(int position) {

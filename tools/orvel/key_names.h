@@ -2,7 +2,8 @@
 // Fixed names for key codes, ordinary key positions and media functions in the tool's JSON.
 // They are the US layout's names and do not follow the user's layout, so a file reads the
 // same on every machine; every name is unique (modifiers carry their side), and a code
-// without a name is written as a number.
+// without a name is written as a number. Names that never depend on the layout are the key
+// tables' own; the tool adds the US characters, the sides and what the tables leave unnamed.
 
 #include <cstdint>
 #include <optional>

@@ -32,6 +32,8 @@ std::string Text(const Utf16Text<N>& field) {
     return ToUtf8(field.str());
 }
 
+constexpr int kMinMacroRepeat = 1, kMaxMacroRepeat = 255;
+
 enum class Function { kFactory, kCombination, kSingleKey, kMedia, kMacro, kOther };
 
 constexpr std::pair<Function, const char*> kFunctionNames[] = {
@@ -65,6 +67,12 @@ Json CodeJson(uint16_t code) {
         if (auto name = KeyCodeJsonName(uint8_t(code))) return *name;
     }
     return code;
+}
+
+// The keyboard gets one byte of a key code field; a high byte a file may hold travels in
+// "extra", so that a hand-written code is checked against what can be sent.
+Json SentCodeJson(uint16_t code) {
+    return CodeJson(uint8_t(code));
 }
 
 std::string ActionText(uint8_t action) {
@@ -153,7 +161,7 @@ std::u16string ReadCombination(const Json& v, const std::string& path, KeyEntry&
         std::string sp = Join(path, "sends");
         const Json& keys = ExpectArray(v["sends"], sp, 4);
         for (n = 0; n < keys.size(); ++n) {
-            e.setKeyCode(int(n), ReadCode(keys[n], Index(sp, n), 0xFFFF));
+            e.setKeyCode(int(n), ReadCode(keys[n], Index(sp, n)));
         }
     }
     e.lastKeyIndex = uint16_t(n ? n - 1 : 0);
@@ -165,7 +173,7 @@ std::u16string ReadSingleKey(const Json& v, const std::string& path, KeyEntry& e
     e.functionKind = kKindKeys;
     e.functionGroup = kGroupSingleKey;
     if (!v.contains("sends")) Fail(Join(path, "sends"), "missing");
-    e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"), 0xFFFF);
+    e.keyCode1 = ReadCode(v["sends"], Join(path, "sends"));
     return JoinedCaption(e, 1);
 }
 
@@ -197,7 +205,7 @@ void ReadMacro(const Json& v, const std::string& path, KeyEntry& e) {
     e.macroIndex = -1;
     e.macroRepeat = 1;
     if (v.contains("name")) ReadText(v["name"], Join(path, "name"), e.displayName);
-    ReadOptional(v, path, "repeat", e.macroRepeat);
+    ReadOptional(v, path, "repeat", e.macroRepeat, kMinMacroRepeat, kMaxMacroRepeat);
     ReadOptional(v, path, "index", e.macroIndex);
     ReadOptional(v, path, "flags", e.macroFlags);
     if (v.contains("events")) {
@@ -382,12 +390,12 @@ Json KeyEntryToJson(const KeyEntry& e, int k) {
         case Function::kCombination: {
             Json sends = Json::array();
             int last = std::min<int>(e.lastKeyIndex, 3);
-            for (int i = 0; i <= last; ++i) sends.push_back(CodeJson(e.keyCode(i)));
+            for (int i = 0; i <= last; ++i) sends.push_back(SentCodeJson(e.keyCode(i)));
             j["sends"] = sends;
             break;
         }
         case Function::kSingleKey:
-            j["sends"] = CodeJson(e.keyCode1);
+            j["sends"] = SentCodeJson(e.keyCode1);
             break;
         case Function::kMedia: {
             const MediaFunction* m = MediaByIdentifier(e.functionKind);
@@ -396,7 +404,10 @@ Json KeyEntryToJson(const KeyEntry& e, int k) {
         }
         case Function::kMacro: {
             j["name"] = Text(e.displayName);
-            j["repeat"] = e.macroRepeat;
+            // A count the keyboard cannot play (it gets the low byte) is not offered as a
+            // readable field: it travels in "extra", so that a hand-written file is checked.
+            if (e.macroRepeat >= kMinMacroRepeat && e.macroRepeat <= kMaxMacroRepeat)
+                j["repeat"] = e.macroRepeat;
             j["index"] = e.macroIndex;
             if (e.macroFlags) j["flags"] = e.macroFlags;
             Json events = Json::array();

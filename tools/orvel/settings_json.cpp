@@ -42,7 +42,7 @@ std::string KeySummary(const KeyEntry& e, int k) {
         s += " kind " + j["functionKind"].dump() + " group " + j["functionGroup"].dump();
     }
     if (j.contains("name")) {
-        s += " " + j["name"].dump() + " x" + j["repeat"].dump() + ", " +
+        s += " " + j["name"].dump() + " x" + std::to_string(e.macroRepeat) + ", " +
              std::to_string(j["events"].size()) + " events";
     } else {
         s += ", caption " + j["displayName"].dump();

@@ -1,5 +1,7 @@
 #pragma once
-// Where the keyboard keeps each ordinary key: the code at every position of its key matrix,
+// Where the keyboard keeps each ordinary key: the code at every position of its key matrix
+// (a key map report is this image with some codes replaced; the agent and the simulated
+// keyboard share it),
 // and the order of the 104 keys in a profile's keyMap.
 
 #include <array>

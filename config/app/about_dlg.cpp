@@ -1,0 +1,60 @@
+#include "config/app/about_dlg.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "config/app/qt_text.h"
+#include "platform/program_folder.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+// The box is laid out in dialog units of the classic 8-point dialog font.
+QRect Units(int x, int y, int w, int h) {
+    auto px = [](int u) { return u * 3 / 2; };
+    auto py = [](int u) { return u * 13 / 8; };
+    return QRect(px(x), py(y), px(w), py(h));
+}
+
+}  // namespace
+
+QUrl ProjectPageUrl() {
+    return QUrl::fromLocalFile(QString::fromStdString((ProgramFolder() / "README.md").string()));
+}
+
+CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(ToQString(strings.LoadString(str::kAboutTitle)));
+    setFixedSize(Units(0, 0, 240, 76).size());
+
+    // The product's icon in the space left of the texts.
+    auto* icon = new QLabel(this);
+    icon->setGeometry(Units(12, 12, 21, 20));
+    QString iconPath = QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string());
+    icon->setPixmap(QPixmap(iconPath).scaled(icon->size(), Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
+
+    auto* name = new QLabel(QStringLiteral("Orvel"), this);
+    name->setGeometry(Units(44, 12, 130, 10));
+    auto* text = new QLabel(ToQString(strings.LoadString(str::kAboutText)), this);
+    text->setObjectName(QStringLiteral("aboutText"));
+    text->setWordWrap(true);
+    text->setGeometry(Units(44, 26, 130, 22));
+
+    link_ = new QLabel(this);
+    link_->setText(QStringLiteral("<a href=\"%1\">Orvel</a>").arg(ProjectPageUrl().toString()));
+    link_->setGeometry(Units(44, 49, 64, 10));
+    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link_->setOpenExternalLinks(false);
+    connect(link_, &QLabel::linkActivated, this,
+            [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(Units(180, 17, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace orvel

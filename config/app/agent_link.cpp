@@ -1,0 +1,25 @@
+#include "config/app/agent_link.h"
+
+#include "platform/endpoint.h"
+#include "platform/window_messages.h"
+#include "settings/settings_file.h"
+
+namespace orvel {
+
+bool EndpointAgent::PostApplySettings(uint32_t argument) {
+    return PostMessageTo(kAgentWindowTitle, WM_APPLY_SETTINGS, argument, 0);
+}
+
+bool EndpointAgent::IsRunning() const {
+    return FindWindowByTitle(kAgentWindowTitle).has_value();
+}
+
+void ProgramSettingsFile::Read(SettingsRecord& record) {
+    ReadSettingsFile(record, strings_);
+}
+
+void ProgramSettingsFile::Write(const SettingsRecord& record) {
+    WriteSettingsFile(record);  // a failed save is not reported: the next apply writes again
+}
+
+}  // namespace orvel

@@ -1,0 +1,283 @@
+#include "config/app/config_dlg.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include "config/app/about_dlg.h"
+#include "config/app/main_dlg.h"
+#include "config/app/qt_text.h"
+#include "platform/debug_output.h"
+#include "platform/program_folder.h"
+#include "platform/window_messages.h"
+#include "settings/shared_channel.h"
+#include "skin/qt/ex_menu.h"
+#include "skin/qt/menu_frame.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kNoCaption = 0;
+constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
+                                                 str::kProfile4, str::kProfile5};
+// While busy, how often the agent's presence is checked: a dead agent never answers.
+constexpr int kAgentWatchMs = 1000;
+constexpr int kMenuItemWidth = 100;
+
+bool IsSwallowedKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+}  // namespace
+
+CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder)
+    : SkinnedWidget<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services) {
+    session_ = std::make_unique<ConfigSession>(ConfigPorts{services_.shared, services_.agent,
+                                                           services_.file, services_.macros, *this,
+                                                           *this, services_.strings});
+    if (!services_.chooser) {
+        ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
+        services_.chooser = ownChooser_.get();
+    }
+    setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
+    setWindowIcon(
+        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+    BuildControls(skinFolder);
+    // Esc, Enter and Space never reach a control of this window, nor close it.
+    qApp->installEventFilter(this);
+    agentWatch_.setInterval(kAgentWatchMs);
+    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgentWhileBusy(); });
+}
+
+CConfigDlg::~CConfigDlg() {
+    qApp->removeEventFilter(this);
+}
+
+void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
+    SkinBuilder skin(this, skinFolder, kSkinConfig);
+    auto add = [&](int key, int caption, std::function<void()> action) {
+        CBitmapBtn* b =
+            caption == kNoCaption
+                ? skin.AddButton(key)
+                : skin.AddButton(key, services_.strings.LoadString(caption), kConfigCaptionSize);
+        // While busy the mouse is held by the window, so no click arrives; this guard keeps
+        // it so for clicks that come some other way.
+        connect(b, &QAbstractButton::clicked, this, [this, action] {
+            if (!session_->busy()) action();
+        });
+        buttons_[key] = b;
+    };
+    add(kKeyMinimise, kNoCaption, [this] { showMinimized(); });
+    add(kKeyClose, kNoCaption, [this] { session_->Cancel(); });
+    add(kKeyMenu, kNoCaption, [this] { ShowMenu(); });
+    add(kKeyOk, str::kOk, [this] { session_->Ok(); });
+    add(kKeyCancel, str::kCancel, [this] { session_->Cancel(); });
+    add(kKeyApply, str::kApply, [this] { session_->ApplySettings(0); });
+    add(kKeyRestore, str::kRestoreDefaults, [this] { session_->RestoreAllDefaults(); });
+    add(kKeyReset, str::kResetProfile, [this] { session_->ResetCurrentProfile(); });
+    for (int p = 0; p < kProfileCount; ++p) {
+        add(kKeyProfile1 + p, kProfileCaptions[p], [this, p] { session_->SelectProfile(p); });
+    }
+    add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
+
+    // The hidden edit field and the button that reveals it; its text is not used. Until the
+    // button is pressed the field is neither seen nor reachable, so it is made only then: a
+    // line edit is the dearest control to create, and start-up would wait for it.
+    editRect_ = skin.Rect(kKeyEdit);
+    add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
+    static_ = skin.AddStatic(kKeyStatic, services_.strings.LoadString(str::kProfile5));
+
+    mainPage_ = new CMainDlg(*session_, skinFolder, this);
+    skin.Place(mainPage_, kKeyMainPage);
+    mainPage_->show();
+
+    SetFace(WithoutMaskImage(skin.Finish()));
+}
+
+void CConfigDlg::RevealEdit() {
+    if (!edit_) {
+        edit_ = new CBmpEdit(this);
+        edit_->setGeometry(editRect_);
+        edit_->setObjectName(QString::number(kEditControlId));
+        edit_->setMaxLength(kEditTextLimit);
+    }
+    CBitmapBtn* b = buttons_[kKeyShowEdit];
+    edit_->setEnabled(true);
+    edit_->show();
+    b->hide();
+    b->setEnabled(false);
+    edit_->setFocus();
+}
+
+CBitmapBtn* CConfigDlg::button(int skinKey) const {
+    return skinKey >= 0 && skinKey < int(buttons_.size()) ? buttons_[skinKey] : nullptr;
+}
+
+void CConfigDlg::Start() {
+    session_->Start();
+}
+
+void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
+    confirmer_ = std::move(confirmer);
+}
+
+void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
+    session_->OnMessage(message);
+}
+
+// --- what the session shows ---
+
+void CConfigDlg::SetBusy(bool busy) {
+    DebugOutput(busy ? "config: busy\n" : "config: idle\n");
+    CBitmapBtn* ok = buttons_[kKeyOk];
+    ok->setEnabled(!busy);
+    ok->update();
+    if (busy) {
+        // Clicks now reach only this window, which moves it; the buttons do not react.
+        grabMouse(Qt::WaitCursor);
+        agentWatch_.start();
+    } else {
+        agentWatch_.stop();
+        releaseMouse();
+    }
+}
+
+void CConfigDlg::ShowCurrentProfile(int checkedButton) {
+    DebugPrintf("config: profile %d shown\n", checkedButton + 1);
+    for (int p = 0; p < kProfileCount; ++p) {
+        buttons_[kKeyProfile1 + p]->SetChecked(p == checkedButton);
+    }
+}
+
+void CConfigDlg::RefreshMainPage() {
+    mainPage_->RefreshMainPage();
+}
+void CConfigDlg::RefreshProgrammableKey(int key) {
+    mainPage_->RefreshProgrammableKey(key);
+}
+void CConfigDlg::RefreshOrdinaryKey(int position) {
+    mainPage_->RefreshOrdinaryKey(position);
+}
+
+void CConfigDlg::Close() {
+    // Posted, as the window's own WM_CLOSE would be: the current handler finishes first.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CConfigDlg::Raise() {
+    DebugOutput("config: raised\n");
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+// --- dialogs ---
+
+bool CConfigDlg::Confirm(int captionString, int textString) {
+    if (confirmer_) return confirmer_(captionString, textString);
+    QMessageBox box(QMessageBox::Warning, ToQString(services_.strings.LoadString(captionString)),
+                    ToQString(services_.strings.LoadString(textString)),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void CConfigDlg::ShowMapViewError() {
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromUtf16(kMapViewFailedText),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool CConfigDlg::EditProgrammableKey(KeyEntry& entry, int key) {
+    return services_.children.EditProgrammableKey(this, entry, key);
+}
+
+bool CConfigDlg::EditOrdinaryKey(uint8_t& code, int position) {
+    return services_.children.EditOrdinaryKey(this, code, position);
+}
+
+bool CConfigDlg::RunMacroManager() {
+    return services_.children.RunMacroManager(this);
+}
+void CConfigDlg::CloseChildDialogs() {
+    services_.children.CloseChildDialogs();
+}
+
+// --- the menu ---
+
+void CConfigDlg::ShowMenu() {
+    CBitmapBtn* anchor = buttons_[kKeyMenu];
+    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    CExMenu menu(this);
+    menu.SetItemWidth(kMenuItemWidth);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuImport)), kMenuImportCommand);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuExport)), kMenuExportCommand);
+    menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuAbout)), kMenuAboutCommand);
+    int command = menu.Choose(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    anchor->ClearHover();
+    RunMenuCommand(command);
+}
+
+void CConfigDlg::RunMenuCommand(int command) {
+    switch (command) {
+        case kMenuImportCommand:
+            Import();
+            break;
+        case kMenuExportCommand:
+            Export();
+            break;
+        case kMenuAboutCommand: {
+            CAboutDlg about(services_.strings, this);
+            about.exec();
+            break;
+        }
+        default:
+            break;  // the menu's other commands do nothing
+    }
+}
+
+void CConfigDlg::Import() {
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kImport)) {
+        // An unreadable file changes nothing and is not reported to the user.
+        bool done = session_->ImportProfile(*path);
+        DebugPrintf("config: import %s %s\n", path->c_str(), done ? "done" : "failed");
+    }
+}
+
+void CConfigDlg::Export() {
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport)) {
+        bool done = session_->ExportProfile(*path);  // a failed export is not reported
+        DebugPrintf("config: export %s %s\n", path->c_str(), done ? "done" : "failed");
+    }
+}
+
+// --- painting and input ---
+
+void CConfigDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The surface (and, while busy, the whole window) moves the window like a title bar.
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void CConfigDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
+
+bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvel

@@ -1,0 +1,129 @@
+#pragma once
+// The configuration application's top-level window: built from its skin, it carries the
+// profile buttons, OK/Cancel/Apply, restore and reset, the menu and the main page, and shows
+// the session's state. The rules live in ConfigSession; this class draws and forwards.
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "config/app/child_windows.h"
+#include "config/app/profile_file_dialog.h"
+#include "config/core/config_session.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/bmp_static.h"
+#include "skin/qt/skin_builder.h"
+
+namespace orvel {
+
+class CMainDlg;
+
+// Menu commands of button "3".
+inline constexpr int kMenuImportCommand = 1101;
+inline constexpr int kMenuExportCommand = 1102;
+inline constexpr int kMenuAboutCommand = 1103;
+
+// Skin keys of the top-level window.
+enum ConfigSkinKey {
+    kKeyMinimise = 1,
+    kKeyClose = 2,
+    kKeyMenu = 3,
+    kKeyOk = 4,
+    kKeyCancel = 5,
+    kKeyApply = 6,
+    kKeyRestore = 7,
+    kKeyReset = 8,
+    kKeyProfile1 = 9,  // .. 13 for profile 5
+    kKeyMacroManager = 14,
+    kKeyEdit = 17,
+    kKeyShowEdit = 18,
+    kKeyStatic = 19,
+    kKeyMainPage = 20,
+};
+
+inline constexpr int kEditControlId = 4011;
+inline constexpr int kEditTextLimit = 50;
+inline constexpr double kConfigCaptionSize = 15.0;
+
+struct ConfigServices {
+    SharedBlockPort& shared;
+    AgentPort& agent;
+    SettingsFilePort& file;
+    MacroStore& macros;
+    const LanguageStrings& strings;
+    ChildWindows& children;
+    ProfileFileChooser* chooser = nullptr;  // null: Qt's file dialogs over this window
+};
+
+class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, private DialogPort {
+    Q_OBJECT
+  public:
+    CConfigDlg(const ConfigServices& services, const std::filesystem::path& skinFolder);
+    ~CConfigDlg() override;
+
+    // Fills the copies (the agent's block or the file) and shows them.
+    void Start();
+
+    ConfigSession& session() { return *session_; }
+    CMainDlg* mainPage() const { return mainPage_; }
+    CBitmapBtn* button(int skinKey) const;
+    // The edit field "17": null until button "18" has revealed it.
+    CBmpEdit* edit() const { return edit_; }
+    CBmpStatic* staticText() const { return static_; }
+
+    // Answers the warning boxes in place of the user (tests); by default a message box asks.
+    void setConfirmer(std::function<bool(int caption, int text)> confirmer);
+    // Runs a menu command as if chosen from the menu.
+    void RunMenuCommand(int command);
+
+  public slots:
+    void OnMessage(quint32 message, quint64 wParam, qint64 lParam);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // ConfigViewPort
+    void SetBusy(bool busy) override;
+    void ShowCurrentProfile(int checkedButton) override;
+    void RefreshMainPage() override;
+    void RefreshProgrammableKey(int key) override;
+    void RefreshOrdinaryKey(int position) override;
+    void Close() override;
+    void Raise() override;
+    // DialogPort
+    bool Confirm(int captionString, int textString) override;
+    void ShowMapViewError() override;
+    bool EditProgrammableKey(KeyEntry& entry, int key) override;
+    bool EditOrdinaryKey(uint8_t& code, int position) override;
+    bool RunMacroManager() override;
+    void CloseChildDialogs() override;
+
+    void BuildControls(const std::filesystem::path& skinFolder);
+    void RevealEdit();
+    void ShowMenu();
+    void Import();
+    void Export();
+
+    ConfigServices services_;
+    std::unique_ptr<ConfigSession> session_;
+    std::unique_ptr<QtProfileFileChooser> ownChooser_;
+    std::function<bool(int, int)> confirmer_;
+    std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
+    CBmpEdit* edit_ = nullptr;
+    QRect editRect_;
+    CBmpStatic* static_ = nullptr;
+    CMainDlg* mainPage_ = nullptr;
+    QTimer agentWatch_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,41 @@
+#include "config/app/profile_file_dialog.h"
+
+#include <memory>
+
+#include "platform/program_folder.h"
+
+namespace orvel {
+
+std::filesystem::path InitialProfileFileName() {
+    return ConfigFolder() / ".gkp";
+}
+
+QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode) {
+    auto* dialog = new QFileDialog(parent);
+    // Qt's own dialog: its filter ignores case (desktop dialogs may not), and it looks the
+    // same everywhere.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setNameFilter(QString::fromLatin1(kProfileFileFilter));
+    dialog->setDefaultSuffix(QString::fromLatin1(kProfileFileSuffix));
+    std::filesystem::path initial = InitialProfileFileName();
+    dialog->setDirectory(QString::fromStdString(initial.parent_path().string()));
+    dialog->selectFile(QString::fromStdString(initial.filename().string()));
+    if (mode == ProfileFileMode::kExport) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    return dialog;
+}
+
+std::optional<std::filesystem::path> QtProfileFileChooser::Choose(ProfileFileMode mode) {
+    std::unique_ptr<QFileDialog> dialog(MakeProfileFileDialog(parent_, mode));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return std::filesystem::path(dialog->selectedFiles().first().toStdString());
+}
+
+}  // namespace orvel

@@ -1,0 +1,29 @@
+#include "config/app/shared_block_link.h"
+
+namespace orvel {
+namespace {
+
+// The session shows the message itself, in its window; here it is only noted.
+struct NoteFailure final : MapViewFailureNotice {
+    bool failed = false;
+    void ShowMapViewFailed() override { failed = true; }
+};
+
+}  // namespace
+
+SharedBlockPort::OpenResult ProgramSharedBlock::Open() {
+    NoteFailure notice;
+    channel_ = OpenSharedChannel(notice);
+    if (notice.failed) return OpenResult::kViewFailed;
+    return channel_.hasView() ? OpenResult::kMapped : OpenResult::kNoAgent;
+}
+
+// A copy that could not take the lock is skipped; the next one works again.
+void ProgramSharedBlock::Read(SettingsRecord& record) {
+    ReadSharedBlock(channel_, record);
+}
+void ProgramSharedBlock::Write(const SettingsRecord& record) {
+    WriteSharedBlock(channel_, record);
+}
+
+}  // namespace orvel

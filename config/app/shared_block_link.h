@@ -1,0 +1,19 @@
+#pragma once
+// The agent's shared block, opened once at start-up.
+
+#include "config/core/config_ports.h"
+#include "settings/shared_channel.h"
+
+namespace orvel {
+
+class ProgramSharedBlock final : public SharedBlockPort {
+  public:
+    OpenResult Open() override;
+    void Read(SettingsRecord& record) override;
+    void Write(const SettingsRecord& record) override;
+
+  private:
+    SharedChannel channel_;
+};
+
+}  // namespace orvel

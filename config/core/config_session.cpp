@@ -1,0 +1,230 @@
+#include "config/core/config_session.h"
+
+#include <cstring>
+
+#include "platform/debug_output.h"
+#include "platform/window_messages.h"
+#include "settings/change_flags.h"
+#include "settings/profile_file.h"
+#include "settings/record_defaults.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kLastProfile = kProfileCount - 1;
+constexpr int kPresetProfiles = 4;  // presetIndex has entries for the first four profiles
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// Factory contents for one profile, keeping the user's name for it.
+void ResetKeepingName(tagPROFILE& profile, const LanguageStrings& strings) {
+    std::u16string name = CutAtCharacterBoundary(profile.profileName.str(), kKeptProfileNameUnits);
+    LoadProfileDefaults(profile, strings);
+    profile.profileName.assign(name);
+}
+
+}  // namespace
+
+std::u16string CutAtCharacterBoundary(std::u16string name, std::size_t maxUnits) {
+    if (name.size() <= maxUnits) return name;
+    std::size_t n = maxUnits;
+    if (n > 0 && IsHighSurrogate(name[n - 1])) --n;
+    name.resize(n);
+    return name;
+}
+
+ConfigSession::ConfigSession(const ConfigPorts& ports)
+    : ports_(ports),
+      committed_(std::make_unique<SettingsRecord>()),
+      edit_(std::make_unique<SettingsRecord>()) {
+    std::memset(committed_.get(), 0, sizeof(SettingsRecord));
+    std::memset(edit_.get(), 0, sizeof(SettingsRecord));
+}
+
+int ConfigSession::currentIndex() const {
+    int p = edit_->currentProfile;
+    return p >= 0 && p < kProfileCount ? p : 0;
+}
+
+void ConfigSession::Start() {
+    // Whether the channel is used is decided here, once: an agent that starts later is not
+    // seen until the next start.
+    switch (ports_.shared.Open()) {
+        case SharedBlockPort::OpenResult::kMapped:
+            hasView_ = true;
+            break;
+        case SharedBlockPort::OpenResult::kViewFailed:
+            ports_.dialogs.ShowMapViewError();
+            break;
+        case SharedBlockPort::OpenResult::kNoAgent:
+            break;
+    }
+    DebugOutput(hasView_ ? "config: settings from the agent's shared block\n"
+                         : "config: settings from the file\n");
+    if (hasView_) {
+        ports_.shared.Read(*committed_);
+    } else {
+        ports_.file.Read(*committed_);
+    }
+    *edit_ = *committed_;
+    LoadMacroLibrary(ports_.macros.library, ports_.macros.path);
+    ShowAll();
+}
+
+void ConfigSession::ShowAll() {
+    ports_.view.ShowCurrentProfile(currentIndex());
+    ports_.view.RefreshMainPage();
+}
+
+void ConfigSession::ApplySettings(uint32_t argument) {
+    busy_ = true;
+    ports_.view.SetBusy(true);
+    // With 1 everything was marked changed on purpose; recomputing would undo that.
+    if (argument != 1) ComputeChangeFlags(*committed_, *edit_);
+    if (hasView_) ports_.shared.Write(*edit_);
+    bool posted = ports_.agent.PostApplySettings(argument);
+    ClearChangeFlags(*edit_);
+    *committed_ = *edit_;
+    ports_.file.Write(*edit_);
+    if (!posted) EndBusy();
+}
+
+void ConfigSession::EndBusy() {
+    if (!busy_) return;
+    busy_ = false;
+    ports_.view.SetBusy(false);
+}
+
+void ConfigSession::Ok() {
+    ApplySettings(0);
+    ports_.view.Close();
+}
+
+void ConfigSession::Cancel() {
+    ports_.view.Close();
+}
+
+void ConfigSession::SelectProfile(int index) {
+    if (index < 0 || index >= kProfileCount) return;
+    // Reaches the keyboard with the next apply, as profileSwitched.
+    edit_->currentProfile = index;
+    ShowAll();
+}
+
+void ConfigSession::RestoreAllDefaults() {
+    if (!ports_.dialogs.Confirm(str::kWarningCaption, str::kConfirmRestore)) return;
+    edit_->currentProfile = 0;
+    for (tagPROFILE& profile : edit_->profiles) LoadProfileDefaults(profile, ports_.strings);
+    MarkAllChanged(*edit_);
+    ShowAll();
+    ApplySettings(1);
+}
+
+void ConfigSession::ResetCurrentProfile() {
+    if (!ports_.dialogs.Confirm(str::kWarningCaption, str::kConfirmReset)) return;
+    int current = currentIndex();
+    if (current == kLastProfile) {
+        // The last profile has no presetIndex entry to compare with: it is reset alone.
+        ResetKeepingName(edit_->profiles[current], ports_.strings);
+    } else {
+        // Profiles that share the current one's preset are reset together.
+        int preset = edit_->presetIndex[current];
+        for (int i = 0; i < kPresetProfiles; ++i) {
+            if (edit_->presetIndex[i] == preset)
+                ResetKeepingName(edit_->profiles[i], ports_.strings);
+        }
+    }
+    ComputeChangeFlags(*committed_, *edit_);
+    MarkProfileChanged(*edit_, current);
+    ShowAll();
+}
+
+void ConfigSession::OpenMacroManager() {
+    if (!ports_.dialogs.RunMacroManager()) return;
+    SyncKeyMacros(*edit_, ports_.macros.library);
+    ComputeChangeFlags(*committed_, *edit_);
+    ports_.view.RefreshMainPage();
+}
+
+bool ConfigSession::OnMessage(uint32_t message) {
+    switch (message) {
+        case WM_SETTINGS_CHANGED:
+            OnSettingsChanged();
+            return true;
+        case WM_APPLY_DONE:
+            OnApplyDone();
+            return true;
+        case WM_DEVICE_VALUE_STORED:
+            OnDeviceValueStored();
+            return true;
+        case WM_CLOSE_CHILD_DIALOGS:
+            OnCloseChildDialogs();
+            return true;
+        case WM_CLOSE:
+            ports_.view.Close();
+            return true;
+        case WM_RAISE_WINDOW:
+            ports_.view.Raise();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ConfigSession::OnSettingsChanged() {
+    // The agent's record wins: edits not yet applied are dropped.
+    if (hasView_) ports_.shared.Read(*committed_);
+    *edit_ = *committed_;
+    ShowAll();
+}
+
+void ConfigSession::OnApplyDone() {
+    EndBusy();
+}
+
+void ConfigSession::OnCloseChildDialogs() {
+    ports_.dialogs.CloseChildDialogs();
+}
+
+void ConfigSession::CheckAgentWhileBusy() {
+    if (busy_ && !ports_.agent.IsRunning()) EndBusy();
+}
+
+void ConfigSession::ClickProgrammableKey(int key) {
+    if (key < 0 || key >= kProgrammableKeyCount) return;
+    // The profile is fixed when the dialog opens: the agent may switch profiles meanwhile.
+    int p = currentIndex();
+    KeyEntry copy = edit_->profiles[p].keys[key];
+    if (!ports_.dialogs.EditProgrammableKey(copy, key)) return;
+    if (!AcceptsKeyAssignment(copy, key)) return;
+    edit_->profiles[p].keys[key] = copy;
+    SyncKeyMacros(*edit_, ports_.macros.library);
+    ComputeChangeFlags(*committed_, *edit_);
+    ports_.view.RefreshProgrammableKey(key);
+}
+
+void ConfigSession::ClickOrdinaryKey(int position) {
+    if (position < 0 || position >= kOrdinaryKeyCount) return;
+    int p = currentIndex();
+    uint8_t code = edit_->profiles[p].keyMap[position];
+    if (!ports_.dialogs.EditOrdinaryKey(code, position)) return;
+    edit_->profiles[p].keyMap[position] = code;
+    ComputeChangeFlags(*committed_, *edit_);
+    ports_.view.RefreshOrdinaryKey(position);
+}
+
+bool ConfigSession::ImportProfile(const std::filesystem::path& path) {
+    if (!orvel::ImportProfile(*edit_, ports_.macros.library, path, ports_.macros.path))
+        return false;
+    ShowAll();
+    return true;
+}
+
+bool ConfigSession::ExportProfile(const std::filesystem::path& path) const {
+    return orvel::ExportProfile(*edit_, path);
+}
+
+}  // namespace orvel

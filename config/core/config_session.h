@@ -1,0 +1,91 @@
+#pragma once
+// The configuration application's state and rules: the committed copy (what the agent or the
+// file last gave, or what was last applied) and the edit copy (what the user sees and edits),
+// applying through the agent with its busy state, the agent's notifications, the profile
+// commands and the main page's click rules. Everything runs on the window's thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "config/core/config_ports.h"
+#include "config/core/main_page_model.h"
+#include "settings/language_strings.h"
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+struct ConfigPorts {
+    SharedBlockPort& shared;
+    AgentPort& agent;
+    SettingsFilePort& file;
+    MacroStore& macros;
+    DialogPort& dialogs;
+    ConfigViewPort& view;
+    const LanguageStrings& strings;
+};
+
+// Longest profile name that reset writes back, in UTF-16 units.
+inline constexpr std::size_t kKeptProfileNameUnits = 249;
+
+class ConfigSession {
+  public:
+    explicit ConfigSession(const ConfigPorts& ports);
+
+    // Shared block if the agent runs, else the file; then the macro library and the first
+    // showing of the profile and the page.
+    void Start();
+
+    void ApplySettings(uint32_t argument);
+    void Ok();
+    void Cancel();
+    void SelectProfile(int index);
+    void RestoreAllDefaults();
+    void ResetCurrentProfile();
+    void OpenMacroManager();
+
+    // A message from another program (the agent, or a second start of this one); false when
+    // the number is not one of ours.
+    bool OnMessage(uint32_t message);
+
+    void OnSettingsChanged();
+    void OnApplyDone();
+    void OnDeviceValueStored() {}
+    void OnCloseChildDialogs();
+    // Called while busy from time to time: an agent that has gone will never answer.
+    void CheckAgentWhileBusy();
+
+    void ClickProgrammableKey(int key);
+    void ClickOrdinaryKey(int position);
+
+    // Reads up to one profile's bytes over the current profile and merges the file's macros
+    // into the library; false, changing nothing, when the file is unreadable.
+    bool ImportProfile(const std::filesystem::path& path);
+    bool ExportProfile(const std::filesystem::path& path) const;
+
+    const SettingsRecord& edit() const { return *edit_; }
+    const SettingsRecord& committed() const { return *committed_; }
+    SettingsRecord& editForTest() { return *edit_; }
+    bool busy() const { return busy_; }
+    // The profile the pages work on. A record may come from a file that holds any number
+    // here; outside 0..4 the pages use the first profile rather than read past the record.
+    int currentIndex() const;
+    const tagPROFILE& currentProfile() const { return edit_->profiles[currentIndex()]; }
+    MainPageView mainPage() const { return MakeMainPageView(currentProfile()); }
+    bool hasSharedView() const { return hasView_; }
+
+  private:
+    void ShowAll();
+    void EndBusy();
+
+    ConfigPorts ports_;
+    std::unique_ptr<SettingsRecord> committed_;
+    std::unique_ptr<SettingsRecord> edit_;
+    bool hasView_ = false;
+    bool busy_ = false;
+};
+
+// Keeps at most `maxUnits` units of `name`, never splitting a surrogate pair.
+std::u16string CutAtCharacterBoundary(std::u16string name, std::size_t maxUnits);
+
+}  // namespace orvel

@@ -1,0 +1,27 @@
+#include "config/core/main_page_model.h"
+
+#include "settings/record_defaults.h"
+
+namespace orvel {
+
+bool IsRemapped(const tagPROFILE& profile, int position) {
+    return profile.keyMap[position] != factoryKeyMap[position];
+}
+
+MainPageView MakeMainPageView(const tagPROFILE& profile) {
+    MainPageView view;
+    for (int k = 0; k < kProgrammableKeyCount; ++k)
+        view.captions[k] = profile.keys[k].displayName.str();
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) view.remapped[i] = IsRemapped(profile, i);
+    return view;
+}
+
+bool AcceptsKeyAssignment(const KeyEntry& entry, int key) {
+    if (entry.keyCode1 != 0 || entry.functionGroup == kGroupMacro) return true;
+    const ProgrammableKeyDefault& factory = programmableKeyDefaults[key];
+    return entry.functionKind == factory.functionKind &&
+           entry.functionGroup == factory.functionGroup && entry.keyCode1 == factory.keyCode1 &&
+           entry.keyCode2 == factory.keyCode2;
+}
+
+}  // namespace orvel

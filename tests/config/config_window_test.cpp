@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+
+#include "config/app/config_dlg.h"
+#include "config/app/main_dlg.h"
+#include "platform/program_folder.h"
+#include "platform/window_messages.h"
+#include "settings/change_flags.h"
+#include "skin/skin_file.h"
+#include "tests/config/config_fakes.h"
+#include "tests/config/qt_app.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SameBytes;
+
+const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / "skins";
+
+// Key dialogs that apply a test's edit and end with OK.
+struct FakeChildWindows final : ChildWindows {
+    std::function<bool(KeyEntry&, int)> key = [](KeyEntry&, int) { return false; };
+    std::function<bool(uint8_t&, int)> ordinary = [](uint8_t&, int) { return false; };
+    int closes = 0;
+    bool EditProgrammableKey(QWidget*, KeyEntry& e, int k) override { return key(e, k); }
+    bool EditOrdinaryKey(QWidget*, uint8_t& c, int i) override { return ordinary(c, i); }
+    bool RunMacroManager(QWidget*) override { return false; }
+    void CloseChildDialogs() override { ++closes; }
+};
+
+struct FakeChooser final : ProfileFileChooser {
+    std::optional<fs::path> answer;
+    std::optional<fs::path> Choose(ProfileFileMode) override { return answer; }
+};
+
+class ConfigWindowTest : public testing::QtTest {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(kSkins / kSkinConfig)) GTEST_SKIP() << "no skins in the bundle";
+        MakeDefaultRecord(*shared.block, strings);
+        for (int p = 0; p < kProfileCount; ++p) {
+            shared.block->profiles[p].profileName.assign(u"P" + std::u16string(1, u'1' + p));
+        }
+        window = std::make_unique<CConfigDlg>(
+            ConfigServices{shared, agent, file, macros, strings, children, &chooser}, kSkins);
+        window->setConfirmer([this](int caption, int text) {
+            confirms.emplace_back(caption, text);
+            return confirmAnswer;
+        });
+        window->Start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ConfigSession& session() { return window->session(); }
+    CBitmapBtn* button(int key) { return window->button(key); }
+    // A click as the window system delivers it: through the window, so a mouse grab counts.
+    void ClickThroughWindow(QWidget* target) {
+        QPoint at = target->mapTo(window.get(), target->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    std::vector<bool> CheckedProfileButtons() {
+        std::vector<bool> checked;
+        for (int p = 0; p < kProfileCount; ++p) {
+            checked.push_back(button(kKeyProfile1 + p)->IsChecked());
+        }
+        return checked;
+    }
+
+    testing::FakeShared shared;
+    testing::FakeAgent agent;
+    testing::FakeFile file;
+    fs::path dir = testing::MakeTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
+    testing::NumberedStrings strings;
+    FakeChildWindows children;
+    FakeChooser chooser;
+    bool confirmAnswer = true;
+    std::vector<std::pair<int, int>> confirms;
+    std::unique_ptr<CConfigDlg> window;
+};
+
+TEST_F(ConfigWindowTest, EveryControlSitsAtItsSkinRectangle) {
+    SkinFile skin = SkinFile::Load(kSkins, kSkinConfig);
+    QImage normal(QString::fromStdString(skin.ImagePath(SkinImage::Normal).string()));
+    EXPECT_EQ(window->size(), normal.size());
+    EXPECT_EQ(window->windowTitle(), "Orvel");
+    EXPECT_TRUE(window->mask().contains(window->rect().center())) << "shaped by the mask";
+    EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+    for (int key = 1; key <= 14; ++key) {
+        EXPECT_EQ(button(key)->geometry(), ToQRect(skin.Rect(key))) << key;
+    }
+    EXPECT_EQ(button(kKeyShowEdit)->geometry(), ToQRect(skin.Rect(kKeyShowEdit)));
+    EXPECT_EQ(window->edit(), nullptr) << "the edit field is made when button 18 reveals it";
+    EXPECT_EQ(window->staticText()->geometry(), ToQRect(skin.Rect(kKeyStatic)));
+    EXPECT_EQ(window->staticText()->Text(), "S11");
+    EXPECT_EQ(window->mainPage()->pos(), ToQRect(skin.Rect(kKeyMainPage)).topLeft());
+    EXPECT_EQ(button(kKeyOk)->Caption(), "S8");
+    EXPECT_EQ(button(kKeyProfile1 + 4)->Caption(), "S11");
+    EXPECT_TRUE(button(kKeyMenu)->Caption().isEmpty());
+
+    SkinFile main = SkinFile::Load(kSkins, kSkinMain);
+    for (int k = 0; k < kProgrammableKeyCount; ++k) {
+        EXPECT_EQ(window->mainPage()->programmableKey(k)->geometry(), ToQRect(main.Rect(1 + k)));
+    }
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) {
+        EXPECT_EQ(window->mainPage()->ordinaryKey(i)->geometry(), ToQRect(main.Rect(40 + i)));
+    }
+}
+
+TEST_F(ConfigWindowTest, ButtonEighteenRevealsTheEditField) {
+    QTest::mouseClick(button(kKeyShowEdit), Qt::LeftButton);
+    ASSERT_NE(window->edit(), nullptr);
+    SkinFile skin = SkinFile::Load(kSkins, kSkinConfig);
+    EXPECT_EQ(window->edit()->geometry(), ToQRect(skin.Rect(kKeyEdit)));
+    EXPECT_EQ(window->edit()->objectName(), "4011");
+    EXPECT_EQ(window->edit()->maxLength(), 50);
+    EXPECT_TRUE(window->edit()->isVisible());
+    EXPECT_TRUE(window->edit()->isEnabled());
+    EXPECT_EQ(window->focusWidget(), window->edit());
+    EXPECT_FALSE(button(kKeyShowEdit)->isVisible());
+    EXPECT_FALSE(button(kKeyShowEdit)->isEnabled());
+}
+
+TEST_F(ConfigWindowTest, ProfileButtonThenCancelSavesAndSendsNothing) {
+    EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{true, false, false, false, false}));
+    QTest::mouseClick(button(kKeyProfile1 + 2), Qt::LeftButton);
+    EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{false, false, true, false, false}));
+    QTest::mouseClick(button(kKeyCancel), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(file.writes, 0);
+    EXPECT_EQ(shared.writes, 0);
+    EXPECT_TRUE(agent.posted.empty());
+}
+
+TEST_F(ConfigWindowTest, RestoreAllDefaultsResetsAllFiveAndAppliesWithOne) {
+    QTest::mouseClick(button(kKeyProfile1 + 3), Qt::LeftButton);
+    QTest::mouseClick(button(kKeyRestore), Qt::LeftButton);
+    EXPECT_EQ(confirms, (std::vector<std::pair<int, int>>{{1027, 1026}}));
+    for (int p = 0; p < kProfileCount; ++p) {
+        EXPECT_TRUE(session().edit().profiles[p].profileName.empty()) << p;
+    }
+    EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(agent.posted, std::vector<uint32_t>{1});
+    EXPECT_EQ(shared.block->keyChanged[4][0], 1);
+}
+
+TEST_F(ConfigWindowTest, ResetWithProfileTwoKeepsNamesLeavesFiveSendsNothing) {
+    for (int p = 0; p < kProfileCount; ++p) session().editForTest().profiles[p].keyMap[3] = 0;
+    QTest::mouseClick(button(kKeyProfile1 + 1), Qt::LeftButton);
+    confirmAnswer = false;
+    QTest::mouseClick(button(kKeyReset), Qt::LeftButton);
+    EXPECT_EQ(session().edit().profiles[0].keyMap[3], 0) << "cancelled";
+    confirmAnswer = true;
+    QTest::mouseClick(button(kKeyReset), Qt::LeftButton);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(session().edit().profiles[p].keyMap[3], factoryKeyMap[3]) << p;
+        EXPECT_EQ(session().edit().profiles[p].profileName.str(),
+                  u"P" + std::u16string(1, u'1' + p));
+    }
+    EXPECT_EQ(session().edit().profiles[4].keyMap[3], 0);
+    EXPECT_TRUE(agent.posted.empty());
+    EXPECT_EQ(file.writes, 0);
+}
+
+TEST_F(ConfigWindowTest, EnterEscAndSpaceDoNothing) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
+        QTest::keyClick(window.get(), key);
+        QTest::keyClick(button(kKeyOk), key);
+        QTest::keyClick(button(kKeyCancel), key);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(agent.posted.empty());
+    EXPECT_EQ(file.writes, 0);
+}
+
+TEST_F(ConfigWindowTest, WhileBusyClicksMoveTheWindowInsteadOfPressingButtons) {
+    QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
+    ASSERT_TRUE(session().busy());
+    EXPECT_FALSE(button(kKeyOk)->isEnabled());
+    EXPECT_EQ(QWidget::mouseGrabber(), window.get());
+
+    ClickThroughWindow(button(kKeyCancel));
+    ClickThroughWindow(button(kKeyProfile1 + 4));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(session().edit().currentProfile, 0);
+
+    // A drag anywhere moves the window.
+    QPoint start = window->pos();
+    QPoint at = button(kKeyCancel)->geometry().center();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(window->windowHandle(), at + QPoint(30, 20));
+    // The window followed the pointer, so the pointer is back at `at` in its coordinates.
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
+
+    window->OnMessage(WM_APPLY_DONE, 0, 0);
+    EXPECT_FALSE(session().busy());
+    EXPECT_TRUE(button(kKeyOk)->isEnabled());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ClickThroughWindow(button(kKeyProfile1 + 4));
+    EXPECT_EQ(session().edit().currentProfile, 4) << "buttons react again";
+}
+
+TEST_F(ConfigWindowTest, SettingsChangedDiscardsEditsAndShowsTheAgentsProfile) {
+    QTest::mouseClick(button(kKeyProfile1 + 1), Qt::LeftButton);
+    session().editForTest().profiles[1].keyMap[0] = 0;
+    shared.block->currentProfile = 3;
+    window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
+    EXPECT_TRUE(SameBytes(&session().edit(), shared.block.get(), sizeof(SettingsRecord)));
+    EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{false, false, false, true, false}));
+}
+
+TEST_F(ConfigWindowTest, AgentsCloseRequestsCloseChildrenThenTheWindow) {
+    window->OnMessage(WM_CLOSE_CHILD_DIALOGS, 0, 0);
+    EXPECT_EQ(children.closes, 1);
+    window->OnMessage(WM_CLOSE, 0, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// --- the main page ---
+
+TEST_F(ConfigWindowTest, KeyClickWithoutCodeOutsideMacrosIsDropped) {
+    CMainDlg* page = window->mainPage();
+    children.key = [](KeyEntry& e, int) {
+        e.functionKind = kKindKeys;
+        e.functionGroup = kGroupSingleKey;
+        e.keyCode1 = 0;
+        e.displayName.assign(u"Dropped");
+        return true;
+    };
+    QTest::mouseClick(page->programmableKey(6), Qt::LeftButton);
+    EXPECT_EQ(page->programmableKey(6)->Caption(), "S56");
+    children.key = [](KeyEntry& e, int) {
+        e.functionKind = kKindKeys;
+        e.functionGroup = kGroupSingleKey;
+        e.keyCode1 = 0x04;
+        e.displayName.assign(u"A");
+        return true;
+    };
+    QTest::mouseClick(page->programmableKey(6), Qt::LeftButton);
+    EXPECT_EQ(page->programmableKey(6)->Caption(), "A");
+    EXPECT_EQ(session().edit().keyChanged[0][6], 1);
+}
+
+TEST_F(ConfigWindowTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommitted) {
+    CMainDlg* page = window->mainPage();
+    session().editForTest().profiles[0].keyMap[30] = 0x04;
+    session().editForTest().profiles[0].keyMap[31] = 0x05;
+    QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
+    window->OnMessage(WM_APPLY_DONE, 0, 0);
+    QTest::mouseClick(button(kKeyProfile1), Qt::LeftButton);  // refreshes the page
+    ASSERT_TRUE(page->ShowsRemapped(30));
+
+    children.ordinary = [](uint8_t& code, int i) { return code = factoryKeyMap[i], true; };
+    QTest::mouseClick(page->ordinaryKey(30), Qt::LeftButton);
+    EXPECT_FALSE(page->ShowsRemapped(30));
+    EXPECT_TRUE(page->ShowsRemapped(31));
+    EXPECT_EQ(session().edit().keyMapChanged[0], 1);
+}
+
+TEST_F(ConfigWindowTest, AllZeroKeyMapShowsEveryKeyRemapped) {
+    shared.block->currentProfile = 2;
+    std::fill(std::begin(shared.block->profiles[2].keyMap),
+              std::end(shared.block->profiles[2].keyMap), 0);
+    shared.block->profiles[2].keys[0].displayName.clear();
+    window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) {
+        EXPECT_TRUE(window->mainPage()->ShowsRemapped(i)) << i;
+    }
+    EXPECT_TRUE(window->mainPage()->programmableKey(0)->Caption().isEmpty());
+    EXPECT_EQ(window->mainPage()->programmableKey(1)->Caption(), "S51");
+}
+
+// --- the menu ---
+
+TEST_F(ConfigWindowTest, ExportThenImportFromTheMenu) {
+    session().editForTest().profiles[1].linkedProgram.assign(u"game");
+    session().editForTest().profiles[1].keys[2].displayName.assign(u"Two");
+    QTest::mouseClick(button(kKeyProfile1 + 1), Qt::LeftButton);
+    chooser.answer = dir / "p.gkp";
+    window->RunMenuCommand(kMenuExportCommand);
+    QTest::mouseClick(button(kKeyProfile1 + 3), Qt::LeftButton);
+    window->RunMenuCommand(kMenuImportCommand);
+    EXPECT_TRUE(SameBytes(&session().edit().profiles[3], &session().edit().profiles[1],
+                          sizeof(tagPROFILE)));
+    EXPECT_EQ(window->mainPage()->programmableKey(2)->Caption(), "Two");
+    EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{false, false, false, true, false}));
+
+    chooser.answer.reset();  // cancelled: nothing happens
+    session().editForTest().profiles[3].keyMap[0] = 0;
+    window->RunMenuCommand(kMenuImportCommand);
+    EXPECT_EQ(session().edit().profiles[3].keyMap[0], 0);
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The window swallows Enter for itself, not for the file dialogs it opens.
+TEST_F(ConfigWindowTest, EnterInTheExportDialogSaves) {
+    testing::FakeShared s;
+    MakeDefaultRecord(*s.block, strings);
+    CConfigDlg own(ConfigServices{s, agent, file, macros, strings, children, nullptr}, kSkins);
+    own.Start();
+    own.show();
+    fs::path target = dir / "typed.gkp";
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(target.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    own.RunMenuCommand(kMenuExportCommand);
+    EXPECT_EQ(fs::file_size(target), kProfileSize);
+}
+
+}  // namespace
+}  // namespace orvel

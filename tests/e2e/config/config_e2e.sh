@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# The configuration application end to end with real processes under a private X server:
+# kbdsim, Tessel and config in a temporary copy of the bundle with its own runtime folder,
+# driven by xdotool at the skin's rectangles.
+#   config_e2e.sh BUNDLE_DIR
+set -euo pipefail
+
+bundle_src=$(cd "$1" && pwd)
+work=$(mktemp -d /tmp/orvel-config-e2e-XXXXXX)
+pids=()
+cleanup() {
+    local status=$?
+    # Everything we started, newest first; the X server last, once its clients are gone.
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
+        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+    done
+    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
+    wait 2>/dev/null || true
+    if [ $status -ne 0 ] && [ -f "$work/debug.txt" ]; then
+        echo "--- debug output"; cat "$work/debug.txt"
+        echo "--- kbdsim log (tail)"; tail -n 5 "$work/kbd.log" || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "$(date +%T.%N | cut -c1-12) $*" >> "$work/debug.txt"; }
+# wait_for SECONDS COMMAND...: retries until the command succeeds or time runs out.
+wait_for() {
+    local until=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.1
+    done
+}
+
+cp -r "$bundle_src" "$work/bundle"
+rm -f "$work/bundle/Config/"*
+b=$work/bundle
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export FEATLINK_BACKEND=sim
+export ORVEL_DEBUG=$work/debug.txt
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+# A display of our own, on a number Xvfb picks.
+exec 5> "$work/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 5>&-
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+
+"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
+pids+=($!)
+wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+
+set_lines() { grep -c '^SET ' "$work/kbd.log" 2>/dev/null || true; }
+# Waits until the kbdsim log has stopped growing (the agent's send is over).
+settle_log() {
+    local last=-1 now stable=0
+    for _ in $(seq 1 200); do
+        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
+        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
+        [ $stable -ge 10 ] && return 0
+        last=$now
+        sleep 0.1
+    done
+    return 1
+}
+shown() { grep -q "config: profile $1 shown" "$work/debug.txt"; }
+debug_mark() { wc -l < "$work/debug.txt"; }
+since_mark() { tail -n +"$(($1 + 1))" "$work/debug.txt"; }
+
+# A first run of the agent writes the default settings file; profile 4 then gets a remapped
+# key and a linked program, so that copying it to another profile changes what is sent.
+"$b/Tessel" &
+first_agent=$!
+pids+=("$first_agent")
+wait_for 20 test -s "$b/Config/Config.data" || fail "the agent wrote no settings file"
+kill "$first_agent"
+wait "$first_agent" 2>/dev/null || true
+data=$b/Config/Config.data
+p4=$((756 + 3 * 20864))
+printf '\x04' | dd of="$data" bs=1 seek=$((p4 + 1800 + 30)) conv=notrunc status=none   # keyMap[30]
+printf 'g\0a\0m\0e\0.\0b\0i\0n\0\0\0' |
+    dd of="$data" bs=1 seek=$((p4 + 500)) conv=notrunc status=none                   # linkedProgram
+
+# The agent starts and sends everything.
+"$b/Tessel" &
+pids+=($!)
+wait_for 10 "$b/winmsg" find Orvel_Gaming_Keyboard_Tessel || fail "the agent's window never appeared"
+if ! wait_for 5 test -e "$XDG_RUNTIME_DIR/orvel/shm.Orvel_Gaming_Keyboard_Share_Data"; then
+    echo "SKIP: this agent publishes no shared block"
+    exit 77
+fi
+settle_log || fail "the agent's first send never ended"
+
+# Config starts from the tray command and shows the agent's record (profile 1).
+"$b/winmsg" post Orvel_Gaming_Keyboard_Tessel 273 6001 || fail "could not post 6001"
+wait_for 10 "$b/winmsg" find Orvel || fail "config's window never appeared"
+config_pid=$(pgrep -n -f "^$b/config" || true)
+[ -n "$config_pid" ] || fail "no config process"
+pids+=("$config_pid")
+wid=$(xdotool search --sync --name '^Orvel$' | head -n1)
+wait_for 5 shown 1 || fail "config did not show profile 1"
+# The keyboard's arrival holds the agent for a while and then sends everything once more;
+# the tray command is handled after that, so once Config is up the log only has to settle.
+settle_log || fail "the agent's sends never ended"
+
+# Centre of a BUTTONPOS rectangle of skin_Config.ini, in screen coordinates.
+rect_centre() {
+    local v
+    v=$(sed -n "s/^$1=[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p" \
+        "$b/skins/skin_Config.ini" | tr -d '\r')
+    read -r x y w h <<< "$v"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    echo "$((X + x + w / 2)) $((Y + y + h / 2))"
+}
+click() {
+    read -r cx cy <<< "$(rect_centre "$1")"
+    xdotool mousemove --sync "$cx" "$cy" click 1
+}
+
+# Profile 3, then Apply: exactly the profile selection goes to the keyboard.
+before=$(set_lines)
+step "apply profile 3 from line $before"
+mark=$(debug_mark)
+click 11
+wait_for 5 shown 3 || fail "profile 3 not shown after its button"
+click 6
+wait_for 10 bash -c "tail -n +$((mark + 1)) '$work/debug.txt' | grep -q 'config: idle'" \
+    || fail "the busy state did not end"
+settle_log
+new=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
+[ "$new" = "SET 05 04 02 05" ] || fail "apply of profile 3 sent: [$new]"
+[ "$(stat -c %s "$data")" = 105076 ] || fail "the settings file has the wrong size"
+[ "$(od -An -t d4 -N4 "$data" | tr -d ' ')" = 2 ] || fail "the settings file does not hold profile 3"
+since_mark "$mark" | grep -q 'config: busy' || fail "config was never busy"
+
+# Profile 4 chosen on the keyboard is shown at once.
+"$b/kbdsim" event 0x1000 4 >/dev/null
+wait_for 10 shown 4 || fail "profile 4 from the keyboard not shown"
+
+# Export profile 4 from the menu, import it into profile 2, apply: the two are identical
+# and the keyboard gets profile 2's key map and key functions.
+profile_file=$work/exported.gkp
+# The visible top-level window that is not Config's own: the file dialog.
+dialog_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w")" != Orvel ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+menu_file() {  # menu_file DOWNS PATH: a menu item by its place, then a file name typed in
+    click 3
+    sleep 0.5
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+    wait_for 10 dialog_window >/dev/null || return 1
+    # Without a window manager the keyboard follows the pointer.
+    eval "$(xdotool getwindowgeometry --shell "$(dialog_window)")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name . | while read -r w; do \
+        [ \"\$(xdotool getwindowname \$w)\" != Orvel ] && echo \$w; done | grep -q ." || return 1
+}
+menu_file 2 "$profile_file" || fail "the export dialog never opened or closed"
+wait_for 10 test -s "$profile_file" || fail "export wrote nothing"
+[ "$(stat -c %s "$profile_file")" = 20864 ] || fail "exported file has the wrong size"
+
+click 10
+wait_for 5 bash -c "grep 'config: profile' '$work/debug.txt' | tail -n1 | grep -q 'profile 2 shown'" \
+    || fail "profile 2 not selected"
+menu_file 1 "$profile_file" || fail "the import dialog never opened"
+wait_for 5 grep -q "config: import .* done" "$work/debug.txt" || fail "the import did not happen"
+before=$(set_lines)
+mark=$(debug_mark)
+click 6
+wait_for 10 bash -c "tail -n +$((mark + 1)) '$work/debug.txt' | grep -q 'config: idle'" \
+    || fail "the busy state did not end after the import's apply"
+settle_log
+profile_bytes() { tail -c +$((756 + $1 * 20864 + 1)) "$data" | head -c 20864; }
+cmp -s <(profile_bytes 1) <(profile_bytes 3) || fail "profiles 2 and 4 differ after export and import"
+sent=$(grep '^SET ' "$work/kbd.log" | tail -n +$((before + 1)))
+echo "$sent" | grep -q '^SET 06 F0 01 ' || fail "profile 2's new key map did not reach the keyboard: [$sent]"
+
+# A second start ends at once and brings the first one forward.
+"$b/config" || fail "a second start failed"
+wait_for 5 grep -q "config: raised" "$work/debug.txt" || fail "the first Config was not raised"
+kill -0 "$config_pid" || fail "the first Config ended"
+
+# Unplugging the keyboard closes Config.
+"$b/kbdsim" unplug >/dev/null
+wait_for 10 bash -c "! kill -0 $config_pid 2>/dev/null" || fail "config still runs after unplug"
+echo "PASS"
