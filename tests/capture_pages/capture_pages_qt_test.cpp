@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "config/app/child_windows_impl.h"
+#include "config/app/config_dlg.h"
+#include "config/app/main_dlg.h"
 #include "config/assign/assign_button.h"
 #include "config/assign/open_dialog.h"
 #include "config/assign/shortcut_dlg.h"
@@ -21,6 +24,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
+#include "tests/config/config_fakes.h"
 
 namespace orvel {
 namespace {
@@ -293,6 +297,87 @@ TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
     EXPECT_EQ(d->WorkingEntry().keyCode1, 0xE0);
     EXPECT_EQ(d->WorkingEntry().keyCode2, 0x1E);
     EXPECT_EQ(d->WorkingEntry().displayName.str(), u"Ctrl+1");
+}
+
+// Through the application: what OK on a capturing page leaves in the edit copy.
+class CaptureThroughWindowTest : public PagesInDialogTest {
+  protected:
+    void SetUp() override {
+        PagesInDialogTest::SetUp();
+        if (IsSkipped()) return;
+        MakeDefaultRecord(*shared.block, strings);
+        window = std::make_unique<CConfigDlg>(
+            ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
+        window->Start();
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        fs::remove_all(dir);
+        PagesInDialogTest::TearDown();
+    }
+    // Clicks key `key`, runs `inside` once its dialog is up, then presses OK.
+    void EditKey(int key, const std::function<void(CAssignButton&)>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<CAssignButton*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            // Queued behind the capture hand-over the dialog posted when it opened, which a
+            // nested processEvents here would not deliver.
+            QMetaObject::invokeMethod(
+                d,
+                [&, d] {
+                    inside(*d);
+                    ran = true;
+                    d->button(kAssignKeyOk)->click();
+                },
+                Qt::QueuedConnection);
+        });
+        window->mainPage()->programmableKey(key)->click();
+        EXPECT_TRUE(ran);
+    }
+    const KeyEntry& Stored(int key) { return window->session().edit().profiles[0].keys[key]; }
+
+    testing::NumberedStrings strings;
+    testing::FakeShared shared;
+    testing::FakeAgent agent;
+    testing::FakeFile file;
+    fs::path dir = testing::MakeTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
+    AppChildWindows children{strings, kSkins};
+    std::unique_ptr<CConfigDlg> window;
+};
+
+TEST_F(CaptureThroughWindowTest, CapturedKeysAreStoredOnOk) {
+    EditKey(3, [this](CAssignButton& d) {
+        Tab(d, AssignPage::SingleKey);
+        Type(0xA3);  // right Ctrl alone
+    });
+    EXPECT_EQ(Stored(3).functionGroup, kGroupSingleKey);
+    EXPECT_EQ(Stored(3).keyCode1, 0xE4);
+    EXPECT_EQ(Stored(3).displayName.str(), u"Ctrl");
+
+    EditKey(9, [this](CAssignButton&) {
+        Type(0xA2);
+        Type(0x43);
+    });
+    EXPECT_EQ(Stored(9).functionGroup, kGroupCombination);
+    EXPECT_EQ(Stored(9).keyCode1, 0xE0);
+    EXPECT_EQ(Stored(9).keyCode2, 0x06);
+    EXPECT_EQ(Stored(9).lastKeyIndex, 1);
+    EXPECT_EQ(Stored(9).displayName.str(), u"Ctrl+C");
+}
+
+TEST_F(CaptureThroughWindowTest, EmptyPagesStoreNothing) {
+    const KeyEntry before = Stored(0);
+    // Clear on the stored Ctrl+1.
+    EditKey(0, [](CAssignButton& d) {
+        static_cast<CShortCutDlg*>(d.page(AssignPage::Combination))->ClearButton()->click();
+    });
+    EXPECT_TRUE(testing::SameBytes(&Stored(0), &before, sizeof before));
+    // The single-key page taking the entry over, and no key pressed.
+    EditKey(0, [](CAssignButton& d) { Tab(d, AssignPage::SingleKey); });
+    EXPECT_TRUE(testing::SameBytes(&Stored(0), &before, sizeof before));
 }
 
 }  // namespace
