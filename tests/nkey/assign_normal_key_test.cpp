@@ -50,8 +50,9 @@ class NormalKeyDialog : public ::testing::Test {
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }
-        layout_ = LoadNamedKeyboardLayout({"us", "", "", ""}).release();
+        layout_ = LoadNamedKeyboardLayout({"us", "", "", ""});
     }
+    static void TearDownTestSuite() { layout_.reset(); }
     void SetUp() override {
         ASSERT_NE(layout_, nullptr);
         SetKeyCaptureBackends({[] { return std::unique_ptr<KeyCaptureBackend>(new FakeGrab); }});
@@ -96,12 +97,11 @@ class NormalKeyDialog : public ::testing::Test {
         EXPECT_EQ(d.button(kMediaTab)->IsChecked(), !single);
     }
 
-    static MappedKeyboardLayout* layout_;
+    static inline std::unique_ptr<MappedKeyboardLayout> layout_;
     LanguageModule strings_ =
         LanguageModule::Load(std::filesystem::path(ORVEL_BUNDLE_DIR) / "lan.dll");
     int keyboardsStarted_ = 0;
 };
-MappedKeyboardLayout* NormalKeyDialog::layout_ = nullptr;
 
 TEST_F(NormalKeyDialog, IsBuiltFromItsSkinWithCaptionsFromTheLanguageModule) {
     auto d = Open(0x04, 45);

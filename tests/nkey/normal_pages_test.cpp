@@ -20,12 +20,12 @@ class NoStrings final : public LanguageStrings {
 
 class SingleKeyCapture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { layout_ = LoadNamedKeyboardLayout({"us", "", "", ""}).release(); }
+    static void SetUpTestSuite() { layout_ = LoadNamedKeyboardLayout({"us", "", "", ""}); }
+    static void TearDownTestSuite() { layout_.reset(); }
     static const KeyboardLayout& Layout() { return *layout_; }
-    static MappedKeyboardLayout* layout_;
+    static inline std::unique_ptr<MappedKeyboardLayout> layout_;
     NoStrings strings_;
 };
-MappedKeyboardLayout* SingleKeyCapture::layout_ = nullptr;
 
 TEST_F(SingleKeyCapture, KeysBecomeTheirCodesWhetherPressedOrReleased) {
     ASSERT_NE(layout_, nullptr);
