@@ -1,11 +1,8 @@
 #include "config/nkey/normal_media_dlg.h"
 
-#include <QColor>
-
-#include "config/nkey/core/normal_pages.h"
+#include "config/assign/core/media_functions.h"
+#include "config/assign/media_menu.h"
 #include "skin/qt/bitmap_btn.h"
-#include "skin/qt/ex_menu.h"
-#include "skin/qt/menu_frame.h"
 #include "skin/skin_file.h"
 
 namespace orvel {
@@ -20,32 +17,31 @@ CNormalMediaDlg::CNormalMediaDlg(NormalKeyHost& host, const std::filesystem::pat
 }
 
 void CNormalMediaDlg::ShowPage() {
-    const nkey::MediaFunction& row = nkey::ShowMediaCode(host_.WorkingCode());
-    dropDown_->SetCaption(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)));
+    ShowRow(ShowNormalMediaPage(host_.WorkingCode()));
 }
 
 void CNormalMediaDlg::OnCommand(int command) {
-    const nkey::MediaFunction* row = nkey::ChooseMediaCommand(command, host_.WorkingCode());
+    std::optional<int> row = MediaRowForCommand(command);
     if (!row) return;
-    dropDown_->SetCaption(QString::fromStdU16String(host_.Strings().LoadString(row->stringId)));
+    SetNormalMediaFunction(host_.WorkingCode(), *row);
+    ShowRow(*row);
+}
+
+void CNormalMediaDlg::ShowRow(int row) {
+    int name = mediaFunctions[std::size_t(row)].nameString;
+    dropDown_->SetCaption(QString::fromStdU16String(host_.Strings().LoadString(name)));
 }
 
 void CNormalMediaDlg::OpenMenu() {
-    // Below the button, at its lower-left corner.
-    QPoint at = dropDown_->mapToGlobal(QPoint(0, dropDown_->height()));
-    int command = runMenu_ ? runMenu_(*this, at) : RunMenu(at);
-    dropDown_->ClearHover();
+    int command = 0;
+    if (runMenu_) {
+        // Below the button, at its lower-left corner, as the real menu opens.
+        command = runMenu_(*this, dropDown_->mapToGlobal(dropDown_->rect().bottomLeft()));
+        dropDown_->ClearHover();
+    } else {
+        command = ChooseMediaCommand(dropDown_, host_.Strings());
+    }
     if (command != 0) OnCommand(command);
-}
-
-int CNormalMediaDlg::RunMenu(const QPoint& at) {
-    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
-    CExMenu menu(this);
-    menu.SetItemWidth(kMenuItemWidth);
-    for (const nkey::MediaFunction& row : nkey::mediaFunctions)
-        menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
-                     row.command);
-    return menu.Choose(at);
 }
 
 }  // namespace orvel

@@ -16,8 +16,6 @@ class CBitmapBtn;
 class CNormalMediaDlg final : public SkinnedWidget<QWidget> {
     Q_OBJECT
   public:
-    static constexpr int kMenuItemWidth = 223;
-
     CNormalMediaDlg(NormalKeyHost& host, const std::filesystem::path& skinFolder,
                     QWidget* parent);
 
@@ -35,7 +33,7 @@ class CNormalMediaDlg final : public SkinnedWidget<QWidget> {
 
   private:
     void OpenMenu();
-    int RunMenu(const QPoint& at);
+    void ShowRow(int row);
 
     NormalKeyHost& host_;
     CBitmapBtn* dropDown_ = nullptr;

@@ -124,6 +124,18 @@ TEST_F(NormalKeyDialog, IsBuiltFromItsSkinWithCaptionsFromTheLanguageModule) {
     EXPECT_EQ(d->singleKeyPage()->readOut()->objectName(), "4011");
 }
 
+TEST_F(NormalKeyDialog, DrawsItsTitleInWhiteOverTheBackground) {
+    auto d = Open(0x04, 45);
+    QImage shot = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage background = d->face().background.convertToFormat(QImage::Format_RGB32);
+    int titlePixels = 0;
+    for (int y = 20; y < 50; ++y)
+        for (int x = 24; x < 224; ++x)
+            if (shot.pixel(x, y) != background.pixel(x, y) && qRed(shot.pixel(x, y)) > 200)
+                ++titlePixels;
+    EXPECT_GT(titlePixels, 0);
+}
+
 TEST_F(NormalKeyDialog, OpensOnThePageOfTheCodesRange) {
     auto single = Open(0x04, 45);
     ExpectOn(*single, NormalPage::SingleKey);

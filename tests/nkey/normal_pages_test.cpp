@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 #include "platform/keyboard/xkb_layout.h"
@@ -74,52 +73,6 @@ TEST_F(SingleKeyCapture, UnknownKeysLeaveTheCodeAlone) {
 
 TEST_F(SingleKeyCapture, TheKeyboardsOwnFunctionRowCodeHasNoName) {
     EXPECT_EQ(SingleKeyText(0xD0, Layout(), strings_), u"");
-}
-
-TEST(NormalMedia, ShowingKeepsKnownCodesAndReplacesTheRestOfTheRange) {
-    struct Case {
-        uint8_t code, shown;
-        int stringId;
-    } cases[] = {
-        {0x7D, 0x7D, 1018}, {0x79, 0x79, 1016}, {0x68, 0x68, 1009}, {0x7C, 0x7C, 1003},
-        {0x6D, 0x7C, 1003}, {0x6E, 0x7C, 1003}, {0x74, 0x7C, 1003}, {0x78, 0x7C, 1003},
-        {0x7A, 0x7C, 1003}, {0x7B, 0x7C, 1003},
-        // Opening the media tab on an ordinary key's code.
-        {0x04, 0x7C, 1003},
-    };
-    for (const Case& c : cases) {
-        uint8_t code = c.code;
-        EXPECT_EQ(ShowMediaCode(code).stringId, c.stringId) << int(c.code);
-        EXPECT_EQ(code, c.shown) << int(c.code);
-    }
-}
-
-TEST(NormalMedia, MenuCommandsWriteTheDeviceCode) {
-    struct Case {
-        int command;
-        bool taken;
-        uint8_t code;
-    } cases[] = {
-        {1002, true, 0x72}, {1018, true, 0x6F}, {1010, true, 0x7F},
-        // In the page's range but no function: the first one.
-        {1000, true, 0x7C}, {1019, true, 0x7C}, {1020, true, 0x7C},
-        {999, false, 0x79}, {1021, false, 0x79}, {0, false, 0x79},
-    };
-    for (const Case& c : cases) {
-        uint8_t code = 0x79;
-        EXPECT_EQ(ChooseMediaCommand(c.command, code) != nullptr, c.taken) << c.command;
-        EXPECT_EQ(code, c.code) << c.command;
-    }
-}
-
-TEST(NormalMedia, TheTableHasEighteenDistinctCodesAllInTheMediaRange) {
-    std::map<uint8_t, int> seen;
-    for (const MediaFunction& row : mediaFunctions) {
-        EXPECT_TRUE(InMediaCodeRange(row.deviceCode)) << row.command;
-        EXPECT_EQ(row.stringId, row.command + 2);
-        ++seen[row.deviceCode];
-    }
-    EXPECT_EQ(seen.size(), mediaFunctions.size());
 }
 
 }  // namespace

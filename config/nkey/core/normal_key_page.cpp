@@ -1,6 +1,6 @@
 #include "config/nkey/core/normal_key_page.h"
 
-#include "config/nkey/core/media_functions.h"
+#include "config/nkey/core/normal_pages.h"
 #include "settings/record_defaults.h"
 
 namespace orvel::nkey {

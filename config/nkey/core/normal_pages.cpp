@@ -20,16 +20,4 @@ std::u16string SingleKeyText(uint8_t code, const KeyboardLayout& layout,
     return KeyCodeName(code, layout, strings);
 }
 
-const MediaFunction& ShowMediaCode(uint8_t& code) {
-    if (const MediaFunction* row = FindMediaByDeviceCode(code)) return *row;
-    code = mediaFunctions[0].deviceCode;
-    return mediaFunctions[0];
-}
-
-const MediaFunction* ChooseMediaCommand(int command, uint8_t& code) {
-    const MediaFunction* row = FindMediaByCommand(command);
-    if (row) code = row->deviceCode;
-    return row;
-}
-
 }  // namespace orvel::nkey

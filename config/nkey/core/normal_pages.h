@@ -1,16 +1,23 @@
 #pragma once
-// What the two pages of the ordinary-key dialog do to the key's byte: the single-key page
-// turns a captured keystroke into a key code, the media page a menu choice into a device code.
+// Which keyMap bytes the media page of the ordinary-key dialog owns, and what its single-key
+// page does to the byte: a captured keystroke becomes a key code.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "config/nkey/core/media_functions.h"
 #include "settings/key_tables.h"
 #include "settings/language_strings.h"
 
 namespace orvel::nkey {
+
+// keyMap bytes in this range belong to the media page, whether a function has them or not.
+inline constexpr uint8_t kMediaCodeFirst = 0x68;
+inline constexpr uint8_t kMediaCodeLast = 0x7F;
+
+constexpr bool InMediaCodeRange(uint8_t code) {
+    return code >= kMediaCodeFirst && code <= kMediaCodeLast;
+}
 
 // The virtual key of keypad Enter as the key table knows it.
 inline constexpr uint32_t kVkReturn = 0x0D;
@@ -24,12 +31,5 @@ bool CaptureSingleKey(uint64_t virtualKey, int64_t flags, const KeyboardLayout& 
 // The name the single-key page shows for `code`; empty for a code the tables do not name.
 std::u16string SingleKeyText(uint8_t code, const KeyboardLayout& layout,
                              const LanguageStrings& strings);
-
-// The media page becoming visible: the function `code` stands for. A code no function has
-// becomes the first function's device code.
-const MediaFunction& ShowMediaCode(uint8_t& code);
-// A menu command: the chosen function, written into `code`; null (and `code` untouched) for a
-// command outside the page's range.
-const MediaFunction* ChooseMediaCommand(int command, uint8_t& code);
 
 }  // namespace orvel::nkey
