@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,40 @@ TEST_F(AssignThroughWindowTest, MediaTabThenOkStoresTheFirstMediaFunction) {
     EXPECT_EQ(Stored(6).functionKind, 0xA4);
     EXPECT_EQ(Stored(6).keyCode1, 0x7C);
     EXPECT_EQ(Stored(6).displayName.str(), u"S1003");
+}
+
+TEST_F(AssignThroughWindowTest, RestoreDefaultGivesAKeyWithoutACodeItsFactoryFunctionBack) {
+    KeyEntry factory = Stored(9);
+    ClickKey(9, [](CAssignButton& d) {
+        d.button(kAssignKeyFirstTab + int(AssignPage::Media))->click();
+        d.button(kAssignKeyOk)->click();
+    });
+    ASSERT_EQ(Stored(9).functionGroup, kGroupMedia);
+    ClickKey(9, [](CAssignButton& d) {
+        EXPECT_EQ(d.currentPage(), AssignPage::Media);
+        d.button(kAssignKeyRestore)->click();
+        EXPECT_EQ(d.currentPage(), AssignPage::Combination);
+        d.button(kAssignKeyOk)->click();
+    });
+    EXPECT_TRUE(testing::SameBytes(&Stored(9), &factory, sizeof factory));
+}
+
+TEST_F(AssignThroughWindowTest, TheKeyboardButtonStartsTheOnScreenKeyboard) {
+    fs::path program = dir / "osk";
+    fs::path mark = dir / "started";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    setenv("ORVEL_OSK", program.c_str(), 1);
+    ClickKey(0, [](CAssignButton& d) {
+        d.button(kAssignKeyOnScreenKeyboard)->click();
+        EXPECT_TRUE(d.isVisible());
+        d.button(kAssignKeyCancel)->click();
+    });
+    unsetenv("ORVEL_OSK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(mark); }, 10000));
 }
 
 TEST_F(AssignThroughWindowTest, TheCloseRequestEndsTheOpenDialogAsCancel) {
