@@ -81,13 +81,20 @@ void CAssignNormalKey::ConnectButtons() {
 
 CBitmapBtn* CAssignNormalKey::button(int key) const {
     switch (key) {
-        case 1: return keyboard_;
-        case 2: return restore_;
-        case 3: return ok_;
-        case 4: return cancel_;
-        case 5: return singleKeyTab_;
-        case 7: return mediaTab_;
-        default: return nullptr;
+        case 1:
+            return keyboard_;
+        case 2:
+            return restore_;
+        case 3:
+            return ok_;
+        case 4:
+            return cancel_;
+        case 5:
+            return singleKeyTab_;
+        case 7:
+            return mediaTab_;
+        default:
+            return nullptr;
     }
 }
 

@@ -2,6 +2,7 @@
 // CAssignNormalKey: the modal dialog that remaps one ordinary key. It edits one keyMap byte on
 // two pages, single key and media; the opener copies the byte in and, after OK, back out.
 
+#include <QDialog>
 #include <QPoint>
 #include <filesystem>
 #include <functional>
@@ -9,8 +10,6 @@
 #include "config/nkey/core/normal_key_page.h"
 #include "config/nkey/normal_key_host.h"
 #include "skin/qt/skin_builder.h"
-
-#include <QDialog>
 
 namespace orvel {
 
@@ -31,8 +30,7 @@ class CAssignNormalKey final : public SkinnedWidget<QDialog>,
                                private nkey::NormalKeyView {
     Q_OBJECT
   public:
-    CAssignNormalKey(const NormalKeyServices& services, uint8_t code, int position,
-                     QWidget* owner);
+    CAssignNormalKey(const NormalKeyServices& services, uint8_t code, int position, QWidget* owner);
     ~CAssignNormalKey() override;
 
     uint8_t& WorkingCode() override { return page_.workingCode(); }

@@ -16,8 +16,7 @@ class CBitmapBtn;
 class CNormalMediaDlg final : public SkinnedWidget<QWidget> {
     Q_OBJECT
   public:
-    CNormalMediaDlg(NormalKeyHost& host, const std::filesystem::path& skinFolder,
-                    QWidget* parent);
+    CNormalMediaDlg(NormalKeyHost& host, const std::filesystem::path& skinFolder, QWidget* parent);
 
     // Shows the function of the key's code, turning an unknown one into the first function.
     void ShowPage();

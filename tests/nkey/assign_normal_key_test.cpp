@@ -84,7 +84,9 @@ class NormalKeyDialog : public ::testing::Test {
         Deliver();
     }
     QString Text(int id) const { return QString::fromStdU16String(strings_.LoadString(id)); }
-    static QString ReadOut(const CAssignNormalKey& d) { return d.singleKeyPage()->readOut()->text(); }
+    static QString ReadOut(const CAssignNormalKey& d) {
+        return d.singleKeyPage()->readOut()->text();
+    }
     static QString MediaCaption(const CAssignNormalKey& d) {
         return d.mediaPage()->dropDown()->Caption();
     }
@@ -110,7 +112,8 @@ TEST_F(NormalKeyDialog, IsBuiltFromItsSkinWithCaptionsFromTheLanguageModule) {
     EXPECT_EQ(d->size(), d->face().background.size());
     for (int key : {kKeyboard, kRestore, kOk, kCancel, kSingleTab, kMediaTab}) {
         SkinRect r = skin.Rect(key);
-        EXPECT_EQ(d->button(key)->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+        EXPECT_EQ(d->button(key)->geometry(),
+                  QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
             << key;
     }
     SkinRect area = skin.Rect(9);
@@ -255,13 +258,29 @@ TEST_F(EditOrdinaryKeyRun, OkStoresWhatThePagesMade) {
         uint8_t expected;
     } cases[] = {
         {"media tab, then OK at once", 0x04,
-         [](CAssignNormalKey& d) { Click(d, kMediaTab); Click(d, kOk); }, 0x7C},
+         [](CAssignNormalKey& d) {
+             Click(d, kMediaTab);
+             Click(d, kOk);
+         },
+         0x7C},
         {"single-key tab from the media page, no key", 0x7D,
-         [](CAssignNormalKey& d) { Click(d, kSingleTab); Click(d, kOk); }, 0x7D},
+         [](CAssignNormalKey& d) {
+             Click(d, kSingleTab);
+             Click(d, kOk);
+         },
+         0x7D},
         {"a key, then OK", 0x04,
-         [](CAssignNormalKey& d) { Type(kVkB); Click(d, kOk); }, 0x05},
+         [](CAssignNormalKey& d) {
+             Type(kVkB);
+             Click(d, kOk);
+         },
+         0x05},
         {"restore, then OK", 0x7D,
-         [](CAssignNormalKey& d) { Click(d, kRestore); Click(d, kOk); }, 0x29},
+         [](CAssignNormalKey& d) {
+             Click(d, kRestore);
+             Click(d, kOk);
+         },
+         0x29},
     };
     for (Case& c : cases) {
         uint8_t code = c.stored;

@@ -22,7 +22,9 @@ class RecordingView final : public NormalKeyView {
     void SetTabChecked(NormalPage page, bool checked) override {
         steps.push_back(std::string(checked ? "check " : "uncheck ") + Name(page));
     }
-    void RunShowPage(NormalPage page) override { steps.push_back(std::string("ShowPage ") + Name(page)); }
+    void RunShowPage(NormalPage page) override {
+        steps.push_back(std::string("ShowPage ") + Name(page));
+    }
 
   private:
     static const char* Name(NormalPage page) {
@@ -57,10 +59,9 @@ TEST(NormalKeyPage, EveryCodeOfTheMediaRangeOpensTheMediaPageAndShowsItTwice) {
     for (int code : {0x68, 0x6D, 0x7D, 0x7F}) {
         Opened o(uint8_t(code), 0);
         EXPECT_EQ(o.page.currentPage(), NormalPage::Media) << code;
-        EXPECT_EQ(o.view.steps,
-                  (Steps{"hide media", "show single", "check single", "uncheck media",
-                         "hide single", "show media", "capture 0", "check media", "uncheck single",
-                         "ShowPage media", "ShowPage media"}))
+        EXPECT_EQ(o.view.steps, (Steps{"hide media", "show single", "check single", "uncheck media",
+                                       "hide single", "show media", "capture 0", "check media",
+                                       "uncheck single", "ShowPage media", "ShowPage media"}))
             << code;
     }
     for (int code : {0x67, 0x80}) {

@@ -34,10 +34,10 @@ TEST_F(SingleKeyCapture, KeysBecomeTheirCodesWhetherPressedOrReleased) {
         uint8_t code;
         const char16_t* name;
     } cases[] = {
-        {0x0D, 0, 0x28, u"Enter"},                 // main Enter
-        {0x0D, kExtended, 0x58, nullptr},          // keypad Enter
+        {0x0D, 0, 0x28, u"Enter"},         // main Enter
+        {0x0D, kExtended, 0x58, nullptr},  // keypad Enter
         {0x0D, kExtended | kReleased, 0x58, nullptr},
-        {0xA3, kExtended, 0xE4, u"Ctrl"},          // right Ctrl alone
+        {0xA3, kExtended, 0xE4, u"Ctrl"},  // right Ctrl alone
         {0x41, kReleased, 0x04, u"A"},
         {0x70, 0, 0x3A, u"F1"},
     };
