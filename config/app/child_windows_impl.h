@@ -6,6 +6,8 @@
 
 #include "config/app/child_windows.h"
 #include "config/assign/open_dialog.h"
+#include "config/nkey/normal_key_editor.h"
+#include "platform/on_screen_keyboard.h"
 #include "settings/language_strings.h"
 
 namespace orvel {
@@ -16,7 +18,10 @@ class AppChildWindows final : public ChildWindows {
         : strings_(strings), skinFolder_(std::move(skinFolder)) {}
 
     bool EditProgrammableKey(QWidget* owner, KeyEntry& entry, int key) override;
-    bool EditOrdinaryKey(QWidget*, uint8_t&, int) override { return false; }
+    // Not registered for the close request: the ordinary key's dialog stays open on 1042.
+    bool EditOrdinaryKey(QWidget* owner, uint8_t& code, int position) override {
+        return ordinary_.EditOrdinaryKey(owner, code, position);
+    }
     bool RunMacroManager(QWidget*) override { return false; }
     // Posts WM_CLOSE to the open dialog, which ends it as Cancel; nothing when none is open.
     void CloseChildDialogs() override { open_.PostClose(); }
@@ -25,6 +30,7 @@ class AppChildWindows final : public ChildWindows {
     const LanguageStrings& strings_;
     std::filesystem::path skinFolder_;
     OpenDialogRegistry open_;
+    NormalKeyEditor ordinary_{strings_, skinFolder_, [] { StartOnScreenKeyboard(); }};
 };
 
 }  // namespace orvel
