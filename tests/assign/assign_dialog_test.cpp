@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/in_app_capture_only.h"
 #include "config/app/child_windows_impl.h"
 #include "config/app/config_dlg.h"
 #include "config/app/main_dlg.h"
@@ -65,6 +66,7 @@ class RecordingPage final : public AssignChildPage {
 class AssignDialogTest : public testing::QtTest {
   protected:
     void SetUp() override {
+        testing::UseInAppCaptureOnly();
         if (!fs::exists(kSkins / kSkinFunction)) GTEST_SKIP() << "no skins in the bundle";
     }
     std::unique_ptr<CAssignButton> Open(const KeyEntry& stored, int key) {
@@ -163,6 +165,7 @@ TEST_F(AssignDialogTest, DrawsTheTitleOverTheBackground) {
 class AssignThroughWindowTest : public testing::QtTest {
   protected:
     void SetUp() override {
+        testing::UseInAppCaptureOnly();
         if (!fs::exists(kSkins / kSkinFunction)) GTEST_SKIP() << "no skins in the bundle";
         MakeDefaultRecord(*shared.block, strings);
         window = std::make_unique<CConfigDlg>(

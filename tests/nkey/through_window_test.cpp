@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/in_app_capture_only.h"
 #include "config/app/child_windows_impl.h"
 #include "config/app/config_dlg.h"
 #include "config/app/main_dlg.h"
@@ -30,6 +31,7 @@ constexpr int kPosition = 45;  // the A key
 class OrdinaryKeyThroughWindow : public testing::QtTest {
   protected:
     void SetUp() override {
+        testing::UseInAppCaptureOnly();
         MakeDefaultRecord(*shared.block, strings);
         window = std::make_unique<CConfigDlg>(
             ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
