@@ -1,8 +1,7 @@
 #include "agent/shell/launcher.h"
 
-#include <cstdlib>
-
 #include "platform/debug_output.h"
+#include "platform/on_screen_keyboard.h"
 #include "platform/spawn.h"
 
 namespace orvel {
@@ -12,16 +11,7 @@ void ProcessLauncher::StartProgram(const std::filesystem::path& program) {
 }
 
 void ProcessLauncher::StartOnScreenKeyboard() {
-    std::optional<std::filesystem::path> program;
-    if (const char* chosen = std::getenv("ORVEL_OSK"); chosen && *chosen) {
-        program = std::string(chosen).find('/') != std::string::npos
-                      ? std::optional<std::filesystem::path>(chosen)
-                      : FindProgramOnPath(chosen);
-    } else {
-        for (const char* name : {"onboard", "florence", "matchbox-keyboard", "squeekboard"}) {
-            if ((program = FindProgramOnPath(name))) break;
-        }
-    }
+    std::optional<std::filesystem::path> program = FindOnScreenKeyboard();
     if (!program) {
         DebugOutput("Tessel: no on-screen keyboard found\n");
         return;

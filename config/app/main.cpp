@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "config/app/agent_link.h"
+#include "config/app/child_windows_impl.h"
 #include "config/app/config_dlg.h"
 #include "config/app/shared_block_link.h"
 #include "platform/endpoint.h"
+#include "platform/keyboard/qt/in_app_capture.h"
 #include "platform/named_mutex.h"
 #include "platform/qt/message_queue.h"
 #include "platform/window_messages.h"
@@ -23,12 +25,13 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     InstallMenuFrame(app);
+    UseDesktopKeyCapture();
     LanguageModule strings = LoadProgramLanguageModule();
     ProgramSharedBlock shared;
     EndpointAgent agent;
     ProgramSettingsFile file(strings);
     MacroStore macros;
-    NoChildWindows children;
+    AppChildWindows children(strings, ProgramSkinFolder());
     CConfigDlg window({shared, agent, file, macros, strings, children}, ProgramSkinFolder());
 
     MessageQueue queue;

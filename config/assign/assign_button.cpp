@@ -1,0 +1,194 @@
+#include "config/assign/assign_button.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "config/app/qt_text.h"
+#include "config/assign/open_dialog.h"
+#include "platform/keyboard/key_capture.h"
+#include "platform/on_screen_keyboard.h"
+#include "platform/window_messages.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/posted_message.h"
+#include "skin/qt/skin_font.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kCaptionSize = 15.0;
+constexpr double kTitleSize = 15.0;
+const QRect kTitleBox(24, 20, 200, 30);
+
+constexpr int kTabCaption[kAssignPageCount] = {str::kTabSingleKey, str::kTabMacro, str::kTabMedia,
+                                               str::kTabCombination};
+
+// Escape, Enter and Space neither close the dialog nor press the focused button.
+bool IsSwallowedKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+int TabKey(AssignPage page) {
+    return kAssignKeyFirstTab + int(page);
+}
+
+}  // namespace
+
+CAssignButton::CAssignButton(const KeyEntry& stored, int keyIndex, const LanguageStrings& strings,
+                             const std::filesystem::path& skinFolder, OpenDialogRegistry* registry,
+                             QWidget* owner, const AssignPageFactory& makePages)
+    : SkinnedWidget<QDialog>(owner, Qt::Dialog | Qt::FramelessWindowHint),
+      entry_(stored),
+      strings_(strings),
+      model_(entry_, keyIndex, strings, *this),
+      registry_(registry) {
+    setWindowTitle(ToQString(strings_.LoadString(str::kAssignTitle)));
+    BuildControls(skinFolder, makePages);
+    model_.Create();
+    // Key presses reach the focused child first; the filter sees them before any of them.
+    qApp->installEventFilter(this);
+    if (registry_) registry_->Register(this);
+    model_.Initialise();
+}
+
+CAssignButton::~CAssignButton() {
+    if (registry_) registry_->Withdraw(this);
+    orvel::RemoveKeyCapture();
+}
+
+void CAssignButton::BuildControls(const std::filesystem::path& skinFolder,
+                                  const AssignPageFactory& make) {
+    SkinBuilder b(this, skinFolder, kSkinFunction);
+    buttons_[kAssignKeyOnScreenKeyboard] = b.AddButton(kAssignKeyOnScreenKeyboard);
+    buttons_[kAssignKeyRestore] = b.AddButton(kAssignKeyRestore);
+    buttons_[kAssignKeyOk] =
+        b.AddButton(kAssignKeyOk, strings_.LoadString(str::kPageOk), kCaptionSize);
+    buttons_[kAssignKeyCancel] =
+        b.AddButton(kAssignKeyCancel, strings_.LoadString(str::kPageCancel), kCaptionSize);
+    for (AssignPage p : kAssignPages) {
+        CBitmapBtn* tab =
+            b.AddButton(TabKey(p), strings_.LoadString(kTabCaption[int(p)]), kCaptionSize);
+        tab->SetToggle(true);
+        buttons_[TabKey(p)] = tab;
+    }
+    pages_ = make(*this, this, skinFolder);
+    for (AssignChildPage* page : pages_) b.Place(page, kAssignKeyPageArea);
+    SetFace(b.Finish());
+    for (int key = kAssignKeyOnScreenKeyboard; key < kAssignKeyPageArea; ++key)
+        connect(buttons_[key], &CBitmapBtn::clicked, this, [this, key] { OnButton(key); });
+}
+
+void CAssignButton::OnButton(int skinKey) {
+    CloseDropDown();
+    switch (skinKey) {
+        case kAssignKeyOnScreenKeyboard:
+            StartOnScreenKeyboard();  // a failed start is not reported
+            return;
+        case kAssignKeyRestore:
+            model_.RestoreDefault();
+            return;
+        case kAssignKeyOk:
+            model_.FinishOk();
+            accept();
+            return;
+        case kAssignKeyCancel:
+            reject();
+            return;
+        default: {
+            model_.SelectPage(AssignPage(skinKey - kAssignKeyFirstTab));
+            // A toggle flips itself on its click; the current page's tab stays the checked one.
+            for (AssignPage p : kAssignPages) SetTabChecked(p, p == model_.currentPage());
+            return;
+        }
+    }
+}
+
+void CAssignButton::CloseDropDown() {
+    page(AssignPage::Macro)->CloseDropDown();
+}
+
+// --- AssignPagePort ---
+
+void CAssignButton::SetPageVisible(AssignPage p, bool visible) {
+    page(p)->setVisible(visible);
+}
+
+void CAssignButton::PostCaptureControl(AssignPage p, bool start) {
+    PostWindowMessage(page(p), WM_CAPTURE_CONTROL, start ? 1 : 0);
+}
+
+void CAssignButton::RemoveCapture() {
+    orvel::RemoveKeyCapture();
+}
+
+void CAssignButton::SetTabChecked(AssignPage p, bool checked) {
+    CBitmapBtn* tab = buttons_[TabKey(p)];
+    bool changed = tab->IsChecked() != checked;
+    tab->SetChecked(checked);
+    if (changed) tab->repaint();
+}
+
+void CAssignButton::RunShowPage(AssignPage p) {
+    page(p)->ShowPage();
+}
+
+void CAssignButton::ResetCombination() {
+    page(AssignPage::Combination)->ResetCombination();
+}
+
+// --- window ---
+
+bool CAssignButton::event(QEvent* event) {
+    if (event->type() == PostedMessageEvent::EventType() &&
+        static_cast<PostedMessageEvent*>(event)->message() == WM_CLOSE) {
+        reject();
+        return true;
+    }
+    return SkinnedWidget<QDialog>::event(event);
+}
+
+bool CAssignButton::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return SkinnedWidget<QDialog>::eventFilter(watched, event);
+}
+
+void CAssignButton::paintEvent(QPaintEvent*) {
+    // Qt paints into its own back buffer, so the title never flickers over the background.
+    QPainter p(this);
+    p.drawImage(0, 0, face().background);
+    p.setFont(SkinFont(kTitleSize));
+    p.setPen(Qt::white);
+    DrawSkinText(p, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                 ToQString(strings_.LoadString(str::kAssignTitle)));
+}
+
+void CAssignButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    CloseDropDown();
+    // The background moves the window like a title bar.
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void CAssignButton::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void CAssignButton::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
+
+void CAssignButton::done(int result) {
+    if (registry_) registry_->Withdraw(this);
+    SkinnedWidget<QDialog>::done(result);
+}
+
+}  // namespace orvel

@@ -1,0 +1,31 @@
+#include "config/assign/media_menu.h"
+
+#include <QColor>
+
+#include "config/app/qt_text.h"
+#include "config/assign/core/media_functions.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/ex_menu.h"
+#include "skin/qt/menu_frame.h"
+
+namespace orvel {
+
+namespace {
+constexpr int kMediaMenuItemWidth = 223;
+}
+
+int ChooseMediaCommand(CBitmapBtn* button, const LanguageStrings& strings) {
+    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    int command = 0;
+    {
+        CExMenu menu(button);
+        menu.SetItemWidth(kMediaMenuItemWidth);
+        for (const MediaFunction& f : mediaFunctions)
+            menu.AddItem(ToQString(strings.LoadString(f.nameString)), f.command);
+        command = menu.Choose(button->mapToGlobal(button->rect().bottomLeft()));
+    }
+    button->ClearHover();
+    return command;
+}
+
+}  // namespace orvel
