@@ -6,24 +6,28 @@
 
 #include "config/app/child_windows.h"
 #include "config/assign/open_dialog.h"
+#include "config/core/config_ports.h"
 #include "settings/language_strings.h"
 
 namespace orvel {
 
 class AppChildWindows final : public ChildWindows {
   public:
-    AppChildWindows(const LanguageStrings& strings, std::filesystem::path skinFolder)
-        : strings_(strings), skinFolder_(std::move(skinFolder)) {}
+    // Without `macros` the macro page has nothing to choose and no macro manager opens.
+    AppChildWindows(const LanguageStrings& strings, std::filesystem::path skinFolder,
+                    MacroStore* macros = nullptr)
+        : strings_(strings), skinFolder_(std::move(skinFolder)), macros_(macros) {}
 
     bool EditProgrammableKey(QWidget* owner, KeyEntry& entry, int key) override;
     bool EditOrdinaryKey(QWidget*, uint8_t&, int) override { return false; }
-    bool RunMacroManager(QWidget*) override { return false; }
-    // Posts WM_CLOSE to the open dialog, which ends it as Cancel; nothing when none is open.
-    void CloseChildDialogs() override { open_.PostClose(); }
+    bool RunMacroManager(QWidget* owner) override;
+    // Posts WM_CLOSE to the open dialogs, which ends them as Cancel; nothing when none is open.
+    void CloseChildDialogs() override;
 
   private:
     const LanguageStrings& strings_;
     std::filesystem::path skinFolder_;
+    MacroStore* macros_;
     OpenDialogRegistry open_;
 };
 

@@ -6,10 +6,10 @@
 
 #include "config/macros_ui/core/drop_down_geometry.h"
 #include "config/macros_ui/event_grid.h"
-#include "config/macros_ui/on_screen_keyboard.h"
 #include "config/macros_ui/open_macro_manager.h"
 #include "platform/keyboard/key_capture.h"
 #include "platform/keyboard/xkb_layout.h"
+#include "platform/on_screen_keyboard.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
@@ -54,7 +54,10 @@ CMacroManager::CMacroManager(const MacroManagerServices& services, QWidget* owne
           if (message == WM_KEY_CAPTURED) editor_->OnKeyCaptured(uint32_t(wParam), uint32_t(lParam));
       }) {
     if (!services_.tickCount) services_.tickCount = SteadyTickCount;
-    if (!services_.startOnScreenKeyboard) services_.startOnScreenKeyboard = StartOnScreenKeyboard;
+    if (!services_.startOnScreenKeyboard) {
+        // A failed start is not reported.
+        services_.startOnScreenKeyboard = [] { StartOnScreenKeyboard(); };
+    }
     MacroCapturePort& capture = services_.capture ? *services_.capture : *this;
     editor_ = std::make_unique<MacroEditor>(
         MacroEditorPorts{services_.store, *this, capture, services_.layout, services_.strings,
@@ -341,10 +344,11 @@ void CMacroManager::Remove() {
 
 // --- opening and closing ---
 
-bool RunMacroManagerDialog(QWidget* owner, MacroStore& store, const LanguageStrings& strings) {
+bool RunMacroManagerDialog(QWidget* owner, MacroStore& store, const LanguageStrings& strings,
+                           const std::filesystem::path& skinFolder) {
     std::unique_ptr<KeyboardLayout> layout = LoadCurrentKeyboardLayout();
-    MacroManagerServices services{store, strings, *layout, ProgramSkinFolder(), {}, {}, nullptr,
-                                  {}, nullptr};
+    MacroManagerServices services{store, strings, *layout, skinFolder, {}, {}, nullptr, {},
+                                  nullptr};
     CMacroManager manager(services, owner);
     return manager.exec() == QDialog::Accepted;
 }

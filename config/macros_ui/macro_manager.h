@@ -133,7 +133,8 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
 };
 
 // Opens the manager over `owner` and runs it; true when it ended with OK.
-bool RunMacroManagerDialog(QWidget* owner, MacroStore& store, const LanguageStrings& strings);
+bool RunMacroManagerDialog(QWidget* owner, MacroStore& store, const LanguageStrings& strings,
+                           const std::filesystem::path& skinFolder);
 // Asks the open macro manager, if any, to close (WM_CLOSE, which ends it like Cancel).
 void CloseOpenMacroManager();
 
