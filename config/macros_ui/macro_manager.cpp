@@ -1,5 +1,6 @@
 #include "config/macros_ui/macro_manager.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <chrono>
@@ -149,6 +150,9 @@ CBitmapBtn* CMacroManager::button(int key) const {
 // --- commands ---
 
 void CMacroManager::Command(int key) {
+    // A delay editor that lost the focus to this click has posted its value for a row that the
+    // command may be about to move: that value is taken first.
+    QCoreApplication::sendPostedEvents(this, PostedMessageEvent::EventType());
     const bool listWasOpen = CloseDropDown();
     CommitName();
     switch (key) {

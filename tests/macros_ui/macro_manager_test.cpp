@@ -141,6 +141,23 @@ TEST_F(MacroManagerTest, TypedDelayGoesToTheRowItWasTypedIntoAndIsLimited) {
     EXPECT_EQ(store.library[0].events[1].delay, 100);
 }
 
+TEST_F(MacroManagerTest, DelayTypedBeforeAMoveStaysWithItsEvent) {
+    CMacroManager& m = Open();
+    LoadThreeEvents();
+    CGridCtrl* grid = m.grid();
+    grid->setCurrentCell(1, kEventGridDelayColumn);
+    grid->editItem(grid->item(1, kEventGridDelayColumn));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("777");
+    grid->CommitOpenEditor();  // the button's press takes the focus...
+    m.button(kMacroKeyUp)->click();  // ...and its release moves event B up
+    QApplication::processEvents();
+    EXPECT_EQ(store.library[0].events[0].code, 0x05);
+    EXPECT_EQ(store.library[0].events[0].delay, 777);
+    EXPECT_EQ(store.library[0].events[1].delay, 100);
+}
+
 TEST_F(MacroManagerTest, DelayEditorCommitsWhenItLosesTheFocus) {
     CMacroManager& m = Open();
     m.activateWindow();
