@@ -9,11 +9,11 @@ bool AppChildWindows::EditProgrammableKey(QWidget* owner, KeyEntry& entry, int k
     if (key < 0 || key >= kProgrammableKeyCount) return false;
     static const MacroLibrary kNoMacros;
     const MacroLibrary& macros = macros_ ? macros_->library : kNoMacros;
-    CAssignButton dialog(entry, key, strings_, skinFolder_, &open_, owner,
-                         [&macros](AssignPageHost& host, QWidget* parent,
-                                   const std::filesystem::path& skins) {
-                             return CreateAssignPagesWithMacros(host, parent, skins, macros);
-                         });
+    CAssignButton dialog(
+        entry, key, strings_, skinFolder_, &open_, owner,
+        [&macros](AssignPageHost& host, QWidget* parent, const std::filesystem::path& skins) {
+            return CreateAssignPagesWithMacros(host, parent, skins, macros);
+        });
     if (dialog.exec() != QDialog::Accepted) return false;
     entry = dialog.WorkingEntry();
     return true;

@@ -20,7 +20,7 @@ struct DropDownOptions {
     int width = 0;
     int visibleRows = 0;
     int listKind = 0;
-    int selectedRow = -1;      // -1: nothing selected
+    int selectedRow = -1;  // -1: nothing selected
 };
 
 inline constexpr int kDropDownListControlId = 4113;

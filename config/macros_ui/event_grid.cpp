@@ -36,8 +36,7 @@ class DelayCellDelegate final : public QStyledItemDelegate {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setAlignment(Qt::AlignCenter);
-        editor->setValidator(
-            new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor));
+        editor->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor));
         return editor;
     }
 
@@ -128,8 +127,8 @@ void CGridCtrl::ShowEvents(const MacroEvent* events, int count) {
         const MacroEvent& e = events[i];
         setItem(i, kEventGridKeyColumn, ReadOnlyItem(keyNamer_(e.code)));
         setItem(i, kEventGridActionColumn,
-                ReadOnlyItem(QString(QChar(e.action == kMacroActionPressed ? kPressedArrow
-                                                                           : kReleasedArrow))));
+                ReadOnlyItem(QString(
+                    QChar(e.action == kMacroActionPressed ? kPressedArrow : kReleasedArrow))));
         auto* delay = new QTableWidgetItem(QString::number(e.delay));
         delay->setTextAlignment(Qt::AlignCenter);
         setItem(i, kEventGridDelayColumn, delay);

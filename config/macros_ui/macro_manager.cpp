@@ -52,7 +52,8 @@ CMacroManager::CMacroManager(const MacroManagerServices& services, QWidget* owne
       services_(services),
       recorder_(services.recorder ? *services.recorder : ProgramRecorderState()),
       captureTarget_(this, [this](uint32_t message, uint64_t wParam, int64_t lParam) {
-          if (message == WM_KEY_CAPTURED) editor_->OnKeyCaptured(uint32_t(wParam), uint32_t(lParam));
+          if (message == WM_KEY_CAPTURED)
+              editor_->OnKeyCaptured(uint32_t(wParam), uint32_t(lParam));
       }) {
     if (!services_.tickCount) services_.tickCount = SteadyTickCount;
     if (!services_.startOnScreenKeyboard) {
@@ -60,9 +61,9 @@ CMacroManager::CMacroManager(const MacroManagerServices& services, QWidget* owne
         services_.startOnScreenKeyboard = [] { StartOnScreenKeyboard(); };
     }
     MacroCapturePort& capture = services_.capture ? *services_.capture : *this;
-    editor_ = std::make_unique<MacroEditor>(
-        MacroEditorPorts{services_.store, *this, capture, services_.layout, services_.strings,
-                         recorder_, services_.tickCount});
+    editor_ = std::make_unique<MacroEditor>(MacroEditorPorts{services_.store, *this, capture,
+                                                             services_.layout, services_.strings,
+                                                             recorder_, services_.tickCount});
     setWindowTitle(Text(str::kMacroTitle));
     BuildControls();
     SetOpenMacroManagerWindow(this);
@@ -84,8 +85,8 @@ void CMacroManager::BuildControls() {
     SkinBuilder skin(this, services_.skinFolder, kSkinMacro2);
     const LanguageStrings& s = services_.strings;
     auto add = [&](int key, int caption, double size, int mode = 0) {
-        CBitmapBtn* b = skin.AddButton(key, caption ? s.LoadString(caption) : std::u16string(),
-                                       size, mode);
+        CBitmapBtn* b =
+            skin.AddButton(key, caption ? s.LoadString(caption) : std::u16string(), size, mode);
         connect(b, &QAbstractButton::clicked, this, [this, key] { Command(key); });
         buttons_[key] = b;
         return b;
@@ -119,8 +120,8 @@ void CMacroManager::BuildControls() {
     nameEdit_->setEnabled(false);
     nameRect_ = skin.Rect(kMacroKeyNameEdit);
 
-    statics_[kMacroKeyTitle] = skin.AddStatic(kMacroKeyTitle, s.LoadString(str::kMacroTitle), 18,
-                                              CBmpStatic::kLeft);
+    statics_[kMacroKeyTitle] =
+        skin.AddStatic(kMacroKeyTitle, s.LoadString(str::kMacroTitle), 18, CBmpStatic::kLeft);
     statics_[kMacroKeyEventsLabel] = skin.AddStatic(
         kMacroKeyEventsLabel, s.LoadString(str::kMacroEvents), 15, CBmpStatic::kCentre);
     statics_[kMacroKeyRepeatLabel] = skin.AddStatic(
@@ -234,7 +235,8 @@ void CMacroManager::ToggleDropDown(bool wasOpen) {
 // --- messages and input ---
 
 bool CMacroManager::event(QEvent* event) {
-    if (event->type() != PostedMessageEvent::EventType()) return SkinnedWidget<QDialog>::event(event);
+    if (event->type() != PostedMessageEvent::EventType())
+        return SkinnedWidget<QDialog>::event(event);
     auto* m = static_cast<PostedMessageEvent*>(event);
     switch (m->message()) {
         case WM_KEY_CAPTURED:
@@ -323,7 +325,8 @@ void CMacroManager::EnableEventButtons(bool enabled) {
 void CMacroManager::ShowRecording(bool recording) {
     buttons_[kMacroKeyRecord]->SetChecked(recording);
     for (int key = 0; key < int(buttons_.size()); ++key) {
-        if (buttons_[key] && !StaysEnabledWhileRecording(key)) buttons_[key]->setEnabled(!recording);
+        if (buttons_[key] && !StaysEnabledWhileRecording(key))
+            buttons_[key]->setEnabled(!recording);
         if (statics_[key]) statics_[key]->setEnabled(!recording);
     }
     grid_->setEnabled(!recording);
@@ -351,8 +354,8 @@ void CMacroManager::Remove() {
 bool RunMacroManagerDialog(QWidget* owner, MacroStore& store, const LanguageStrings& strings,
                            const std::filesystem::path& skinFolder) {
     std::unique_ptr<KeyboardLayout> layout = LoadCurrentKeyboardLayout();
-    MacroManagerServices services{store, strings, *layout, skinFolder, {}, {}, nullptr, {},
-                                  nullptr};
+    MacroManagerServices services{store, strings, *layout, skinFolder, {},
+                                  {},    nullptr, {},      nullptr};
     CMacroManager manager(services, owner);
     return manager.exec() == QDialog::Accepted;
 }

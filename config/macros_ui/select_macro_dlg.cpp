@@ -14,8 +14,7 @@ constexpr int kCaptionLeftAligned10 = 1;
 
 }  // namespace
 
-CSelectMacroDlg::CSelectMacroDlg(AssignPageHost& host, QWidget* parent,
-                                 const MacroLibrary& library,
+CSelectMacroDlg::CSelectMacroDlg(AssignPageHost& host, QWidget* parent, const MacroLibrary& library,
                                  const std::filesystem::path& skinFolder)
     : SkinnedWidget<AssignChildPage>(host, parent), library_(library), skinFolder_(skinFolder) {
     SkinBuilder skin(this, skinFolder, kSkinMacro);

@@ -72,7 +72,8 @@ TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRename
     Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
                           [](CAssignButton& d) {
                               d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
-                              auto* page = qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                              auto* page =
+                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
                               ASSERT_NE(page, nullptr);
                               page->dropDownButton()->click();
                               ASSERT_NE(page->dropDown(), nullptr);

@@ -1,3 +1,5 @@
+#include "config/macros_ui/drop_down_list.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <memory>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
-#include "config/macros_ui/drop_down_list.h"
 #include "platform/window_messages.h"
 #include "skin/qt/list_box_ex.h"
 #include "skin/skin_file.h"

@@ -1,8 +1,9 @@
+#include "config/macros_ui/core/macro_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "config/macros_ui/core/macro_editor.h"
 #include "config/macros_ui/core/macro_names.h"
 #include "tests/macros_ui/macro_fakes.h"
 
@@ -324,7 +325,7 @@ TEST_F(MacroEditorTest, RepeatCountIsLimitedAndShownWhenChanged) {
         int value;
         bool replaced;
     } cases[] = {
-        {u"300", 255, true}, {u"0", 1, true},  {u"", 1, true},      {u"-5", 1, true},
+        {u"300", 255, true}, {u"0", 1, true},   {u"", 1, true},       {u"-5", 1, true},
         {u" 42", 42, false}, {u"7x", 7, false}, {u"255", 255, false},
     };
     for (const Case& c : cases) {

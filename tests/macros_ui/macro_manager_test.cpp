@@ -1,3 +1,5 @@
+#include "config/macros_ui/macro_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,6 @@
 #include <memory>
 
 #include "config/macros_ui/event_grid.h"
-#include "config/macros_ui/macro_manager.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
@@ -32,13 +33,17 @@ class MacroManagerTest : public testing::QtTest {
         fs::remove_all(dir);
     }
     CMacroManager& Open() {
-        MacroManagerServices s{store,    strings, *layout, testing::kSkins,
+        MacroManagerServices s{store,
+                               strings,
+                               *layout,
+                               testing::kSkins,
                                [this](int caption, int text) {
                                    confirms.emplace_back(caption, text);
                                    return true;
                                },
                                [this] { ++keyboards; },
-                               &recorder, [this] { return now; },
+                               &recorder,
+                               [this] { return now; },
                                &capture};
         manager = std::make_unique<CMacroManager>(s, nullptr);
         manager->open();
@@ -150,7 +155,7 @@ TEST_F(MacroManagerTest, DelayTypedBeforeAMoveStaysWithItsEvent) {
     auto* editor = grid->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText("777");
-    grid->CommitOpenEditor();  // the button's press takes the focus...
+    grid->CommitOpenEditor();        // the button's press takes the focus...
     m.button(kMacroKeyUp)->click();  // ...and its release moves event B up
     QApplication::processEvents();
     EXPECT_EQ(store.library[0].events[0].code, 0x05);

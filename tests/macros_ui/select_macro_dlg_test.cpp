@@ -1,3 +1,5 @@
+#include "config/macros_ui/select_macro_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,6 @@
 #include <memory>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
-#include "config/macros_ui/select_macro_dlg.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/list_box_ex.h"
 #include "skin/skin_file.h"

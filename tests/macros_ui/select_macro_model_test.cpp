@@ -1,9 +1,10 @@
+#include "config/macros_ui/core/select_macro_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
-#include "config/macros_ui/core/select_macro_model.h"
 #include "tests/macros_ui/macro_fakes.h"
 
 namespace orvel {
@@ -45,9 +46,8 @@ TEST(SelectMacroModelTest, AnotherFunctionBecomesAMacroEntryWithNoneChosen) {
     EXPECT_EQ(model.selectedIndex(), -1);
     EXPECT_TRUE(model.caption().empty());
     // Everything past the two bytes is the former function's.
-    EXPECT_EQ(std::memcmp(bytes + 3, reinterpret_cast<const uint8_t*>(&before) + 3,
-                          sizeof entry - 3),
-              0);
+    EXPECT_EQ(
+        std::memcmp(bytes + 3, reinterpret_cast<const uint8_t*>(&before) + 3, sizeof entry - 3), 0);
 }
 
 TEST(SelectMacroModelTest, AMacroEntryShowsTheLibraryMacroAtItsIndex) {

@@ -17,8 +17,8 @@ RecorderState& ProgramRecorderState() {
     return state;
 }
 
-std::optional<MacroEvent> RecordedEvent(RecorderState& state, uint32_t virtualKey,
-                                        uint32_t flags, const KeyboardLayout& layout) {
+std::optional<MacroEvent> RecordedEvent(RecorderState& state, uint32_t virtualKey, uint32_t flags,
+                                        const KeyboardLayout& layout) {
     // A held key repeats its press report; only a change of key or of direction counts.
     if (virtualKey == state.lastVirtualKey && flags == state.lastFlags) return std::nullopt;
     state.lastVirtualKey = virtualKey;

@@ -31,7 +31,7 @@ inline constexpr uint32_t kVkCloseBracket = 0xDD;
 
 // The event (code and action; delay left 0) that a captured report records, or nothing for a
 // repeat of the previous report or a key that is never recorded.
-std::optional<MacroEvent> RecordedEvent(RecorderState& state, uint32_t virtualKey,
-                                        uint32_t flags, const KeyboardLayout& layout);
+std::optional<MacroEvent> RecordedEvent(RecorderState& state, uint32_t virtualKey, uint32_t flags,
+                                        const KeyboardLayout& layout);
 
 }  // namespace orvel

@@ -35,8 +35,8 @@ void SelectMacroModel::Choose(int row, KeyEntry& entry, const MacroLibrary& libr
     entry.macroIndex = row;
     entry.displayName = macro->name;
     std::copy_n(macro->events, kMacroEventCapacity, entry.macroEvents);
-    entry.setMacroEventCount(uint16_t(std::clamp<int32_t>(macro->eventCount, 0,
-                                                         kMacroEventCapacity)));
+    entry.setMacroEventCount(
+        uint16_t(std::clamp<int32_t>(macro->eventCount, 0, kMacroEventCapacity)));
     caption_ = macro->name.str();
 }
 
