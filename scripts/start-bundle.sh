@@ -48,12 +48,14 @@ cleanup() {
     done
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
 if [ "$backend" = sim ]; then
     log=${ORVEL_KBDSIM_LOG:-$bundle/Config/kbdsim.log}
     mkdir -p "$(dirname "$log")"
-    "$bundle/kbdsim" serve --log "$log" > /dev/null &
+    # A session of its own: Ctrl-C reaches every process of the terminal's foreground group
+    # at once, and the keyboard has to outlive the agent's exit report. cleanup ends it.
+    setsid "$bundle/kbdsim" serve --log "$log" > /dev/null &
     pids+=($!)
     for _ in $(seq 50); do
         "$bundle/kbdsim" state > /dev/null 2>&1 && break

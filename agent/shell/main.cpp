@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "agent/shell/tessel_shell.h"
 #include "agent/tray_icon.h"
@@ -34,6 +36,25 @@ bool HaveDisplay() {
         if (value && *value) return true;
     }
     return false;
+}
+
+// A display variable that points at no server, or at a kind of display the toolkit cannot
+// serve, must not end the agent: the platform list ends with one that needs no screen. It goes
+// on the toolkit's command line, not into the environment that config and osd inherit.
+char platformOption[] = "-platform";
+char platformList[] = "xcb;wayland;offscreen";
+char waylandPlatformList[] = "wayland;xcb;offscreen";
+
+std::vector<char*> QtArguments(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen) {
+        args.push_back(platformOption);
+        const char* x11 = std::getenv("DISPLAY");
+        args.push_back(x11 && *x11 ? platformList : waylandPlatformList);
+    }
+    args.push_back(nullptr);
+    return args;
 }
 
 void InstallStopSignals() {
@@ -65,10 +86,16 @@ int main(int argc, char** argv) {
     InstallStopSignals();
 
     const bool withWindows = HaveDisplay();
+    // The toolkit keeps a reference to its argument count: both outlive the application.
+    std::vector<char*> qtArgs = QtArguments(argc, argv);
+    int qtArgc = int(qtArgs.size()) - 1;
     std::unique_ptr<QCoreApplication> app;
     if (withWindows) {
-        auto gui = std::make_unique<QApplication>(argc, argv);
+        auto gui = std::make_unique<QApplication>(qtArgc, qtArgs.data());
         gui->setQuitOnLastWindowClosed(false);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            DebugOutput("Tessel: the display does not answer; running without a screen\n");
+        }
         // The tray menu gets the same three-line frame as the configuration application's
         // menus, in the palette's colours.
         InstallMenuFrame(*gui);

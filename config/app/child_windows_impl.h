@@ -7,6 +7,8 @@
 #include "config/app/child_windows.h"
 #include "config/assign/open_dialog.h"
 #include "config/core/config_ports.h"
+#include "config/nkey/normal_key_editor.h"
+#include "platform/on_screen_keyboard.h"
 #include "settings/language_strings.h"
 
 namespace orvel {
@@ -19,9 +21,13 @@ class AppChildWindows final : public ChildWindows {
         : strings_(strings), skinFolder_(std::move(skinFolder)), macros_(macros) {}
 
     bool EditProgrammableKey(QWidget* owner, KeyEntry& entry, int key) override;
-    bool EditOrdinaryKey(QWidget*, uint8_t&, int) override { return false; }
+    // Not registered for the close request: the ordinary key's dialog stays open on 1042.
+    bool EditOrdinaryKey(QWidget* owner, uint8_t& code, int position) override {
+        return ordinary_.EditOrdinaryKey(owner, code, position);
+    }
     bool RunMacroManager(QWidget* owner) override;
-    // Posts WM_CLOSE to the open dialogs, which ends them as Cancel; nothing when none is open.
+    // Posts WM_CLOSE to the open assignment dialog and macro manager, which ends them as
+    // Cancel; nothing when none is open.
     void CloseChildDialogs() override;
 
   private:
@@ -29,6 +35,7 @@ class AppChildWindows final : public ChildWindows {
     std::filesystem::path skinFolder_;
     MacroStore* macros_;
     OpenDialogRegistry open_;
+    NormalKeyEditor ordinary_{strings_, skinFolder_, [] { StartOnScreenKeyboard(); }};
 };
 
 }  // namespace orvel

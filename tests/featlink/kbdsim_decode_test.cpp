@@ -211,3 +211,21 @@ TEST(KbdsimKeyboard, NumbersAreDecimalOrHex) {
 
 }  // namespace
 }  // namespace orvel::kbdsim
+
+namespace orvel::kbdsim {
+namespace {
+
+TEST(KbdsimKeyboard, ProfileChosenOnTheKeyboardIsItsCurrentProfile) {
+    std::vector<std::pair<uint16_t, uint16_t>> told;
+    SimKeyboard keyboard([](const std::string&) {},
+                         {[&](uint16_t c, uint16_t v) { told.emplace_back(c, v); }, [](bool) {}});
+    EXPECT_EQ(keyboard.Control({"event", "0x1000", "3"}).status, 0);
+    EXPECT_EQ(keyboard.state().currentProfile, 2);
+    EXPECT_EQ(keyboard.Control({"event", "0x1000", "6"}).status, 0);  // no such profile
+    EXPECT_EQ(keyboard.Control({"event", "0x2000", "1"}).status, 0);  // another event
+    EXPECT_EQ(keyboard.state().currentProfile, 2);
+    EXPECT_EQ(told.size(), 3u);
+}
+
+}  // namespace
+}  // namespace orvel::kbdsim

@@ -81,6 +81,8 @@ ControlResult SimKeyboard::Control(const std::vector<std::string>& args) {
     return {2, "kbdsim: unknown command or wrong arguments: " + cmd + "\n"};
 }
 
+constexpr unsigned long kProfileChosenEvent = 0x1000;
+
 ControlResult SimKeyboard::Event(const std::vector<std::string>& args) {
     if (args.size() != 3) return {2, "kbdsim: usage: kbdsim event CODE VALUE\n"};
     auto code = ParseNumber(args[1], 0xFFFF);
@@ -88,6 +90,11 @@ ControlResult SimKeyboard::Event(const std::vector<std::string>& args) {
     if (!code || !value)
         return {2, "kbdsim: CODE and VALUE are numbers 0..65535 (decimal or 0x-hex)\n"};
     if (!plugged_) return {1, "kbdsim: the keyboard is unplugged; 'kbdsim plug' first\n"};
+    // A profile chosen on the keyboard (values 1..5) is the one the keyboard is on from then
+    // on, whatever the agent answers.
+    if (*code == kProfileChosenEvent && *value >= 1 && *value <= 5) {
+        state_.currentProfile = int(*value) - 1;
+    }
     notices_.event(uint16_t(*code), uint16_t(*value));
     return {};
 }

@@ -202,5 +202,51 @@ TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
+// A display variable left over from another session names no server the agent can reach.
+TEST_F(AgentE2eTest, DisplayThatDoesNotAnswerRunsWithoutAScreen) {
+    world_.StartKeyboard();
+    auto env = world_.env();
+    env["DISPLAY"] = ":";  // no server can be reached under this name
+    env["WAYLAND_DISPLAY"] = "";
+    env["QT_QPA_PLATFORM"] = "";
+    const fs::path root = world_.bundle().parent_path();
+    Process agent = Process::Start(world_.bundle() / "Tessel", {}, env, root / "agent.out");
+    ASSERT_TRUE(WaitUntil([&] { return !world_.SetLines().empty() || !agent.running(); }));
+    ASSERT_TRUE(agent.running()) << world_.AgentOutput();
+    agent.Signal(SIGTERM);
+    auto status = agent.Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << world_.AgentOutput();
+    EXPECT_NE(world_.AgentOutput().find("running without a screen"), std::string::npos);
+}
+
+// The README's run command, stopped with Ctrl-C: the terminal's interrupt reaches every
+// process of the command at once, and the keyboard must still be there for the agent's exit
+// report.
+TEST_F(AgentE2eTest, StartScriptStoppedByInterruptKeepsTheKeyboardForTheExitReport) {
+    world_.StartOsdStandIn();
+    const fs::path root = world_.bundle().parent_path();
+    auto env = world_.env();
+    env["ORVEL_KBDSIM_LOG"] = (root / "kbd.log").string();
+    env["DISPLAY"] = "";
+    env["WAYLAND_DISPLAY"] = "";
+    // Its own session and process group, as a terminal gives a command.
+    Process script =
+        Process::Start("/usr/bin/setsid",
+                       {"bash", std::string(ORVEL_SOURCE_DIR) + "/scripts/start-bundle.sh",
+                        world_.bundle().string()},
+                       env, root / "script.out");
+    ASSERT_TRUE(world_.WaitForSets(1)) << world_.AgentOutput();
+    ASSERT_EQ(kill(-script.pid(), SIGINT), 0);
+    auto status = script.Wait(20s);
+    // Whatever the script left behind.
+    kill(-script.pid(), SIGKILL);
+    world_.Kbdsim({"quit"});
+    ASSERT_TRUE(status);
+    Lines sets = world_.SetLines();
+    EXPECT_NE(IndexOf(sets, "10 08 00 00 00 00 00 00"), sets.size()) << world_.AgentOutput();
+    EXPECT_TRUE(world_.WaitForOsdMessage("16 0 0"));
+}
+
 }  // namespace
 }  // namespace orvel::e2e

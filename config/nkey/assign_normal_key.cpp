@@ -1,0 +1,172 @@
+#include "config/nkey/assign_normal_key.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "config/nkey/normal_media_dlg.h"
+#include "config/nkey/normal_single_key_dlg.h"
+#include "platform/keyboard/key_capture.h"
+#include "platform/window_messages.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/posted_message.h"
+#include "skin/qt/skin_font.h"
+#include "skin/skin_file.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kCaptionSize = 15.0;
+constexpr double kTitleSize = 15.0;
+const QRect kTitleBox(24, 20, 200, 30);
+constexpr int kChildArea = 9;
+
+bool IsSwallowedKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+}  // namespace
+
+CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t code, int position,
+                                   QWidget* owner)
+    : SkinnedWidget<QDialog>(owner, Qt::Dialog | Qt::FramelessWindowHint),
+      services_(services),
+      page_(*this, code, position) {
+    setWindowTitle(QString::fromStdU16String(services_.strings.LoadString(str::kAssignTitle)));
+    SkinBuilder builder(this, services_.skinFolder, kSkinNkeyFunction);
+    auto caption = [this](int id) { return services_.strings.LoadString(id); };
+    keyboard_ = builder.AddButton(1, {}, kCaptionSize);
+    restore_ = builder.AddButton(2, {}, kCaptionSize);
+    ok_ = builder.AddButton(3, caption(str::kPageOk), kCaptionSize);
+    cancel_ = builder.AddButton(4, caption(str::kPageCancel), kCaptionSize);
+    singleKeyTab_ = builder.AddButton(5, caption(str::kTabSingleKey), kCaptionSize);
+    mediaTab_ = builder.AddButton(7, caption(str::kTabMedia), kCaptionSize);
+    singleKey_ = new CNormalSingleKeyDlg(*this, services_.skinFolder, this);
+    media_ = new CNormalMediaDlg(*this, services_.skinFolder, this);
+    builder.Place(singleKey_, kChildArea);
+    builder.Place(media_, kChildArea);
+    SetFace(builder.Finish());
+    ConnectButtons();
+
+    page_.Create();
+    page_.ChooseInitialPage();
+    // Escape, Enter and Space must not end the dialog or press a button, whichever child has
+    // the focus.
+    qApp->installEventFilter(this);
+}
+
+CAssignNormalKey::~CAssignNormalKey() {
+    qApp->removeEventFilter(this);
+    RemoveKeyCapture();
+}
+
+void CAssignNormalKey::ConnectButtons() {
+    connect(keyboard_, &CBitmapBtn::clicked, this, [this] {
+        if (services_.startOnScreenKeyboard) services_.startOnScreenKeyboard();
+    });
+    connect(restore_, &CBitmapBtn::clicked, this, [this] { page_.RestoreDefault(); });
+    connect(ok_, &CBitmapBtn::clicked, this, &QDialog::accept);
+    connect(cancel_, &CBitmapBtn::clicked, this, &QDialog::reject);
+    // The tabs are plain buttons whose checked state the page sets: a click on the current
+    // tab changes nothing, not even its look.
+    connect(singleKeyTab_, &CBitmapBtn::clicked, this,
+            [this] { page_.SelectPage(nkey::NormalPage::SingleKey); });
+    connect(mediaTab_, &CBitmapBtn::clicked, this,
+            [this] { page_.SelectPage(nkey::NormalPage::Media); });
+}
+
+CBitmapBtn* CAssignNormalKey::button(int key) const {
+    switch (key) {
+        case 1:
+            return keyboard_;
+        case 2:
+            return restore_;
+        case 3:
+            return ok_;
+        case 4:
+            return cancel_;
+        case 5:
+            return singleKeyTab_;
+        case 7:
+            return mediaTab_;
+        default:
+            return nullptr;
+    }
+}
+
+CBitmapBtn* CAssignNormalKey::Tab(nkey::NormalPage page) const {
+    return page == nkey::NormalPage::SingleKey ? singleKeyTab_ : mediaTab_;
+}
+
+void CAssignNormalKey::SetPageVisible(nkey::NormalPage page, bool visible) {
+    QWidget* w = page == nkey::NormalPage::SingleKey ? static_cast<QWidget*>(singleKey_)
+                                                     : static_cast<QWidget*>(media_);
+    w->setVisible(visible);
+}
+
+void CAssignNormalKey::PostCaptureControl(bool start) {
+    PostWindowMessage(singleKey_, WM_CAPTURE_CONTROL, start ? 1 : 0, 0);
+}
+
+void CAssignNormalKey::SetTabChecked(nkey::NormalPage page, bool checked) {
+    Tab(page)->SetChecked(checked);
+}
+
+void CAssignNormalKey::RunShowPage(nkey::NormalPage page) {
+    if (page == nkey::NormalPage::SingleKey)
+        singleKey_->ShowPage();
+    else
+        media_->ShowPage();
+}
+
+void CAssignNormalKey::paintEvent(QPaintEvent* event) {
+    SkinnedWidget<QDialog>::paintEvent(event);
+    QPainter painter(this);
+    painter.setFont(SkinFont(kTitleSize));
+    painter.setPen(Qt::white);
+    DrawSkinText(painter, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::fromStdU16String(services_.strings.LoadString(str::kAssignTitle)));
+}
+
+void CAssignNormalKey::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The page's background moves the window like a title bar.
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void CAssignNormalKey::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void CAssignNormalKey::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
+
+void CAssignNormalKey::keyPressEvent(QKeyEvent* event) {
+    if (IsSwallowedKey(event->key())) return;
+    SkinnedWidget<QDialog>::keyPressEvent(event);
+}
+
+bool CAssignNormalKey::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return SkinnedWidget<QDialog>::eventFilter(watched, event);
+}
+
+bool EditOrdinaryKey(QWidget* owner, uint8_t& code, int position,
+                     const NormalKeyServices& services) {
+    CAssignNormalKey dialog(services, code, position, owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    code = dialog.WorkingCode();
+    return true;
+}
+
+}  // namespace orvel

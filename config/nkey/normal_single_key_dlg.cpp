@@ -1,0 +1,65 @@
+#include "config/nkey/normal_single_key_dlg.h"
+
+#include "config/nkey/core/normal_pages.h"
+#include "platform/keyboard/key_capture.h"
+#include "platform/window_messages.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/posted_message.h"
+#include "skin/skin_file.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr int kReadOutFontTenths = 130;  // Arial 13 pt
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+}  // namespace
+
+CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
+                                         const std::filesystem::path& skinFolder, QWidget* parent)
+    : SkinnedWidget<QWidget>(parent),
+      host_(host),
+      captureTarget_(this, [this](uint32_t message, uint64_t wParam, int64_t lParam) {
+          if (message == WM_KEY_CAPTURED) OnKeyCaptured(wParam, lParam);
+      }) {
+    SkinBuilder builder(this, skinFolder, kSkinKey);
+    readOut_ = builder.AddEdit(1, kReadOutId, kReadOutLimit);
+    readOut_->SetFontSize(kReadOutFontTenths);
+    readOut_->SetTextColor(kBlack);
+    readOut_->SetBackgroundColor(kWhite);
+    SetFace(builder.Finish());
+}
+
+CNormalSingleKeyDlg::~CNormalSingleKeyDlg() = default;
+
+void CNormalSingleKeyDlg::ShowPage() {
+    SetReadOut(nkey::SingleKeyText(host_.WorkingCode(), host_.Layout(), host_.Strings()));
+}
+
+int CNormalSingleKeyDlg::OnKeyCaptured(uint64_t virtualKey, int64_t flags) {
+    uint8_t& code = host_.WorkingCode();
+    if (!nkey::CaptureSingleKey(virtualKey, flags, host_.Layout(), code)) return 0;
+    SetReadOut(nkey::SingleKeyText(code, host_.Layout(), host_.Strings()));
+    return 1;
+}
+
+bool CNormalSingleKeyDlg::event(QEvent* event) {
+    if (event->type() == PostedMessageEvent::EventType()) {
+        auto* message = static_cast<PostedMessageEvent*>(event);
+        if (message->message() == WM_CAPTURE_CONTROL) {
+            OnCaptureControl(&captureTarget_, uint64_t(message->wParam()));
+            return true;
+        }
+    }
+    return SkinnedWidget<QWidget>::event(event);
+}
+
+void CNormalSingleKeyDlg::SetReadOut(const std::u16string& text) {
+    // The whole text is replaced, as selecting all and typing over it would.
+    readOut_->selectAll();
+    readOut_->insert(QString::fromStdU16String(text));
+}
+
+}  // namespace orvel

@@ -1,0 +1,101 @@
+// The ordinary key's dialog opened the way the user opens it: a click on a key of the
+// keyboard picture in the application's window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "config/app/child_windows_impl.h"
+#include "config/app/config_dlg.h"
+#include "config/app/main_dlg.h"
+#include "config/nkey/assign_normal_key.h"
+#include "platform/window_messages.h"
+#include "settings/record_defaults.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/skin_file.h"
+#include "tests/config/config_fakes.h"
+#include "tests/config/qt_app.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / kSkinFolderName;
+constexpr int kOk = 3, kCancel = 4, kMediaTab = 7;
+constexpr int kPosition = 45;  // the A key
+
+class OrdinaryKeyThroughWindow : public testing::QtTest {
+  protected:
+    void SetUp() override {
+        MakeDefaultRecord(*shared.block, strings);
+        window = std::make_unique<CConfigDlg>(
+            ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
+        window->Start();
+        window->show();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Clicks ordinary key `position` and runs `inside` once its dialog is up.
+    void ClickKey(int position, std::function<void(CAssignNormalKey&)> inside) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<CAssignNormalKey*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            inside(*d);
+        });
+        window->mainPage()->ordinaryKey(position)->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    uint8_t Stored(int position) {
+        return window->session().edit().profiles[0].keyMap[std::size_t(position)];
+    }
+
+    testing::NumberedStrings strings;
+    testing::FakeShared shared;
+    testing::FakeAgent agent;
+    testing::FakeFile file;
+    fs::path dir = testing::MakeTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
+    AppChildWindows children{strings, kSkins};
+    std::unique_ptr<CConfigDlg> window;
+};
+
+TEST_F(OrdinaryKeyThroughWindow, OkStoresTheByteAndTheKeyLooksRemapped) {
+    ASSERT_EQ(Stored(kPosition), factoryKeyMap[kPosition]);
+    ClickKey(kPosition, [](CAssignNormalKey& d) {
+        d.button(kMediaTab)->click();
+        d.button(kOk)->click();
+    });
+    EXPECT_EQ(Stored(kPosition), 0x7C);
+    EXPECT_TRUE(window->mainPage()->ShowsRemapped(kPosition));
+}
+
+TEST_F(OrdinaryKeyThroughWindow, CancelKeepsTheByte) {
+    ClickKey(kPosition, [](CAssignNormalKey& d) {
+        d.button(kMediaTab)->click();
+        d.button(kCancel)->click();
+    });
+    EXPECT_EQ(Stored(kPosition), factoryKeyMap[kPosition]);
+    EXPECT_FALSE(window->mainPage()->ShowsRemapped(kPosition));
+}
+
+TEST_F(OrdinaryKeyThroughWindow, TheCloseRequestDoesNotReachIt) {
+    ClickKey(kPosition, [this](CAssignNormalKey& d) {
+        window->OnMessage(WM_CLOSE_CHILD_DIALOGS, 0, 0);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        d.button(kMediaTab)->click();
+        d.button(kOk)->click();
+    });
+    EXPECT_EQ(Stored(kPosition), 0x7C);
+}
+
+}  // namespace
+}  // namespace orvel
