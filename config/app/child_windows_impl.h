@@ -1,6 +1,6 @@
 #pragma once
 // The windows the top-level window opens over itself: the key assignment dialog for a
-// programmable key (the ordinary key's dialog and the macro manager join here as they come).
+// programmable key, the ordinary key's dialog and the macro manager.
 
 #include <filesystem>
 
