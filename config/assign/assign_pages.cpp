@@ -1,7 +1,8 @@
 #include "config/assign/assign_pages.h"
 
 #include "config/assign/media_dlg.h"
-#include "config/assign/placeholder_page.h"
+#include "config/assign/shortcut_dlg.h"
+#include "config/assign/single_key_dlg.h"
 #include "config/macros_ui/select_macro_dlg.h"
 
 namespace orvel {
@@ -17,10 +18,10 @@ AssignPages CreateAssignPagesWithMacros(AssignPageHost& host, QWidget* parent,
                                         const MacroLibrary& macros) {
     AssignPages pages{};
     auto at = [&](AssignPage p) -> AssignChildPage*& { return pages[int(p)]; };
-    at(AssignPage::SingleKey) = new PlaceholderPage(host, parent);
+    at(AssignPage::SingleKey) = new CSingleKeyDlg(host, parent, skinFolder);
     at(AssignPage::Macro) = new CSelectMacroDlg(host, parent, macros, skinFolder);
     at(AssignPage::Media) = new CMediaDlg(host, parent, skinFolder);
-    at(AssignPage::Combination) = new PlaceholderPage(host, parent);
+    at(AssignPage::Combination) = new CShortCutDlg(host, parent, skinFolder);
     return pages;
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// What the two capturing child pages (single key, key combination) share: they become the
+// keystroke capture's target on WM_CAPTURE_CONTROL 1 and stop it on any other value, take
+// WM_KEY_CAPTURED reports on the UI thread, and convert keys on the user's current layout.
+
+#include <QEvent>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "config/assign/assign_page.h"
+#include "platform/keyboard/qt/in_app_capture.h"
+#include "settings/key_tables.h"
+#include "skin/qt/skin_builder.h"
+
+namespace orvel {
+
+class CapturePage : public SkinnedWidget<AssignChildPage> {
+  public:
+    // Where the page gets the user's keyboard layout; empty means the desktop's current one.
+    using LayoutSource = std::function<std::unique_ptr<KeyboardLayout>()>;
+
+    CapturePage(AssignPageHost& host, QWidget* parent, LayoutSource layouts);
+
+    // The two messages' handlers, also reachable as posted messages; each returns what the
+    // page answers to its message.
+    intptr_t OnCaptureControl(uint64_t wParam);
+    virtual intptr_t OnKeyCaptured(uint64_t wParam, int64_t lParam) = 0;
+
+    bool IsCapturing() const { return capturing_; }
+
+  protected:
+    bool event(QEvent* e) override;
+    // Runs when capture starts for this page.
+    virtual void CaptureStarted() {}
+    // The layout keys are converted and named on; read again each time the page is shown,
+    // so a layout switched while the dialog was open counts.
+    const KeyboardLayout& Layout();
+    void ReloadLayout();
+
+  private:
+    LayoutSource layouts_;
+    std::unique_ptr<KeyboardLayout> layout_;
+    bool capturing_ = false;
+    // Reports come through here; declared last so it detaches before the rest goes.
+    QueuedCaptureTarget target_;
+};
+
+}  // namespace orvel

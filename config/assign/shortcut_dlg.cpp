@@ -1,0 +1,100 @@
+#include "config/assign/shortcut_dlg.h"
+
+#include <QColor>
+
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/bmp_static.h"
+#include "skin/qt/ex_menu.h"
+#include "skin/qt/menu_frame.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+constexpr int kReadOutId = 4011;
+// The read-out holds any combination text; displayName keeps the first 99 units of it.
+constexpr int kReadOutLimit = 32767;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kMenuItemWidth = 140;
+}  // namespace
+
+CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
+                           const std::filesystem::path& skinFolder, LayoutSource layouts)
+    : CapturePage(host, parent, std::move(layouts)), model_(host.WorkingEntry(), host.Strings()) {
+    const LanguageStrings& strings = host.Strings();
+    SkinBuilder b(this, skinFolder, kSkinShortcut);
+    clear_ = b.AddButton(1, strings.LoadString(str::kComboClear), 13);
+    CaptionColors clearColors;
+    clearColors.normal = 0xFF000000;
+    clearColors.hover = 0xFF6E6E6E;
+    clearColors.pressed = 0xFF000000;
+    clear_->SetCaptionColors(clearColors);
+
+    box_ = b.AddEdit(2, kReadOutId, kReadOutLimit);
+    box_->SetTextColor(kBlack);
+    box_->SetBackgroundColor(kWhite);
+    box_->SetFontSize(130);
+    box_->SetNoTextInset(true);
+    box_->setReadOnly(true);
+
+    dropDown_ = b.AddButton(3);
+    b.AddStatic(4, strings.LoadString(str::kComboHint), 15);
+    b.AddStatic(5, strings.LoadString(str::kComboSpecial), 15);
+    SetFace(b.Finish());
+
+    QObject::connect(clear_, &CBitmapBtn::clicked, this, [this] { OnClear(); });
+    QObject::connect(dropDown_, &CBitmapBtn::clicked, this, [this] { OpenSpecialMenu(); });
+}
+
+void CShortCutDlg::ShowPage() {
+    ReloadLayout();
+    model_.ShowPage(Layout());
+    ShowText();
+    ShowDropDownCaption();
+}
+
+void CShortCutDlg::ResetCombination() {
+    model_.ResetCombination();
+    ShowText();
+}
+
+intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
+    if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
+    ShowText();
+    return 1;
+}
+
+void CShortCutDlg::OnMenuCommand(int command) {
+    if (!model_.ChooseSpecial(command, Layout())) return;
+    ShowDropDownCaption();
+    ShowText();
+}
+
+void CShortCutDlg::OnClear() {
+    model_.Clear(Layout());
+    ShowText();
+}
+
+void CShortCutDlg::OpenSpecialMenu() {
+    CExMenu menu(this);
+    menu.SetItemWidth(kMenuItemWidth);
+    for (const SpecialComboKey& row : specialComboKeys)
+        menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
+                     row.command);
+    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    const int command = menu.Choose(dropDown_->mapToGlobal(dropDown_->rect().bottomLeft()));
+    // The menu took the mouse away without the button seeing it leave.
+    dropDown_->ClearHover();
+    if (command != 0) OnMenuCommand(command);
+}
+
+void CShortCutDlg::ShowText() {
+    box_->setText(QString::fromStdU16String(model_.Text()));
+}
+
+void CShortCutDlg::ShowDropDownCaption() {
+    dropDown_->SetCaption(QString::fromStdU16String(model_.DropDownCaption()));
+}
+
+}  // namespace orvel
