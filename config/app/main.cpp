@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     EndpointAgent agent;
     ProgramSettingsFile file(strings);
     MacroStore macros;
-    AppChildWindows children(strings, ProgramSkinFolder());
+    AppChildWindows children(strings, ProgramSkinFolder(), &macros);
     CConfigDlg window({shared, agent, file, macros, strings, children}, ProgramSkinFolder());
 
     MessageQueue queue;

@@ -7,6 +7,7 @@
 
 #include "config/assign/assign_page.h"
 #include "config/assign/core/assign_model.h"
+#include "settings/macro_library.h"
 
 namespace orvel {
 
@@ -18,5 +19,9 @@ using AssignPageFactory = std::function<AssignPages(AssignPageHost& host, QWidge
 
 AssignPages CreateAssignPages(AssignPageHost& host, QWidget* parent,
                               const std::filesystem::path& skinFolder);
+// The same, the macro page choosing from `macros` (above: from no macros).
+AssignPages CreateAssignPagesWithMacros(AssignPageHost& host, QWidget* parent,
+                                        const std::filesystem::path& skinFolder,
+                                        const MacroLibrary& macros);
 
 }  // namespace orvel

@@ -1,0 +1,76 @@
+#include "config/macros_ui/drop_down_list.h"
+
+#include <QPainter>
+
+#include "config/macros_ui/core/drop_down_geometry.h"
+#include "platform/window_messages.h"
+#include "skin/qt/list_box_ex.h"
+#include "skin/qt/posted_message.h"
+#include "skin/qt/skin_image.h"
+#include "skin/skin_file.h"
+
+namespace orvel {
+
+CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& library,
+                           const std::filesystem::path& skinFolder)
+    : QWidget(options.owner, Qt::Tool | Qt::FramelessWindowHint),
+      owner_(options.owner),
+      kind_(options.listKind) {
+    const bool macros = kind_ == kMacroListKind;
+    if (macros) background_ = LoadSkinImage(skinFolder / kListMaskImage);
+
+    const int height = DropDownHeight(options.visibleRows);
+    move(options.position);
+    setFixedSize(options.width, height);
+    // No image (another kind, or the file is missing): the window stays rectangular.
+    QRegion shape = RegionFromMask(background_);
+    if (!shape.isEmpty()) setMask(shape);
+
+    list_ = new CListBoxEx(this);
+    list_->setObjectName(QString::number(kDropDownListControlId));
+    list_->setGeometry(0, 0, options.width, height);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFrameShape(QFrame::Box);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->SetHighlightColor(QColor(0, 122, 204));
+    list_->SetBackgroundBrush(Qt::white);
+    list_->SetTextColor(Qt::black);
+    list_->SetHighlightTextColor(Qt::black);
+    if (macros) {
+        for (std::size_t i = 0; i < library.size(); ++i) {
+            auto* item = new QListWidgetItem(list_);
+            const std::u16string name = library[i].name.str();
+            item->setText(QString::fromUtf16(name.data(), qsizetype(name.size())));
+            item->setData(Qt::UserRole, 0);
+        }
+    }
+    // The opening selection is the owner's own; it reports nothing.
+    {
+        const QSignalBlocker quiet(list_);
+        if (options.selectedRow >= 0 && options.selectedRow < list_->count()) {
+            list_->setCurrentRow(options.selectedRow);
+            list_->scrollToItem(list_->item(options.selectedRow));
+        } else {
+            list_->setCurrentRow(-1);
+            list_->clearSelection();
+        }
+    }
+    connect(list_, &QListWidget::itemSelectionChanged, this, &CDlgMenuFunc::PostChoice);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &CDlgMenuFunc::PostChoice);
+    show();
+}
+
+void CDlgMenuFunc::PostChoice() {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    const int row = selected.isEmpty() ? -1 : list_->row(selected.front());
+    PostWindowMessage(owner_, WM_LIST_CHOICE, row, kind_);
+}
+
+void CDlgMenuFunc::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, background_);
+}
+
+}  // namespace orvel

@@ -1,0 +1,115 @@
+// The macro windows as the application opens them: the assignment dialog's macro tab and the
+// macro manager behind the top-level window's button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "config/app/child_windows_impl.h"
+#include "config/app/config_dlg.h"
+#include "config/app/main_dlg.h"
+#include "config/assign/assign_button.h"
+#include "config/macros_ui/macro_manager.h"
+#include "config/macros_ui/select_macro_dlg.h"
+#include "platform/window_messages.h"
+#include "settings/record_defaults.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/list_box_ex.h"
+#include "tests/config/config_fakes.h"
+#include "tests/macros_ui/qt_fixture.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MacroWindowsThroughAppTest : public testing::QtTest {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(testing::kSkins / kSkinMacro2)) GTEST_SKIP() << "no skins in the bundle";
+        MakeDefaultRecord(*shared.block, strings);
+        window = std::make_unique<CConfigDlg>(
+            ConfigServices{shared, agent, file, macros, strings, children, nullptr},
+            testing::kSkins);
+        window->Start();
+        macros.library.Append(testing::MacroNamed(u"Old"));
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        fs::remove_all(dir);
+    }
+    // Runs `inside` on the modal window that `open` brings up.
+    template <class Dialog>
+    void Inside(std::function<void()> open, std::function<void(Dialog&)> inside) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            inside(*d);
+        });
+        open();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    const KeyEntry& Stored(int key) { return window->session().edit().profiles[0].keys[key]; }
+
+    testing::MacroStrings strings;
+    testing::FakeShared shared;
+    testing::FakeAgent agent;
+    testing::FakeFile file;
+    fs::path dir = testing::MakeMacroTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
+    AppChildWindows children{strings, testing::kSkins, &macros};
+    std::unique_ptr<CConfigDlg> window;
+};
+
+TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRenamed) {
+    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
+                          [](CAssignButton& d) {
+                              d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+                              auto* page =
+                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                              ASSERT_NE(page, nullptr);
+                              page->dropDownButton()->click();
+                              ASSERT_NE(page->dropDown(), nullptr);
+                              page->dropDown()->list()->setCurrentRow(0);
+                              QApplication::processEvents();
+                              EXPECT_EQ(page->dropDownButton()->Caption(), "Old");
+                              d.button(kAssignKeyOk)->click();
+                          });
+    EXPECT_EQ(Stored(6).functionKind, kKindMacro);
+    EXPECT_EQ(Stored(6).displayName.str(), u"Old");
+
+    Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
+                          [](CMacroManager& m) {
+                              PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
+                              QApplication::processEvents();
+                              m.button(kMacroKeyNameLabel)->click();
+                              m.nameEdit()->setText("New");
+                              m.button(kMacroKeyOk)->click();  // commits the name first
+                          });
+    EXPECT_EQ(macros.library[0].name.str(), u"New");
+    // The key found its macro by name: it is back on its factory function.
+    EXPECT_NE(Stored(6).functionKind, kKindMacro);
+    EXPECT_TRUE(Stored(6).displayName.empty());
+}
+
+TEST_F(MacroWindowsThroughAppTest, TheAgentsCloseRequestEndsTheManagerLikeCancel) {
+    Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
+                          [this](CMacroManager& m) {
+                              m.button(kMacroKeyNew)->click();
+                              children.CloseChildDialogs();
+                          });
+    // Cancel undoes nothing: the new macro is in the library and its file.
+    MacroLibrary saved;
+    LoadMacroLibrary(saved, macros.path);
+    EXPECT_EQ(saved.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,274 @@
+#include "config/macros_ui/macro_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "config/macros_ui/event_grid.h"
+#include "platform/window_messages.h"
+#include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/list_box_ex.h"
+#include "skin/skin_file.h"
+#include "tests/macros_ui/qt_fixture.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MacroManagerTest : public testing::QtTest {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(testing::kSkins / kSkinMacro2)) GTEST_SKIP() << "no skins in the bundle";
+        store.path = dir / "sequence.dat";
+        layout = FixedUsLayout();
+    }
+    void TearDown() override {
+        manager.reset();
+        fs::remove_all(dir);
+    }
+    CMacroManager& Open() {
+        MacroManagerServices s{store,
+                               strings,
+                               *layout,
+                               testing::kSkins,
+                               [this](int caption, int text) {
+                                   confirms.emplace_back(caption, text);
+                                   return true;
+                               },
+                               [this] { ++keyboards; },
+                               &recorder,
+                               [this] { return now; },
+                               &capture};
+        manager = std::make_unique<CMacroManager>(s, nullptr);
+        manager->open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+        return *manager;
+    }
+    void Post(uint32_t message, int64_t w = 0, int64_t l = 0) {
+        PostWindowMessage(manager.get(), message, w, l);
+        QApplication::processEvents();
+    }
+    // A macro of three events (codes A, B, C pressed, delays 100) as the current macro.
+    void LoadThreeEvents() {
+        tagElement m = testing::MacroNamed(u"Three");
+        for (int i = 0; i < 3; ++i) m.events[i] = {uint8_t(0x04 + i), 1, 100};
+        m.eventCount = 3;
+        store.library.Append(m);
+        Post(WM_LIST_CHOICE, int64_t(store.library.size()) - 1, 3);
+    }
+    QRect SkinRect(int key) {
+        return ToQRect(SkinFile::Load(testing::kSkins, kSkinMacro2).Rect(key));
+    }
+
+    fs::path dir = testing::MakeMacroTempDir();
+    MacroStore store;
+    testing::MacroStrings strings;
+    std::unique_ptr<KeyboardLayout> layout;
+    RecorderState recorder;
+    testing::FakeCapture capture;
+    uint32_t now = 5000;
+    int keyboards = 0;
+    std::vector<std::pair<int, int>> confirms;
+    std::unique_ptr<CMacroManager> manager;
+};
+
+TEST_F(MacroManagerTest, BuiltFromItsSkinWithNoMacroCurrent) {
+    CMacroManager& m = Open();
+    CGridCtrl* grid = m.grid();
+    EXPECT_EQ(grid->geometry(), SkinRect(kMacroKeyGrid));
+    EXPECT_EQ(grid->objectName(), "1001");
+    EXPECT_EQ(grid->GridRowCount(), 1);
+    EXPECT_EQ(grid->CellText(0, 0), "S1022");
+    EXPECT_EQ(grid->CellText(0, 2), "S1024");
+    EXPECT_EQ(grid->horizontalHeader()->height(), 25);
+    EXPECT_EQ(grid->columnWidth(1), 123);
+    EXPECT_EQ(grid->columnWidth(2), 123);
+    EXPECT_FALSE(m.nameEdit()->isVisible());
+    EXPECT_EQ(m.nameEdit()->maxLength(), 50);
+    EXPECT_EQ(m.repeatEdit()->maxLength(), 3);
+    EXPECT_EQ(m.button(kMacroKeyRecord)->Caption(), "S33");
+    for (int key = kMacroKeyRecord; key <= kMacroKeyToBottom; ++key) {
+        EXPECT_FALSE(m.button(key)->isEnabled()) << key;
+    }
+    EXPECT_TRUE(m.button(kMacroKeyNew)->isEnabled());
+}
+
+TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyNew)->click();
+    EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "M1");
+    m.button(kMacroKeyRecord)->click();
+    EXPECT_EQ(capture.installs, 1);
+    EXPECT_TRUE(m.button(kMacroKeyRecord)->IsChecked());
+    EXPECT_FALSE(m.button(kMacroKeyOk)->isEnabled());
+    EXPECT_FALSE(m.grid()->isEnabled());
+    EXPECT_TRUE(m.button(kMacroKeyDropDown)->isEnabled());
+    EXPECT_TRUE(m.button(kMacroKeyNameLabel)->isEnabled());
+
+    Post(WM_KEY_CAPTURED, 0x41, 0);
+    Post(WM_KEY_CAPTURED, 0x41, 0);  // held
+    Post(WM_KEY_CAPTURED, 0x41, 0x80);
+    CGridCtrl* grid = m.grid();
+    ASSERT_EQ(grid->GridRowCount(), 3);
+    EXPECT_EQ(grid->CellText(1, 0), "A");
+    EXPECT_EQ(grid->CellText(1, 1), QString(QChar(0x2193)));
+    EXPECT_EQ(grid->CellText(2, 1), QString(QChar(0x2191)));
+    EXPECT_EQ(grid->CellText(1, 2), "50");
+    EXPECT_EQ(grid->CellText(2, 2), "0");
+
+    m.button(kMacroKeyRecord)->click();
+    EXPECT_EQ(capture.removes, 1);
+    EXPECT_TRUE(m.button(kMacroKeyOk)->isEnabled());
+    EXPECT_EQ(store.library[0].eventCount, 2);
+}
+
+TEST_F(MacroManagerTest, TypedDelayGoesToTheRowItWasTypedIntoAndIsLimited) {
+    CMacroManager& m = Open();
+    LoadThreeEvents();
+    CGridCtrl* grid = m.grid();
+    grid->setCurrentCell(0, kEventGridDelayColumn);
+    grid->editItem(grid->item(0, kEventGridDelayColumn));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("5");
+    // Another row is picked: the editor commits while the selection moves on.
+    grid->setCurrentCell(1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(m.editor().selectedRow(), 2);
+    EXPECT_EQ(grid->CellText(1, 2), "10");
+    EXPECT_EQ(store.library[0].events[0].delay, 10);
+    EXPECT_EQ(store.library[0].events[1].delay, 100);
+}
+
+TEST_F(MacroManagerTest, DelayTypedBeforeAMoveStaysWithItsEvent) {
+    CMacroManager& m = Open();
+    LoadThreeEvents();
+    CGridCtrl* grid = m.grid();
+    grid->setCurrentCell(1, kEventGridDelayColumn);
+    grid->editItem(grid->item(1, kEventGridDelayColumn));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("777");
+    grid->CommitOpenEditor();        // the button's press takes the focus...
+    m.button(kMacroKeyUp)->click();  // ...and its release moves event B up
+    QApplication::processEvents();
+    EXPECT_EQ(store.library[0].events[0].code, 0x05);
+    EXPECT_EQ(store.library[0].events[0].delay, 777);
+    EXPECT_EQ(store.library[0].events[1].delay, 100);
+}
+
+TEST_F(MacroManagerTest, DelayEditorCommitsWhenItLosesTheFocus) {
+    CMacroManager& m = Open();
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    LoadThreeEvents();
+    CGridCtrl* grid = m.grid();
+    grid->setCurrentCell(1, kEventGridDelayColumn);
+    grid->editItem(grid->item(1, kEventGridDelayColumn));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText("99999");
+    m.repeatEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->CellText(2, 2), "65535");
+    EXPECT_EQ(store.library[0].events[1].delay, 65535);
+}
+
+TEST_F(MacroManagerTest, EnterAndEscapeDoNotEndThePage) {
+    CMacroManager& m = Open();
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(&m, Qt::Key_Escape);
+    QTest::keyClick(&m, Qt::Key_Return);
+    QTest::keyClick(m.repeatEdit(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(m.isVisible());
+}
+
+TEST_F(MacroManagerTest, CloseFromOutsideEndsLikeCancel) {
+    CMacroManager& m = Open();
+    CloseOpenMacroManager();
+    QApplication::processEvents();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(m.result(), QDialog::Rejected);
+}
+
+TEST_F(MacroManagerTest, RepeatFieldIsLimitedAsTheUserTypes) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyNew)->click();
+    CBmpEdit* repeat = m.repeatEdit();
+    repeat->clear();
+    QApplication::processEvents();
+    EXPECT_EQ(repeat->text(), "1");  // never empty
+    repeat->setText("300");
+    QApplication::processEvents();
+    EXPECT_EQ(repeat->text(), "255");
+    EXPECT_EQ(store.library[0].repeatCount, 255);
+    repeat->setText("0");
+    QApplication::processEvents();
+    EXPECT_EQ(repeat->text(), "1");
+}
+
+TEST_F(MacroManagerTest, NameLabelOpensTheEditAndABackgroundClickRenames) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyNew)->click();
+    m.button(kMacroKeyNameLabel)->click();
+    EXPECT_TRUE(m.nameEdit()->isVisible());
+    EXPECT_FALSE(m.button(kMacroKeyNameLabel)->isVisible());
+    m.nameEdit()->setText(" Jump ");
+    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(600, 30));
+    EXPECT_FALSE(m.nameEdit()->isVisible());
+    EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Jump");
+    EXPECT_EQ(store.library[0].name.str(), u"Jump");
+}
+
+TEST_F(MacroManagerTest, DropDownButtonTogglesTheListAndAChoiceLoadsTheMacro) {
+    testing::AddMacros(store.library, 3);
+    CMacroManager& m = Open();
+    m.button(kMacroKeyDropDown)->click();
+    DropDownList* list = m.dropDown();
+    ASSERT_NE(list, nullptr);
+    const QRect name = SkinRect(kMacroKeyNameEdit);
+    EXPECT_EQ(list->pos(), m.mapToGlobal(QPoint(name.left() - 1, name.bottom() + 2)));
+    EXPECT_EQ(list->size(), QSize(226, 72));
+    m.button(kMacroKeyDropDown)->click();
+    EXPECT_EQ(m.dropDown(), nullptr);
+
+    m.button(kMacroKeyDropDown)->click();
+    ASSERT_NE(m.dropDown(), nullptr);
+    m.dropDown()->list()->setCurrentRow(2);  // as a click does
+    QApplication::processEvents();
+    EXPECT_EQ(m.dropDown(), nullptr);
+    EXPECT_EQ(m.editor().currentIndex(), 2);
+    EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Macro3");
+    EXPECT_TRUE(m.button(kMacroKeyRecord)->isEnabled());
+}
+
+TEST_F(MacroManagerTest, EmptyLibraryOpensNoListAndDeleteAsksFirst) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyDropDown)->click();
+    EXPECT_EQ(m.dropDown(), nullptr);
+    m.button(kMacroKeyDelete)->click();
+    EXPECT_TRUE(confirms.empty());  // nothing to delete
+    m.button(kMacroKeyNew)->click();
+    m.button(kMacroKeyDelete)->click();
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_TRUE(store.library.empty());
+    EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "");
+}
+
+TEST_F(MacroManagerTest, KeyboardButtonStartsTheOnScreenKeyboard) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyKeyboard)->click();
+    EXPECT_EQ(keyboards, 1);
+}
+
+}  // namespace
+}  // namespace orvel
