@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "tests/support/in_app_capture_only.h"
 #include "config/app/child_windows_impl.h"
 #include "config/app/config_dlg.h"
 #include "config/app/main_dlg.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 class MacroWindowsThroughAppTest : public testing::QtTest {
   protected:
     void SetUp() override {
+        testing::UseInAppCaptureOnly();
         if (!fs::exists(testing::kSkins / kSkinMacro2)) GTEST_SKIP() << "no skins in the bundle";
         MakeDefaultRecord(*shared.block, strings);
         window = std::make_unique<CConfigDlg>(

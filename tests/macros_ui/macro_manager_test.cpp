@@ -1,3 +1,4 @@
+#include "tests/support/in_app_capture_only.h"
 #include "config/macros_ui/macro_manager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 class MacroManagerTest : public testing::QtTest {
   protected:
     void SetUp() override {
+        testing::UseInAppCaptureOnly();
         if (!fs::exists(testing::kSkins / kSkinMacro2)) GTEST_SKIP() << "no skins in the bundle";
         store.path = dir / "sequence.dat";
         layout = FixedUsLayout();
