@@ -1,7 +1,6 @@
 // The configuration application: one instance per session, its window found by the title
 // "Orvel", the language module and the skins from its own folder.
 #include <QApplication>
-#include <QScreen>
 
 #include "config/app/agent_link.h"
 #include "config/app/child_windows_impl.h"
@@ -40,11 +39,6 @@ int main(int argc, char** argv) {
     QObject::connect(&queue, &MessageQueue::messageReceived, &window, &CConfigDlg::OnMessage);
 
     window.Start();
-    // The window opens in the middle of the screen, as a dialog-based program's main window
-    // does; the skin placed it at the origin.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    }
     window.show();
     return app.exec();
 }
