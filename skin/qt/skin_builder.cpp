@@ -1,5 +1,6 @@
 #include "skin/qt/skin_builder.h"
 
+#include <QDialog>
 #include <array>
 #include <thread>
 
@@ -15,10 +16,10 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
     LoadImages();
     window_->setAttribute(Qt::WA_OpaquePaintEvent, !face_.background.isNull());
     window_->move(0, 0);
-    // A child page stays at its parent's origin until its owner moves it; a window that has not
-    // been moved since is centred over its owner when it is shown (over the screen when it has
-    // none), as dialogs are.
-    if (window_->isWindow()) window_->setAttribute(Qt::WA_Moved, false);
+    // A child page stays at its parent's origin until its owner moves it, and a top-level
+    // window at the corner of the screen; a dialog that has not been moved since is centred
+    // over its owner when it is shown, as the platform's dialog handling does.
+    if (qobject_cast<QDialog*>(window_)) window_->setAttribute(Qt::WA_Moved, false);
     if (!face_.background.isNull()) window_->resize(face_.background.size());
 }
 
