@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-core.sh
 jobs=$(nproc)
 
 cmake --preset ci >/dev/null
