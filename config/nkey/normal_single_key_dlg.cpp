@@ -22,7 +22,9 @@ CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
     : SkinnedWidget<QWidget>(parent),
       host_(host),
       captureTarget_(this, [this](uint32_t message, uint64_t wParam, int64_t lParam) {
-          if (message == WM_KEY_CAPTURED) OnKeyCaptured(wParam, lParam);
+          // A report still queued when this page stopped capturing belongs to no page any
+          // more: taking it would turn the byte the media page now shows back into a key.
+          if (message == WM_KEY_CAPTURED && capturing_) OnKeyCaptured(wParam, lParam);
       }) {
     SkinBuilder builder(this, skinFolder, kSkinKey);
     readOut_ = builder.AddEdit(1, kReadOutId, kReadOutLimit);
@@ -49,7 +51,9 @@ bool CNormalSingleKeyDlg::event(QEvent* event) {
     if (event->type() == PostedMessageEvent::EventType()) {
         auto* message = static_cast<PostedMessageEvent*>(event);
         if (message->message() == WM_CAPTURE_CONTROL) {
-            OnCaptureControl(&captureTarget_, uint64_t(message->wParam()));
+            uint64_t start = uint64_t(message->wParam());
+            if (start == 1 || start == 0) capturing_ = start == 1;
+            OnCaptureControl(&captureTarget_, start);
             return true;
         }
     }

@@ -38,6 +38,7 @@ class CNormalSingleKeyDlg final : public SkinnedWidget<QWidget> {
 
     NormalKeyHost& host_;
     CBmpEdit* readOut_ = nullptr;
+    bool capturing_ = false;
     QueuedCaptureTarget captureTarget_;
 };
 

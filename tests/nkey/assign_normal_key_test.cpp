@@ -193,6 +193,18 @@ TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
     EXPECT_EQ(d->WorkingCode(), 0x04);
 }
 
+TEST_F(NormalKeyDialog, AKeyQueuedBehindTheSwitchToTheMediaPageIsDropped) {
+    auto d = Open(0x04, 45);
+    // The tab posts the capture stop; a key reported before the stop is handled lies behind it.
+    d->button(kMediaTab)->click();
+    KeyEventRecord record{kVkB, 0, 0, 0};
+    KeyCaptureProc(0, kKeyDownMessage, &record);
+    Deliver();
+    ExpectOn(*d, NormalPage::Media);
+    EXPECT_EQ(d->WorkingCode(), 0x7C);
+    EXPECT_EQ(ReadOut(*d), "A");
+}
+
 TEST_F(NormalKeyDialog, AMediaChoiceSetsTheByteAndTheCaption) {
     auto d = Open(0x79, 45);
     EXPECT_EQ(MediaCaption(*d), Text(1016));
