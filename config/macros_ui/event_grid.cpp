@@ -88,7 +88,10 @@ CGridCtrl::CGridCtrl(KeyNamer keyNamer, QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->setFixedHeight(kHeaderHeight);
-    horizontalHeader()->setSectionsClickable(false);
+    // A press on the header selects grid row 0, so that the next recording starts a new list
+    // instead of inserting after an event.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setSectionResizeMode(kEventGridKeyColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(kEventGridActionColumn, QHeaderView::Fixed);
@@ -103,6 +106,15 @@ CGridCtrl::CGridCtrl(KeyNamer keyNamer, QWidget* parent)
     setWordWrap(false);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0) emit selectionNotified(row + 1, column);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
+        {
+            // The table's own handling selected the column's cells; the header row is no cell.
+            const QSignalBlocker quiet(this);
+            setCurrentCell(-1, -1);
+            clearSelection();
+        }
+        emit selectionNotified(0, column);
     });
 }
 

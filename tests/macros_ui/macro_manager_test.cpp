@@ -130,6 +130,21 @@ TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
     EXPECT_EQ(store.library[0].eventCount, 2);
 }
 
+TEST_F(MacroManagerTest, APressOnTheHeaderMakesTheNextRecordingANewList) {
+    CMacroManager& m = Open();
+    LoadThreeEvents();
+    QHeaderView* header = m.grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(m.grid()->currentRow(), -1);
+    m.button(kMacroKeyRecord)->click();
+    Post(WM_KEY_CAPTURED, 0x5A, 0);
+    m.button(kMacroKeyRecord)->click();
+    ASSERT_EQ(m.grid()->GridRowCount(), 2);
+    EXPECT_EQ(m.grid()->CellText(1, 0), "Z");
+    EXPECT_EQ(store.library[0].eventCount, 1);
+}
+
 TEST_F(MacroManagerTest, TypedDelayGoesToTheRowItWasTypedIntoAndIsLimited) {
     CMacroManager& m = Open();
     LoadThreeEvents();
