@@ -1,6 +1,7 @@
 #include "config/assign/media_menu.h"
 
 #include <QColor>
+#include <QPoint>
 
 #include "config/app/qt_text.h"
 #include "config/assign/core/media_functions.h"
@@ -22,7 +23,8 @@ int ChooseMediaCommand(CBitmapBtn* button, const LanguageStrings& strings) {
         menu.SetItemWidth(kMediaMenuItemWidth);
         for (const MediaFunction& f : mediaFunctions)
             menu.AddItem(ToQString(strings.LoadString(f.nameString)), f.command);
-        command = menu.Choose(button->mapToGlobal(button->rect().bottomLeft()));
+        // Just below the button: rect().bottom() is its last row, not the edge under it.
+        command = menu.Choose(button->mapToGlobal(QPoint(0, button->height())));
     }
     button->ClearHover();
     return command;

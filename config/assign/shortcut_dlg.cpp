@@ -1,6 +1,7 @@
 #include "config/assign/shortcut_dlg.h"
 
 #include <QColor>
+#include <QPoint>
 
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
@@ -83,7 +84,8 @@ void CShortCutDlg::OpenSpecialMenu() {
         menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
                      row.command);
     SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
-    const int command = menu.Choose(dropDown_->mapToGlobal(dropDown_->rect().bottomLeft()));
+    // Just below the button: rect().bottom() is its last row, not the edge under it.
+    const int command = menu.Choose(dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
     // The menu took the mouse away without the button seeing it leave.
     dropDown_->ClearHover();
     if (command != 0) OnMenuCommand(command);

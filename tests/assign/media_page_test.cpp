@@ -83,7 +83,9 @@ TEST_F(MediaPageTest, TheMenuListsTheEighteenFunctionsBelowTheButton) {
     int command = ChooseMediaCommand(page->dropDown(), host.strings);
     ASSERT_EQ(seen.size(), 18);
     EXPECT_EQ(command, 1010);
-    EXPECT_EQ(menuAt, page->dropDown()->mapToGlobal(page->dropDown()->rect().bottomLeft()));
+    // The menu's top edge is the first row under the button, not the button's own last row.
+    const QRect button(page->dropDown()->mapToGlobal(QPoint(0, 0)), page->dropDown()->size());
+    EXPECT_EQ(menuAt, QPoint(button.left(), button.top() + button.height()));
     EXPECT_FALSE(page->dropDown()->IsHover());
 }
 

@@ -187,10 +187,12 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
     page.ShowPage();
     page.show();
     QStringList items;
+    QPoint menuAt;
     // The menu runs its own loop: look at it and choose the fourth row from inside.
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
+        menuAt = menu->pos();
         for (QAction* a : menu->actions()) items << a->text();
         // The right button chooses as well as the left.
         QRect row = menu->actionGeometry(menu->actions().at(3));
@@ -199,6 +201,9 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
     });
     QTest::mouseClick(page.DropDownButton(), Qt::LeftButton);
     EXPECT_EQ(items, (QStringList{"E9", "Kana", "Half", "Full", "EC", "F8 special", "F9 special"}));
+    // Opened just under the button's lower-left corner.
+    EXPECT_EQ(menuAt,
+              page.DropDownButton()->mapToGlobal(QPoint(0, page.DropDownButton()->height())));
     EXPECT_EQ(host.entry.keyCode1, 245);
     EXPECT_EQ(page.DropDownButton()->Caption(), "Full");
     EXPECT_EQ(Text(page.Box()), u"Full");
