@@ -36,7 +36,7 @@ void CNormalMediaDlg::OpenMenu() {
     int command = 0;
     if (runMenu_) {
         // Below the button, at its lower-left corner, as the real menu opens.
-        command = runMenu_(*this, dropDown_->mapToGlobal(dropDown_->rect().bottomLeft()));
+        command = runMenu_(*this, dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
         dropDown_->ClearHover();
     } else {
         command = ChooseMediaCommand(dropDown_, host_.Strings());
