@@ -258,16 +258,15 @@ void CConfigDlg::Export() {
 void CConfigDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     // The surface (and, while busy, the whole window) moves the window like a title bar.
-    dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    drag_.Press(*this, *event);
 }
 
 void CConfigDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.Move(*this, *event);
 }
 
 void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
+    drag_.Release();
 }
 
 bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {

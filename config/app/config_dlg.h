@@ -17,6 +17,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/skin_builder.h"
+#include "skin/qt/surface_drag.h"
 
 namespace orvel {
 
@@ -122,8 +123,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     CBmpStatic* static_ = nullptr;
     CMainDlg* mainPage_ = nullptr;
     QTimer agentWatch_;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    SurfaceDrag drag_;
 };
 
 }  // namespace orvel

@@ -13,6 +13,7 @@
 #include "config/assign/assign_pages.h"
 #include "config/assign/core/assign_model.h"
 #include "skin/qt/skin_builder.h"
+#include "skin/qt/surface_drag.h"
 
 namespace orvel {
 
@@ -76,8 +77,7 @@ class CAssignButton final : public SkinnedWidget<QDialog>,
     OpenDialogRegistry* registry_;
     AssignPages pages_{};
     std::array<CBitmapBtn*, kAssignKeyPageArea> buttons_{};
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    SurfaceDrag drag_;
 };
 
 }  // namespace orvel

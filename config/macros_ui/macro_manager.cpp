@@ -274,16 +274,15 @@ void CMacroManager::mousePressEvent(QMouseEvent* event) {
     CommitName();
     setFocus();
     // The background moves the window like a title bar.
-    dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    drag_.Press(*this, *event);
 }
 
 void CMacroManager::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.Move(*this, *event);
 }
 
 void CMacroManager::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
+    drag_.Release();
 }
 
 // --- what the editor shows ---

@@ -16,6 +16,7 @@
 #include "config/macros_ui/drop_down_list.h"
 #include "platform/keyboard/qt/in_app_capture.h"
 #include "skin/qt/skin_builder.h"
+#include "skin/qt/surface_drag.h"
 
 namespace orvel {
 
@@ -128,8 +129,7 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
     QRect nameRect_;
     QPointer<DropDownList> dropDown_;
     QueuedCaptureTarget captureTarget_;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    SurfaceDrag drag_;
 };
 
 // Opens the manager over `owner` and runs it; true when it ended with OK.

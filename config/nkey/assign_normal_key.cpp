@@ -135,16 +135,15 @@ void CAssignNormalKey::paintEvent(QPaintEvent* event) {
 void CAssignNormalKey::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     // The page's background moves the window like a title bar.
-    dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    drag_.Press(*this, *event);
 }
 
 void CAssignNormalKey::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.Move(*this, *event);
 }
 
 void CAssignNormalKey::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
+    drag_.Release();
 }
 
 void CAssignNormalKey::keyPressEvent(QKeyEvent* event) {

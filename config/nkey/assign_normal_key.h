@@ -10,6 +10,7 @@
 #include "config/nkey/core/normal_key_page.h"
 #include "config/nkey/normal_key_host.h"
 #include "skin/qt/skin_builder.h"
+#include "skin/qt/surface_drag.h"
 
 namespace orvel {
 
@@ -69,8 +70,7 @@ class CAssignNormalKey final : public SkinnedWidget<QDialog>,
     CBitmapBtn* mediaTab_ = nullptr;
     CNormalSingleKeyDlg* singleKey_ = nullptr;
     CNormalMediaDlg* media_ = nullptr;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    SurfaceDrag drag_;
 };
 
 // Runs the dialog on a copy of `code` for ordinary key `position`; on OK the copy is written
