@@ -9,7 +9,9 @@
 
 namespace orvel {
 
-// Creates missing parent folders. Returns false when the file could not be replaced.
-bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::byte> bytes);
+// Creates missing parent folders. Returns false when the file could not be replaced; `error`
+// (when given) then holds the errno of the step that failed (ENOSPC, EACCES, EFBIG, ...).
+bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                         int* error = nullptr);
 
 }  // namespace orvel

@@ -218,9 +218,9 @@ std::string IniFile::Serialize() const {
     return out;
 }
 
-bool IniFile::Save(const std::filesystem::path& path) const {
+bool IniFile::Save(const std::filesystem::path& path, int* error) const {
     std::string text = Serialize();
-    return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())));
+    return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
 }
 
 std::string EncodeStruct(std::span<const std::byte> bytes) {

@@ -49,7 +49,8 @@ public:
     // The whole file text, CRLF line ends.
     std::string Serialize() const;
     // Writes the whole file once, through a temporary file and a rename.
-    bool Save(const std::filesystem::path& path) const;
+    // False when the file could not be replaced; `error` then holds the errno.
+    bool Save(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:
     struct Entry {

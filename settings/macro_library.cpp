@@ -110,8 +110,9 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
     }
 }
 
-bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& path) {
-    return MacroLibraryFile(library).Save(path);
+bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& path,
+                      int* error) {
+    return MacroLibraryFile(library).Save(path, error);
 }
 
 IniFile MacroLibraryFile(const MacroLibrary& library) {

@@ -78,10 +78,10 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 
 // Writes the whole library: section "Macros", "number", then the macros under keys 0..n-1.
 // The file is replaced through a temporary file in the same folder, written once; on failure
-// the previous file stays whole and false is returned (callers that ignore write errors drop
-// the result).
+// the previous file stays whole, false is returned and `error` (when given) holds the errno
+// of the failed step.
 bool SaveMacroLibrary(const MacroLibrary& library,
-                      const std::filesystem::path& path = MacroLibraryPath());
+                      const std::filesystem::path& path = MacroLibraryPath(), int* error = nullptr);
 // The file SaveMacroLibrary writes.
 IniFile MacroLibraryFile(const MacroLibrary& library);
 

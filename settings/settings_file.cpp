@@ -29,8 +29,9 @@ void ReadSettingsFile(SettingsRecord& record, const LanguageStrings& strings,
     if (unreadable) MakeDefaultRecord(record, strings);
 }
 
-bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& path) {
-    return ReplaceFileContents(path, std::as_bytes(std::span(&record, 1)));
+bool WriteSettingsFile(const SettingsRecord& record, const std::filesystem::path& path,
+                       int* error) {
+    return ReplaceFileContents(path, std::as_bytes(std::span(&record, 1)), error);
 }
 
 }  // namespace orvel

@@ -19,8 +19,9 @@ void ReadSettingsFile(SettingsRecord& record, const LanguageStrings& strings,
 
 // Replaces the file with the record's bytes (through a temporary file and a rename, creating
 // the Config folder when missing). Returns false when the file could not be replaced; the
-// previous file then stays whole. Callers that follow the ignore-errors rule drop the result.
+// previous file then stays whole and `error` (when given) holds the errno of the failed step.
 bool WriteSettingsFile(const SettingsRecord& record,
-                       const std::filesystem::path& path = SettingsFilePath());
+                       const std::filesystem::path& path = SettingsFilePath(),
+                       int* error = nullptr);
 
 }  // namespace orvel

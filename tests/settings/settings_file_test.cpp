@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +113,9 @@ TEST_F(SettingsFileTest, FailedWriteKeepsThePreviousFile) {
     WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x44));
     chmod(path_.parent_path().c_str(), 0500);
     MakeDefaultRecord(*record_, NoLanguageStrings());
-    EXPECT_FALSE(WriteSettingsFile(*record_, path_));
+    int error = 0;
+    EXPECT_FALSE(WriteSettingsFile(*record_, path_, &error));
+    EXPECT_EQ(error, EACCES);
     chmod(path_.parent_path().c_str(), 0700);
     auto onDisk = ReadRaw();
     ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
@@ -123,7 +127,9 @@ TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFileWhole) {
     MakeDefaultRecord(*record_, NoLanguageStrings());
     {
         testing::FileSizeLimit limit(1000);  // the disk fills after 1000 bytes
-        EXPECT_FALSE(WriteSettingsFile(*record_, path_));
+        int error = 0;
+        EXPECT_FALSE(WriteSettingsFile(*record_, path_, &error));
+        EXPECT_EQ(error, EFBIG) << "the caller learns why";
     }
     auto onDisk = ReadRaw();
     ASSERT_EQ(onDisk.size(), kSettingsRecordSize);
@@ -140,7 +146,9 @@ TEST_F(SettingsFileTest, FailedRenameKeepsThePreviousFile) {
     fs::path bogus = full / "Config.data";
     fs::create_directories(bogus);
     MakeDefaultRecord(*record_, NoLanguageStrings());
-    EXPECT_FALSE(WriteSettingsFile(*record_, bogus));
+    int error = 0;
+    EXPECT_FALSE(WriteSettingsFile(*record_, bogus, &error));
+    EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(fs::is_directory(bogus));
     EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 1) << "temporary file removed";
     EXPECT_EQ(ReadRaw()[0], 0x55);
