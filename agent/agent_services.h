@@ -25,7 +25,11 @@ class RecordStore {
   public:
     virtual ~RecordStore() = default;
     virtual void ReadFile(SettingsRecord& record) = 0;
-    virtual void WriteFile(const SettingsRecord& record) = 0;
+    // 0 when the file was replaced, else the errno of the step that failed (the previous
+    // file then stays whole).
+    virtual int WriteFile(const SettingsRecord& record) = 0;
+    // The file WriteFile replaces, for the reports of a failed save.
+    virtual std::filesystem::path FilePath() = 0;
     // Takes the share lock's name; false when another owner has it.
     virtual bool CreateShareLock() = 0;
     // False when the block could not be created; later copies then do nothing.
@@ -45,6 +49,8 @@ class JobQueue {
 
 inline constexpr int kTimerForegroundWatch = 500;  // every 2000 ms while the keyboard is there
 inline constexpr int kTimerInitialSync = 502;      // once, 200 ms after start-up
+inline constexpr int kTimerArrivalSettle = 503;    // once, when an arrived keyboard has settled
+inline constexpr int kTimerOsdKeeper = 504;        // while osd is to be started again or told
 inline constexpr int kForegroundWatchPeriodMs = 2000;
 inline constexpr int kInitialSyncDelayMs = 200;
 
@@ -81,7 +87,12 @@ class ForegroundWatch {
 class ProgramLauncher {
   public:
     virtual ~ProgramLauncher() = default;
-    virtual void StartProgram(const std::filesystem::path& program) = 0;
+    // False when it could not be started. When a program started here ends, the program
+    // around the core calls TesselCore::OnProgramEnded with the same path.
+    virtual bool StartProgram(const std::filesystem::path& program) = 0;
+    // Makes sure the program started from `program` has ended: asked to close already, it
+    // is given a moment and then stopped. Returns once it is gone.
+    virtual void EndProgram(const std::filesystem::path& program) = 0;
     // The desktop's on-screen keyboard.
     virtual void StartOnScreenKeyboard() = 0;
 };

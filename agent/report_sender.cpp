@@ -14,20 +14,28 @@ int PollDelayMs(int attempt, int firstDelayMs) {
 
 }  // namespace
 
-void ReportSender::Send(Report report, int firstPollMs) {
-    if (!device_.setFeature) return;
-    if (device_.setFeature(report.data(), int(report.size())) != 0) WaitDeviceReady(firstPollMs);
-    // A refused report is neither polled nor retried: the next one follows as planned.
+bool ReportSender::Send(Report report, int firstPollMs) {
+    if (!device_.setFeature) return false;
+    if (device_.setFeature(report.data(), int(report.size())) == 0) return false;
+    WaitDeviceReady(firstPollMs);
+    return true;
 }
 
 int ReportSender::WaitDeviceReady(int firstDelayMs) {
+    return Poll(firstDelayMs, -1, true);
+}
+
+int ReportSender::Poll(int firstDelayMs, int budgetMs, bool honourCancel) {
     int status = 0;
+    int slept = 0;
     for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
         for (int s = PollDelayMs(attempt, firstDelayMs) / kSleepStepMs; s > 0; --s) {
-            if (cancelled()) return 0;
+            if (honourCancel && cancelled()) return 0;
+            if (budgetMs >= 0 && slept >= budgetMs) return 0;
             clock_.SleepMs(kSleepStepMs);
+            slept += kSleepStepMs;
         }
-        if (cancelled()) return 0;
+        if (honourCancel && cancelled()) return 0;
         uint8_t buffer[kStatusBufferSize] = {0x04};
         bool read = device_.getFeature && device_.getFeature(buffer, kStatusReadLength) != 0;
         if (read) status = buffer[1];  // a failed read keeps the previous status
@@ -36,53 +44,68 @@ int ReportSender::WaitDeviceReady(int firstDelayMs) {
     return 0;
 }
 
-void ReportSender::SendPendingChanges(const SettingsRecord& record) {
-    if (record.profileSwitched == 1) {
-        Send(EncodeProfileSelect(record), kShortFirstPollMs);
+ReportSet ReportSender::SendParts(const SettingsRecord& record, const ReportSet& parts) {
+    // A refused report is neither polled nor retried here: the next one follows as planned,
+    // and the caller sends the refused ones again at its next opportunity.
+    ReportSet refused;
+    if (parts.syncBegin) refused.syncBegin = !Send(EncodeSyncBegin(record), kShortFirstPollMs);
+    if (parts.profileSelect) {
+        refused.profileSelect = !Send(EncodeProfileSelect(record), kShortFirstPollMs);
         clock_.SleepMs(kPauseMs);
     }
     for (int p = 0; p < kProfileCount; ++p) {
-        if (record.keyMapChanged[p] == 0) continue;
-        Send(EncodeKeyMap(record, p), kLongFirstPollMs);
+        if (!parts.keyMap[p]) continue;
+        refused.keyMap[p] = !Send(EncodeKeyMap(record, p), kLongFirstPollMs);
         for (int i = 0; i < 2; ++i) {
-            if (cancelled()) return;
+            if (cancelled()) return refused;
             clock_.SleepMs(kPauseMs);
         }
-        if (cancelled()) return;
+        if (cancelled()) return refused;
     }
     for (int p = 0; p < kProfileCount; ++p) {
-        const int32_t* flags = record.keyChanged[p];
-        if (std::none_of(flags, flags + kProgrammableKeyCount, [](int32_t f) { return f == 1; }))
-            continue;
-        Send(EncodeKeyFunctions(record, p), kLongFirstPollMs);
+        if (!parts.keyFunctions[p]) continue;
+        refused.keyFunctions[p] = !Send(EncodeKeyFunctions(record, p), kLongFirstPollMs);
         clock_.SleepMs(kPauseMs);
     }
     for (int p = 0; p < kProfileCount; ++p) {
         for (int j = 0; j < kProgrammableKeyCount; ++j) {
-            if (record.keyChanged[p][j] == 1) {
+            if (parts.macro[p][j]) {
                 Report macro = EncodeMacro(record, p, j);
-                if (!macro.empty()) Send(std::move(macro), kLongFirstPollMs);
+                if (!macro.empty()) refused.macro[p][j] = !Send(std::move(macro), kLongFirstPollMs);
             }
             if (cancelled()) break;
         }
         clock_.SleepMs(kPauseMs);
     }
-}
-
-void ReportSender::FullSend(const SettingsRecord& record) {
-    Send(EncodeSyncBegin(record), kShortFirstPollMs);
-    SendPendingChanges(record);
     // A send cut short is no full send. At shutdown the window thread has already told the
     // keyboard 00 (agent gone); a late 01 from here would contradict it.
-    if (!cancelled()) SendLinkState(kLinkStateSynced);
+    if (parts.linkSynced && !cancelled()) {
+        refused.linkSynced = !Send(EncodeLinkState(kLinkStateSynced), kShortFirstPollMs);
+    }
+    return refused;
 }
 
-void ReportSender::SelectProfile(const SettingsRecord& record) {
-    Send(EncodeProfileSelect(record), kShortFirstPollMs);
+void ReportSender::SendPendingChanges(const SettingsRecord& record) {
+    SendParts(record, ReportSet::FromFlags(record));
+}
+
+ReportSet ReportSender::FullSend(const SettingsRecord& record) {
+    return SendParts(record, ReportSet::Everything());
+}
+
+bool ReportSender::SelectProfile(const SettingsRecord& record) {
+    return Send(EncodeProfileSelect(record), kShortFirstPollMs);
 }
 
 void ReportSender::SendLinkState(uint8_t state) {
     Send(EncodeLinkState(state), kShortFirstPollMs);
+}
+
+void ReportSender::SendExitLinkState(int pollBudgetMs) {
+    if (!device_.setFeature) return;
+    Report report = EncodeLinkState(kLinkStateExit);
+    if (device_.setFeature(report.data(), int(report.size())) == 0) return;
+    Poll(kShortFirstPollMs, pollBudgetMs, false);
 }
 
 }  // namespace orvel

@@ -1,5 +1,8 @@
 #include "agent/tessel_core.h"
 
+#include <cstring>
+#include <utility>
+
 #include "platform/debug_output.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
@@ -9,7 +12,8 @@ namespace orvel {
 TesselCore::TesselCore(TesselServices services)
     : s_(services),
       sender_(device_, s_.clock, flags_),
-      worker_(flags_, [this](int job) { RunJob(job); }) {}
+      worker_(flags_, [this](int job) { RunJob(job); }),
+      osd_({s_.launcher, s_.poster, s_.timers, s_.clock, [this] { NotifyOsdProfile(); }}) {}
 
 TesselCore::~TesselCore() = default;
 
@@ -49,22 +53,26 @@ bool TesselCore::Start(bool openConfigAtStart) {
     } else {
         flags_.deviceState = kDeviceNotOpened;
     }
-    s_.launcher.StartProgram(folder_ / "osd");
+    osd_.Start(folder_ / "osd");
     return true;
 }
 
 bool TesselCore::Shutdown() {
     if (!started_) return true;
     started_ = false;
-    sender_.SendLinkState(kLinkStateExit);
+    // The worker is stopped first, so that the exit report is the last one the keyboard
+    // gets and does not wait behind a send; a cancelled job ends within one pause.
+    worker_.Quit();
+    if (flags_.workerBusy == 1) flags_.cancelSend = 1;
+    const bool workerEnded = worker_.JoinFor(kWorkerStopWaitMs);
+    sender_.SendExitLinkState(kExitPollBudgetMs);
     s_.timers.KillTimer(kTimerForegroundWatch);
     s_.timers.KillTimer(kTimerInitialSync);
+    s_.timers.KillTimer(kTimerArrivalSettle);
     CloseConfig();
-    s_.poster.Post(kOsdWindowTitle, WM_CLOSE, 0, 0);
+    osd_.Stop();
 
-    if (flags_.workerBusy == 1) flags_.cancelSend = 1;
-    worker_.Quit();
-    if (!worker_.JoinFor(kWorkerStopWaitMs)) {
+    if (!workerEnded) {
         // The worker may be inside the library: leave the library, the device and the block
         // as they are; the process ends next.
         DebugOutput("Tessel: the worker did not stop in time\n");
@@ -85,8 +93,8 @@ bool TesselCore::Shutdown() {
 
 void TesselCore::OnApplyAllSetting(uint64_t wParam) {
     OnReloadShared();
-    if (flags_.deviceState == kDevicePresent &&
-        worker_.PostJob(wParam == 3 ? kJobSelectProfile : kJobSendPending)) {
+    // While an arrived keyboard settles, the full send that follows carries this apply too.
+    if (LinkReady() && worker_.PostJob(wParam == 3 ? kJobSelectProfile : kJobSendPending)) {
         return;
     }
     if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
@@ -108,7 +116,40 @@ void TesselCore::OnTimer(int id) {
     } else if (id == kTimerForegroundWatch) {
         auto record = working_.Snapshot();
         if (auto target = s_.foreground.SwitchTarget(*record)) SwitchProfile(*target);
+        // The same tick sends again what the keyboard refused, when nothing else is under
+        // way to take it along.
+        if (LinkReady() && flags_.workerBusy == 0 && owesReports()) {
+            worker_.PostJob(kJobResendRefused);
+        }
+    } else if (id == kTimerArrivalSettle) {
+        ArrivalSettled();
+    } else if (id == kTimerOsdKeeper) {
+        osd_.OnTick();
     }
+}
+
+void TesselCore::OnProgramEnded(const std::filesystem::path& program) {
+    if (program == folder_ / "osd") osd_.OnEnded();
+}
+
+bool TesselCore::owesReports() const {
+    std::lock_guard lock(owedMutex_);
+    return !owed_.empty();
+}
+
+ReportSet TesselCore::TakeOwed() {
+    std::lock_guard lock(owedMutex_);
+    return std::exchange(owed_, ReportSet{});
+}
+
+void TesselCore::Owe(const ReportSet& refused) {
+    std::lock_guard lock(owedMutex_);
+    // Without its sync-begin the keyboard did not take the send as a whole: all of it again.
+    owed_.Add(refused.syncBegin ? ReportSet::Everything() : refused);
+}
+
+bool TesselCore::LinkReady() const {
+    return flags_.deviceState == kDevicePresent && !settling_;
 }
 
 void TesselCore::SwitchProfile(int profile) {
@@ -124,21 +165,33 @@ void TesselCore::SwitchProfile(int profile) {
 
 void TesselCore::RunJob(int job) {
     std::unique_ptr<SettingsRecord> record = working_.Snapshot();
+    // Whatever the keyboard refused earlier goes along with this job; what it refuses now
+    // is owed again. Parts a cancel left out are not owed: a cancel means the keyboard
+    // left (its arrival brings a full send) or the agent is ending.
+    ReportSet parts = TakeOwed();
     switch (job) {
         case kJobSendPending:
-            sender_.SendPendingChanges(*record);
+            parts.Add(ReportSet::FromFlags(*record));
+            Owe(sender_.SendParts(*record, parts));
             if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
                 DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
             }
             DebugOutput("Thread Send Enable OK/Apply Button\n");
             break;
         case kJobFullSend:
-            sender_.FullSend(*record);
+            // The keyboard may be another one, or reset since: it gets everything the agent
+            // holds, whatever the flags say.
+            Owe(sender_.FullSend(*record));
             break;
         case kJobSelectProfile:
-            sender_.SelectProfile(*record);
+            parts.profileSelect = true;
+            Owe(sender_.SendParts(*record, parts));
+            break;
+        case kJobResendRefused:
+            Owe(parts.syncBegin ? sender_.FullSend(*record) : sender_.SendParts(*record, parts));
             break;
         default:
+            Owe(parts);
             break;
     }
 }
@@ -213,10 +266,7 @@ void TesselCore::StoreDeviceValue(uint16_t code, uint16_t value) {
         Publish();
         if (notice == Notice::kProfile) {
             PostToConfig(WM_SETTINGS_CHANGED);
-            int32_t profile =
-                working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
-            s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
-                           int64_t(uint32_t(profile & 0xFFFF) << 16));
+            NotifyOsdProfile();
         } else {
             PostToConfig(WM_DEVICE_VALUE_STORED);
         }
@@ -226,7 +276,18 @@ void TesselCore::StoreDeviceValue(uint16_t code, uint16_t value) {
 
 void TesselCore::Arrival() {
     flags_.deviceState = kDevicePresent;
-    s_.clock.SleepMs(kArrivalSettleMs);  // the window thread waits for the keyboard to settle
+    // The keyboard needs a while before it takes reports. The wait is a timer, so that the
+    // window thread keeps answering meanwhile; a newer arrival starts it again (after a
+    // removal, which stopped it), so quick plug cycles end in one send after the last one.
+    settling_ = true;
+    s_.timers.StartTimer(kTimerArrivalSettle, kArrivalSettleMs);
+}
+
+void TesselCore::ArrivalSettled() {
+    s_.timers.KillTimer(kTimerArrivalSettle);
+    if (!settling_) return;
+    settling_ = false;
+    if (flags_.deviceState != kDevicePresent) return;
     if (device_.complete()) device_.openFeatureDevice();
     worker_.PostJob(kJobFullSend);
     s_.tray.AddTrayIcon();
@@ -234,8 +295,15 @@ void TesselCore::Arrival() {
 }
 
 void TesselCore::Removal() {
+    const bool wasSettling = settling_;
     flags_.deviceState = kDeviceRemoved;
-    if (device_.complete()) device_.closeFeatureDevice();
+    if (wasSettling) {
+        // It left before it settled: nothing was opened or started for it.
+        settling_ = false;
+        s_.timers.KillTimer(kTimerArrivalSettle);
+    } else if (device_.complete()) {
+        device_.closeFeatureDevice();
+    }
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
@@ -255,7 +323,18 @@ void TesselCore::Publish() {
 }
 
 void TesselCore::Save() {
-    working_.Read([&](const SettingsRecord& r) { s_.store.WriteFile(r); });
+    int error = working_.Read([&](const SettingsRecord& r) { return s_.store.WriteFile(r); });
+    if (error == 0) return;
+    // Ours: the user learns that the keyboard's change is not on disk.
+    DebugPrintf("Tessel: could not save %s: %s\n", s_.store.FilePath().c_str(),
+                std::strerror(error));
+    s_.poster.Post(kConfigWindowTitle, WM_SAVE_FAILED, kSavedSettingsFile, error);
+}
+
+void TesselCore::NotifyOsdProfile() {
+    int32_t profile = working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
+    s_.poster.Post(kOsdWindowTitle, WM_OSD_COMMAND, kOsdProfileNotice,
+                   int64_t(uint32_t(profile & 0xFFFF) << 16));
 }
 
 void TesselCore::PostToConfig(uint32_t msg) {

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "agent/agent_flags.h"
 #include "agent/agent_services.h"
 #include "agent/clock.h"
 #include "agent/device.h"
+#include "agent/osd_keeper.h"
 #include "agent/report_sender.h"
+#include "agent/report_set.h"
 #include "agent/worker.h"
 #include "agent/working_copy.h"
 #include "platform/window_messages.h"
@@ -34,6 +37,9 @@ inline constexpr uint16_t kProfileUnchanged = 0x3000;  // 1000h with this value:
 inline constexpr int kStartupSettleMs = 1000;
 inline constexpr int kArrivalSettleMs = 8000;
 inline constexpr int kWorkerStopWaitMs = 1000;
+// At shutdown the exit report's polls end after this much, however long the keyboard says
+// "busy": the agent's end must not wait on the keyboard.
+inline constexpr int kExitPollBudgetMs = 1500;
 
 // The pieces of start-up that belong to the program around the core, in the order the core
 // calls them.
@@ -85,8 +91,12 @@ class TesselCore {
     void StoreDeviceValue(uint16_t code, uint16_t value);
     // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
     void SwitchProfile(int profile);
+    // A program started through the launcher has ended (osd is started again).
+    void OnProgramEnded(const std::filesystem::path& program);
 
     AgentFlags& flags() { return flags_; }
+    // True while reports the keyboard refused wait to be sent again.
+    bool owesReports() const;
     WorkingCopy& working() { return working_; }
     bool deviceUsable() const { return device_.complete(); }
     // The worker's queue, for the foreground watcher's job 3.
@@ -94,8 +104,15 @@ class TesselCore {
 
   private:
     void RunJob(int job);
+    // What is owed from earlier jobs, handed to the job that sends it now.
+    ReportSet TakeOwed();
+    void Owe(const ReportSet& refused);
     void Arrival();
+    void ArrivalSettled();
     void Removal();
+    // A job may go to the worker: the keyboard is there and has settled.
+    bool LinkReady() const;
+    void NotifyOsdProfile();
     void Publish();
     void Save();
     void PostToConfig(uint32_t msg);
@@ -108,8 +125,12 @@ class TesselCore {
     std::filesystem::path folder_;
     ReportSender sender_;
     Worker worker_;
+    OsdKeeper osd_;
+    mutable std::mutex owedMutex_;
+    ReportSet owed_;  // refused by the keyboard, sent again with the next job
     bool started_ = false;
     bool sharedBlock_ = false;
+    bool settling_ = false;  // an arrival waits for the keyboard to settle
 };
 
 }  // namespace orvel

@@ -64,10 +64,12 @@ void Worker::Run() {
             if (quit_) break;
             m = queue_.front();
             queue_.pop_front();
+            if (m.msg != WM_WORKER_JOB || flags_.deviceState.load() != kDevicePresent) continue;
+            // Under the lock that Quit takes: once Quit has returned, a job either shows as
+            // busy (and can be cancelled) or never starts.
+            flags_.workerBusy = 1;
+            flags_.cancelSend = 0;
         }
-        if (m.msg != WM_WORKER_JOB || flags_.deviceState.load() != kDevicePresent) continue;
-        flags_.workerBusy = 1;
-        flags_.cancelSend = 0;
         runJob_(int(m.wParam));
         flags_.workerBusy = 0;
     }

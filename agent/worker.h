@@ -17,6 +17,8 @@ namespace orvel {
 inline constexpr int kJobSendPending = 1;
 inline constexpr int kJobFullSend = 2;
 inline constexpr int kJobSelectProfile = 3;
+// Ours: only what the keyboard refused before, sent again.
+inline constexpr int kJobResendRefused = 4;
 
 class Worker final : public JobQueue {
   public:

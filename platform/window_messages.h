@@ -37,6 +37,13 @@ inline constexpr uint32_t WM_WORKER_JOB = 1649;
 // Agent (or a second start of config) to config: restore if minimised, come to the front and
 // take the focus. Ours: the original platform did this with direct window calls.
 inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 400;  // 1424, clear of every other number
+// Agent to config: a file could not be saved. wParam = which (SavedFile), lParam = the errno.
+// Ours: the original system reported no failed save.
+inline constexpr uint32_t WM_SAVE_FAILED = WM_USER + 401;  // 1425
+enum SavedFile : uint64_t {
+    kSavedSettingsFile = 1,  // Config/Config.data
+    kSavedMacroLibrary = 2,  // Config/sequence.dat
+};
 inline constexpr uint32_t WM_BITMAPEDIT_KILLFOCUS = 0xC000;  // registered "BitmapEdit_KillFocus"
 
 // WM_COMMAND identifiers of the agent's tray menu.

@@ -1,13 +1,84 @@
 #include "agent/shell/launcher.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
 #include "platform/debug_output.h"
 #include "platform/on_screen_keyboard.h"
 #include "platform/spawn.h"
 
 namespace orvel {
+namespace {
 
-void ProcessLauncher::StartProgram(const std::filesystem::path& program) {
-    if (!SpawnProgram(program)) DebugPrintf("Tessel: could not start %s\n", program.c_str());
+// How long a program asked to close gets before it is stopped, and how long after that.
+constexpr int kCloseGraceMs = 500;
+constexpr int kTermGraceMs = 500;
+
+int OpenPidFd(pid_t pid) {
+    return int(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// True when the process behind `pidFd` ended within `ms`.
+bool EndsWithin(int pidFd, int ms) {
+    pollfd p{pidFd, POLLIN, 0};
+    return poll(&p, 1, ms) > 0;
+}
+
+}  // namespace
+
+ProcessLauncher::ProcessLauncher() = default;
+
+ProcessLauncher::~ProcessLauncher() {
+    while (!watched_.empty()) Forget(watched_.begin()->first);
+}
+
+bool ProcessLauncher::StartProgram(const std::filesystem::path& program) {
+    pid_t pid = -1;
+    if (!SpawnProgram(program, {}, &pid)) {
+        DebugPrintf("Tessel: could not start %s\n", program.c_str());
+        return false;
+    }
+    Forget(program);
+    // The descriptor names this very process, even once another thread has reaped it.
+    int fd = OpenPidFd(pid);
+    Watched& w = watched_[program];
+    w.pid = pid;
+    w.pidFd = fd;
+    if (fd >= 0) {
+        w.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(w.notifier.get(), &QSocketNotifier::activated, this, [this, program] {
+            Forget(program);
+            emit ended(program);
+        });
+    }
+    return true;
+}
+
+void ProcessLauncher::EndProgram(const std::filesystem::path& program) {
+    auto it = watched_.find(program);
+    if (it == watched_.end()) return;
+    Watched& w = it->second;
+    if (w.pidFd >= 0) {
+        if (!EndsWithin(w.pidFd, kCloseGraceMs)) {
+            syscall(SYS_pidfd_send_signal, w.pidFd, SIGTERM, nullptr, 0);
+            if (!EndsWithin(w.pidFd, kTermGraceMs)) {
+                syscall(SYS_pidfd_send_signal, w.pidFd, SIGKILL, nullptr, 0);
+            }
+        }
+    }
+    Forget(program);
+}
+
+void ProcessLauncher::Forget(const std::filesystem::path& program) {
+    auto it = watched_.find(program);
+    if (it == watched_.end()) return;
+    it->second.notifier.reset();
+    if (it->second.pidFd >= 0) close(it->second.pidFd);
+    watched_.erase(it);
 }
 
 void ProcessLauncher::StartOnScreenKeyboard() {
@@ -16,7 +87,9 @@ void ProcessLauncher::StartOnScreenKeyboard() {
         DebugOutput("Tessel: no on-screen keyboard found\n");
         return;
     }
-    StartProgram(*program);
+    // Not watched: it is the desktop's program, not one of ours.
+    pid_t pid = -1;
+    if (!SpawnProgram(*program, {}, &pid)) DebugPrintf("Tessel: could not start %s\n", program->c_str());
 }
 
 }  // namespace orvel

@@ -2,16 +2,43 @@
 // Starting other programs: osd and config from the agent's folder, and the desktop's
 // on-screen keyboard. Never through a shell.
 
+#include <sys/types.h>
+
+#include <QObject>
+#include <map>
+#include <memory>
+
 #include "agent/agent_services.h"
+
+class QSocketNotifier;
 
 namespace orvel {
 
-class ProcessLauncher final : public ProgramLauncher {
+// Programs started here are watched through a process descriptor: their end is signalled on
+// the Qt loop as `ended(path)`.
+class ProcessLauncher final : public QObject, public ProgramLauncher {
+    Q_OBJECT
   public:
-    void StartProgram(const std::filesystem::path& program) override;
+    ProcessLauncher();
+    ~ProcessLauncher() override;
+    bool StartProgram(const std::filesystem::path& program) override;
+    void EndProgram(const std::filesystem::path& program) override;
     // $ORVEL_OSK when set (a program name or path), else the first of a few common
     // on-screen keyboards found on PATH.
     void StartOnScreenKeyboard() override;
+
+  signals:
+    void ended(const std::filesystem::path& program);
+
+  private:
+    struct Watched {
+        pid_t pid = -1;
+        int pidFd = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+    void Forget(const std::filesystem::path& program);
+
+    std::map<std::filesystem::path, Watched> watched_;
 };
 
 }  // namespace orvel

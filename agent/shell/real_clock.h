@@ -8,6 +8,7 @@ namespace orvel {
 class RealClock final : public Clock {
   public:
     void SleepMs(int ms) override;
+    int64_t NowMs() override;
 };
 
 }  // namespace orvel

@@ -10,8 +10,14 @@ void AgentRecordStore::ReadFile(SettingsRecord& record) {
     ReadSettingsFile(record, strings_);
 }
 
-void AgentRecordStore::WriteFile(const SettingsRecord& record) {
-    WriteSettingsFile(record);  // a failed save is not reported; the old file stays whole
+int AgentRecordStore::WriteFile(const SettingsRecord& record) {
+    int error = 0;
+    WriteSettingsFile(record, SettingsFilePath(), &error);  // the old file stays whole
+    return error;
+}
+
+std::filesystem::path AgentRecordStore::FilePath() {
+    return SettingsFilePath();
 }
 
 bool AgentRecordStore::CreateShareLock() {

@@ -13,7 +13,8 @@ class AgentRecordStore final : public RecordStore {
     explicit AgentRecordStore(const LanguageStrings& strings) : strings_(strings) {}
 
     void ReadFile(SettingsRecord& record) override;
-    void WriteFile(const SettingsRecord& record) override;
+    int WriteFile(const SettingsRecord& record) override;
+    std::filesystem::path FilePath() override;
     bool CreateShareLock() override;
     bool CreateSharedBlock() override;
     bool ReadShared(SettingsRecord& record) override;

@@ -35,6 +35,10 @@ TesselShell::TesselShell(bool withWindows)
     connect(&timers_, &QtTimers::fired, this, [this](int id) { core_->OnTimer(id); });
     connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
     connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
+    connect(&launcher_, &ProcessLauncher::ended, this,
+            [this](const std::filesystem::path& program) {
+                if (started_ && !closed_) core_->OnProgramEnded(program);
+            });
 }
 
 TesselShell::~TesselShell() {

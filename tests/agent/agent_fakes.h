@@ -91,7 +91,10 @@ class FakeClock final : public Clock {
         int count = ++sleeps_;
         if (onSleep) onSleep(count);
     }
+    // Moves only when a test sets it: sleeps of two threads would make it unpredictable.
+    int64_t NowMs() override { return now; }
     std::function<void(int count)> onSleep;
+    std::atomic<int64_t> now{0};
 
   private:
     EventLog& log_;
@@ -125,6 +128,10 @@ class FakeKeyboard {
             std::snprintf(id, sizeof id, "set:%02X", b[0]);
             log_.Add(id);
             if (onSet) onSet(b[0]);
+            if (refuseNext > 0) {
+                --refuseNext;
+                return 0;
+            }
             return refuse ? 0 : 1;
         };
         f.getFeature = [this](uint8_t* b, int n) {
@@ -149,6 +156,7 @@ class FakeKeyboard {
 
     bool present = true;
     bool refuse = false;
+    std::atomic<int> refuseNext{0};  // the next N reports are refused
     std::vector<int> statusAnswers;
     std::function<void(uint8_t id)> onSet;
     std::vector<std::vector<uint8_t>> sent;
@@ -197,10 +205,12 @@ class FakeWorld final : public StartupHost,
         log_.Add("read file");
         r = *fileRecord;
     }
-    void WriteFile(const SettingsRecord& r) override {
+    int WriteFile(const SettingsRecord& r) override {
         log_.Add("write file");
-        *fileRecord = r;
+        if (writeError == 0) *fileRecord = r;
+        return writeError;
     }
+    std::filesystem::path FilePath() override { return "/agent/Config/Config.data"; }
     bool CreateShareLock() override {
         log_.Add("share lock");
         return !shareLockTaken;
@@ -241,7 +251,11 @@ class FakeWorld final : public StartupHost,
         log_.Add("foreground tick " + std::to_string(r.currentProfile));
         return foregroundTarget;
     }
-    void StartProgram(const std::filesystem::path& p) override { log_.Add("start " + p.string()); }
+    bool StartProgram(const std::filesystem::path& p) override {
+        log_.Add("start " + p.string());
+        return !startFails;
+    }
+    void EndProgram(const std::filesystem::path& p) override { log_.Add("end " + p.string()); }
     void StartOnScreenKeyboard() override { log_.Add("start osk"); }
     void ShowInCorner() override { log_.Add("show"); }
     void Hide() override { log_.Add("hide"); }
@@ -250,6 +264,8 @@ class FakeWorld final : public StartupHost,
     std::optional<int> foregroundTarget;
     bool shareLockTaken = false;
     bool libraryMissing = false;
+    bool startFails = false;
+    int writeError = 0;  // what WriteFile answers; the file keeps its record unless 0
     std::unique_ptr<SettingsRecord> fileRecord;
     std::unique_ptr<SettingsRecord> sharedRecord;
 

@@ -93,8 +93,9 @@ TEST_F(TesselCoreTest, StartUpWithoutTheLibraryRunsWithoutDeviceTraffic) {
     // Arrival still runs its steps, but nothing reaches a device.
     log_.Clear();
     core_->OnDevicePresenceMessage(1);
+    core_->OnTimer(kTimerArrivalSettle);
     EXPECT_EQ(WindowThreadEntries(log_.entries()),
-              (Log{"sleep 8000", "tray add", "timer 500 2000"}));
+              (Log{"timer 503 8000", "kill 503", "tray add", "timer 500 2000"}));
     EXPECT_TRUE(core_->Shutdown());
 }
 
@@ -121,9 +122,10 @@ TEST_F(TesselCoreTest, ShutdownOrder) {
     world_.openWindows = {"Orvel", "Orvel_Gaming_Keyboard_OSD"};
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(log_.Folded(),
-              (Log{"set:10", "~100", "get", "kill 500", "kill 502", kConfig + "1042 0 0",
-                   kConfig + "16 0 0", kOsd + "16 0 0", "close monitor", "close feature",
-                   "unload featlink", "close shared", "tray delete", "unload lan"}));
+              (Log{"set:10", "~100", "get", "kill 500", "kill 502", "kill 503",
+                   kConfig + "1042 0 0", kConfig + "16 0 0", kOsd + "16 0 0", "end /agent/osd",
+                   "close monitor", "close feature", "unload featlink", "close shared",
+                   "tray delete", "unload lan"}));
     EXPECT_EQ(world_.keyboard.Sent()[0], (std::vector<uint8_t>{0x10, 0x08, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -142,11 +144,11 @@ TEST_F(TesselCoreTest, ShutdownCancelsARunningSend) {
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(core_->flags().workerBusy, 0);
     EXPECT_EQ(log_.entries().back(), "unload lan");
-    // Sync, the exit report from the window thread, then the worker's cut-short send: profile
-    // select and the first key map without polls, and no link state 01 after the exit's 00.
+    // Sync, the worker's cut-short send (profile select and the first key map without
+    // polls, no link state 01), and only then the exit report: the keyboard's last word is 00.
     std::vector<std::string> ids;
     for (const auto& r : world_.keyboard.Sent()) ids.push_back(testing::Hex(r.data(), 3));
-    EXPECT_EQ(ids, (Log{"04 00 FF", "10 08 00", "05 04 00", "06 F0 00"}));
+    EXPECT_EQ(ids, (Log{"04 00 FF", "05 04 00", "06 F0 00", "10 08 00"}));
 }
 
 TEST_F(TesselCoreTest, ApplyPostsJob1AndAnswersWhenSent) {
@@ -316,11 +318,13 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     EXPECT_TRUE(log_.entries().empty());
 
     core_->OnDevicePresenceMessage(1);
+    EXPECT_EQ(log_.entries(), Log{"timer 503 8000"});  // the window thread does not wait
+    core_->OnTimer(kTimerArrivalSettle);
     ASSERT_TRUE(log_.WaitFor("set:10"));
     ASSERT_TRUE(log_.WaitFor("get"));
     Log entries = log_.entries();
     EXPECT_EQ(WindowThreadEntries(entries),
-              (Log{"sleep 8000", "open feature", "tray add", "timer 500 2000"}));
+              (Log{"timer 503 8000", "kill 503", "open feature", "tray add", "timer 500 2000"}));
     // The full send starts once the keyboard is open again.
     auto at = [&](const std::string& e) { return std::find(entries.begin(), entries.end(), e); };
     EXPECT_LT(at("open feature"), at("set:04"));

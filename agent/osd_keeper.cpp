@@ -1,0 +1,86 @@
+#include "agent/osd_keeper.h"
+
+#include "platform/debug_output.h"
+#include "platform/window_messages.h"
+
+namespace orvel {
+namespace {
+
+constexpr int64_t kMinuteMs = 60000;
+
+}  // namespace
+
+void OsdKeeper::Start(const std::filesystem::path& program) {
+    program_ = program;
+    running_ = s_.launcher.StartProgram(program_);
+}
+
+void OsdKeeper::OnEnded() {
+    running_ = false;
+    if (stopped_) return;
+    DebugOutput("Tessel: osd ended; starting it again\n");
+    if (RestartAllowed()) {
+        Restart();
+    } else {
+        DebugOutput("Tessel: osd ended too often; the next start waits\n");
+        restartDue_ = true;
+    }
+    UpdateTimer();
+}
+
+void OsdKeeper::OnTick() {
+    if (stopped_) return;
+    if (restartDue_ && RestartAllowed()) {
+        restartDue_ = false;
+        Restart();
+    }
+    if (tellDue_) {
+        if (s_.poster.Exists(kOsdWindowTitle)) {
+            tellDue_ = false;
+            s_.tellState();
+        } else if (s_.clock.NowMs() >= tellDeadline_) {
+            tellDue_ = false;
+        }
+    }
+    UpdateTimer();
+}
+
+void OsdKeeper::Stop() {
+    stopped_ = true;
+    restartDue_ = tellDue_ = false;
+    UpdateTimer();
+    s_.poster.Post(kOsdWindowTitle, WM_CLOSE, 0, 0);
+    // Started a moment ago, osd may not have its window yet and would miss the close.
+    if (running_) s_.launcher.EndProgram(program_);
+    running_ = false;
+}
+
+bool OsdKeeper::RestartAllowed() {
+    const int64_t now = s_.clock.NowMs();
+    while (!restarts_.empty() && now - restarts_.front() >= kMinuteMs) restarts_.pop_front();
+    return int(restarts_.size()) < kOsdRestartsPerMinute;
+}
+
+void OsdKeeper::Restart() {
+    restarts_.push_back(s_.clock.NowMs());
+    running_ = s_.launcher.StartProgram(program_);
+    if (!running_) {
+        restartDue_ = true;  // tried again on a later tick, within the same limit
+        return;
+    }
+    tellDue_ = true;
+    tellDeadline_ = s_.clock.NowMs() + kOsdAnswerWaitMs;
+}
+
+void OsdKeeper::UpdateTimer() {
+    const bool want = restartDue_ || tellDue_;
+    if (want == timerOn_) return;
+    timerOn_ = want;
+    if (want) {
+        s_.timers.StartTimer(kTimerOsdKeeper, kOsdKeeperTickMs);
+    } else {
+        s_.timers.KillTimer(kTimerOsdKeeper);
+    }
+}
+
+}  // namespace orvel
