@@ -9,7 +9,9 @@
 //   'G' report...        GetFeature          'G' ok(1) report...   (same length as asked)
 //   'W'                  watch               'P' present(1), then any number of
 //                                            'E' code(2) value(2) and 'P' present(1)
-//   'C' arg NUL arg ...  control command     'C' exit status(1) text...
+//   'C' arg NUL arg ...  control command     any number of 'T' text..., then
+//                                            'C' exit status(1) text...
+//                                            (the answer's text is the pieces joined)
 //
 // Both ends check that the other runs as the same user.
 
@@ -27,6 +29,7 @@ inline constexpr uint8_t kSet = 'S';
 inline constexpr uint8_t kGet = 'G';
 inline constexpr uint8_t kWatch = 'W';
 inline constexpr uint8_t kControl = 'C';
+inline constexpr uint8_t kControlText = 'T';
 inline constexpr uint8_t kEvent = 'E';
 inline constexpr uint8_t kPresence = 'P';
 

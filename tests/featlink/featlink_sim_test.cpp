@@ -253,6 +253,41 @@ TEST_F(FeatlinkSim, StateShowsWhatTheReportsPutOnTheKeyboard) {
     EXPECT_TRUE(state["profiles"][0]["keyFunctions"].is_null());
 }
 
+// Twenty full macros make a state far larger than one packet: both forms come whole.
+TEST_F(FeatlinkSim, StateOfAKeyboardFullOfMacrosIsPrintedWhole) {
+    KbdsimProcess sim(log);
+    ASSERT_EQ(lib.Open_FeatureDevice(), 1);
+    for (int j = 0; j < 20; ++j) {
+        auto macro = Report(0x09, 130, 0x00);
+        macro[1] = 0x82;
+        macro[2] = 0;
+        macro[3] = uint8_t(j + 1);  // slot
+        macro[4] = 1;
+        std::memset(&macro[5], 'A' + j, 23);
+        macro[29] = 50;
+        for (int k = 0; k < 50; ++k) {
+            macro[30 + 2 * k] = uint8_t(k % 2 ? 0x85 : 0x05);  // released / pressed, 25 ms
+            macro[31 + 2 * k] = 0x04;
+        }
+        ASSERT_EQ(Set(macro), 1);
+    }
+
+    auto json = RunKbdsim({"state", "--json"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_GT(json.out.size(), 8192u);
+    auto state = nlohmann::json::parse(json.out);  // throws when cut
+    const auto& macros = state["profiles"][0]["macros"];
+    ASSERT_EQ(macros.size(), 20u);
+    EXPECT_EQ(macros[19]["slot"], 20);
+    EXPECT_EQ(macros[19]["events"].size(), 50u);
+
+    auto text = RunKbdsim({"state"});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_GT(text.out.size(), 8192u);
+    EXPECT_NE(text.out.find(std::string(23, 'T')), std::string::npos) << "the last macro's name";
+    EXPECT_EQ(text.out.back(), '\n');
+}
+
 TEST(KbdsimCommand, SaysSoWhenNoSimulatorRuns) {
     TempRuntimeDir runtime;
     auto r = RunKbdsim({"plug"});

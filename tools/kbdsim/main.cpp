@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,23 @@ int Command(int argc, char** argv) {
         if (i > 1) packet.push_back(0);
         packet.insert(packet.end(), argv[i], argv[i] + std::strlen(argv[i]));
     }
-    auto reply = orvel::simwire::Send(fd, packet) ? orvel::simwire::Receive(fd) : std::nullopt;
+    // The answer is printed only once it is complete: a cut one must not pass for whole.
+    std::string text;
+    std::optional<std::vector<uint8_t>> reply;
+    bool sent = orvel::simwire::Send(fd, packet);
+    while (sent && (reply = orvel::simwire::Receive(fd)) && !reply->empty() &&
+           (*reply)[0] == orvel::simwire::kControlText) {
+        text.append(reply->begin() + 1, reply->end());
+    }
     close(fd);
-    if (!reply || reply->size() < 2 || (*reply)[0] != orvel::simwire::kControl) {
-        std::fprintf(stderr, "kbdsim: the simulator did not answer\n");
+    if (!sent || !reply || reply->size() < 2 || (*reply)[0] != orvel::simwire::kControl) {
+        std::fprintf(stderr, "kbdsim: the simulator did not answer%s\n",
+                     text.empty() ? "" : " in full");
         return 1;
     }
     const int status = (*reply)[1];
-    std::fwrite(reply->data() + 2, 1, reply->size() - 2, status == 0 ? stdout : stderr);
+    text.append(reply->begin() + 2, reply->end());
+    std::fwrite(text.data(), 1, text.size(), status == 0 ? stdout : stderr);
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "featlink/sim_wire.h"
@@ -180,11 +181,19 @@ bool SimServer::Impl::Serve(Client& client, bool& quit) {
             }
             if (!current.empty() || body.empty()) args.push_back(current);
             auto result = keyboard.Control(args);
-            reply.push_back(uint8_t(result.status));
-            reply.insert(reply.end(), result.text.begin(),
-                         result.text.begin() +
-                             std::min(result.text.size(), simwire::kMaxPacket - reply.size()));
             quit = result.quit;
+            // A long answer (the state of a keyboard full of macros) goes out in pieces
+            // ahead of the packet that ends it.
+            std::string_view text = result.text;
+            const std::size_t piece = simwire::kMaxPacket - 2;
+            while (text.size() > piece) {
+                std::vector<uint8_t> part{simwire::kControlText};
+                part.insert(part.end(), text.begin(), text.begin() + long(piece));
+                if (!simwire::Send(client.fd, part)) return false;
+                text.remove_prefix(piece);
+            }
+            reply.push_back(uint8_t(result.status));
+            reply.insert(reply.end(), text.begin(), text.end());
             break;
         }
         default:
