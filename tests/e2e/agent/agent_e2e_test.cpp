@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "agent/reports.h"
+#include "agent_e2e_fixture.h"
 #include "agent_harness.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
@@ -17,61 +18,6 @@ namespace orvel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using Lines = std::vector<std::string>;
-
-class NoNotice final : public MapViewFailureNotice {
-  public:
-    void ShowMapViewFailed() override {}
-};
-
-class AgentE2eTest : public ::testing::Test {
-  protected:
-    std::unique_ptr<SettingsRecord> DefaultRecord() {
-        auto r = std::make_unique<SettingsRecord>();
-        std::memset(r.get(), 0, sizeof *r);
-        MakeDefaultRecord(*r, LanguageModule::Load(world_.bundle() / "lan.dll"));
-        return r;
-    }
-    // The reports of a full send of everything `record` holds.
-    static Lines FullSend(const SettingsRecord& record) {
-        Lines lines{HexLine(EncodeSyncBegin(record)), HexLine(EncodeProfileSelect(record))};
-        for (int p = 0; p < kProfileCount; ++p) lines.push_back(HexLine(EncodeKeyMap(record, p)));
-        for (int p = 0; p < kProfileCount; ++p) {
-            lines.push_back(HexLine(EncodeKeyFunctions(record, p)));
-        }
-        lines.push_back(HexLine(EncodeLinkState(kLinkStateSynced)));
-        return lines;
-    }
-    std::unique_ptr<SettingsRecord> ReadFile() {
-        auto r = std::make_unique<SettingsRecord>();
-        std::ifstream in(world_.settingsFile(), std::ios::binary);
-        in.read(reinterpret_cast<char*>(r.get()), sizeof *r);
-        return in.gcount() == sizeof *r ? std::move(r) : nullptr;
-    }
-    std::unique_ptr<SettingsRecord> ReadBlock(SharedChannel& channel) {
-        auto r = std::make_unique<SettingsRecord>();
-        return ReadSharedBlock(channel, *r) == SharedCopy::Copied ? std::move(r) : nullptr;
-    }
-    Lines SetsFrom(std::size_t first) {
-        Lines all = world_.SetLines();
-        return first < all.size() ? Lines(all.begin() + long(first), all.end()) : Lines{};
-    }
-    static std::size_t IndexOf(const Lines& lines, const std::string& line) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i] == line) return i;
-        }
-        return lines.size();
-    }
-    void StartAll(bool headless) {
-        world_.StartKeyboard();
-        world_.StartConfigStandIn();
-        world_.StartOsdStandIn();
-        world_.StartAgent(headless);
-    }
-
-    AgentWorld world_;
-    NoNotice notice_;
-};
 
 TEST_F(AgentE2eTest, FirstStartFullSendProfileEventAndClose) {
     StartAll(/*headless=*/true);
@@ -148,13 +94,11 @@ TEST_F(AgentE2eTest, ApplyUnplugAndPlug) {
     }));
     EXPECT_EQ(world_.SetLines().size(), 15u);
 
-    // Plugged in again: after the settling pause, job 2 sends what the working copy flags,
-    // framed by the sync and link-state reports.
+    // Plugged in again: after the settling pause, everything the agent holds, the macro too
+    // (the keyboard may have been reset or be another one meanwhile).
     ASSERT_TRUE(world_.Kbdsim({"plug"}));
-    ASSERT_TRUE(world_.WaitForSets(19)) << world_.AgentOutput();
-    EXPECT_EQ(SetsFrom(15),
-              (Lines{HexLine(EncodeSyncBegin(*record)), HexLine(EncodeKeyFunctions(*record, 1)),
-                     HexLine(EncodeMacro(*record, 1, 4)), HexLine(EncodeLinkState(1))}));
+    ASSERT_TRUE(world_.WaitForSets(15 + 14)) << world_.AgentOutput();
+    EXPECT_EQ(SetsFrom(15), FullSend(*record, {24}));
 
     world_.agent().Signal(SIGTERM);
     auto status = world_.agent().Wait(20s);

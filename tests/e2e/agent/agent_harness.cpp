@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -155,6 +156,42 @@ bool AgentWorld::Kbdsim(const std::vector<std::string>& args) {
     Process p = Process::Start(bundle_ / "kbdsim", args, env_, root_ / "kbdsim-cmd.out");
     auto status = p.Wait(10s);
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+std::optional<std::string> AgentWorld::KbdsimText(const std::vector<std::string>& args) {
+    static int calls = 0;
+    const fs::path out = root_ / ("kbdsim-text-" + std::to_string(++calls) + ".out");
+    Process p = Process::Start(bundle_ / "kbdsim", args, env_, out);
+    auto status = p.Wait(10s);
+    std::ifstream in(out, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+    return text;
+}
+
+void AgentWorld::InstallOsdProgram() {
+    const fs::path script = bundle_ / "osd";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "exec \"" << (bundle_ / "winmsg").string()
+                          << "\" listen Orvel_Gaming_Keyboard_OSD --class Orvel_Gaming_Keyboard_OSD"
+                          << " >> \"" << (root_ / "osd.txt").string() << "\" 2>&1\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+std::optional<pid_t> AgentWorld::OsdProgramPid() const {
+    const std::string wanted = (bundle_ / "winmsg").string() + '\0' + "listen" + '\0' +
+                               "Orvel_Gaming_Keyboard_OSD" + '\0';
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        const bool zombie = stat.find(") Z ") != std::string::npos;
+        if (!zombie && cmdline.rfind(wanted, 0) == 0) return pid_t(std::stoi(name));
+    }
+    return std::nullopt;
 }
 
 bool AgentWorld::WaitForWindow(const std::string& title) {

@@ -55,6 +55,13 @@ class AgentWorld {
     void StartKeyboard();
     // Runs `kbdsim ARGS...` to its end; true when it exited 0.
     bool Kbdsim(const std::vector<std::string>& args);
+    // Its standard output, when it exited 0.
+    std::optional<std::string> KbdsimText(const std::vector<std::string>& args);
+    // An `osd` program in the bundle that the agent starts itself: a listener on osd's
+    // window whose lines land where OsdMessages reads them.
+    void InstallOsdProgram();
+    // The running listener that InstallOsdProgram's program became, if any.
+    std::optional<pid_t> OsdProgramPid() const;
     void StartConfigStandIn();
     void StartOsdStandIn();
     // `headless` takes the display variables away, as on a machine without one.
