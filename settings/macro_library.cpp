@@ -10,6 +10,7 @@
 #include "platform/program_folder.h"
 #include "settings/macro_text.h"
 #include "settings/record_defaults.h"
+#include "settings/save_failure.h"
 
 namespace orvel {
 namespace {
@@ -203,7 +204,10 @@ bool MergeImportedMacros(SettingsRecord& record, MacroLibrary& library,
             }
         }
     }
-    return SaveMacroLibrary(library, path);
+    int error = 0;
+    if (SaveMacroLibrary(library, path, &error)) return true;
+    ReportSaveFailure(kSavedMacroLibrary, path, error);
+    return false;
 }
 
 }  // namespace orvel

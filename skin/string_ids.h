@@ -87,6 +87,16 @@ inline constexpr int kConfirmDeleteMacro = 1057;
 // Name of the key between Left Ctrl and Left Alt (device code 0xDC).
 inline constexpr int kFnKeyName = 1118;
 
+// Configuration window: the message box of a file that could not be saved.
+inline constexpr int kSaveFailedCaption = 1220;
+inline constexpr int kSaveFailedSettings = 1221;
+inline constexpr int kSaveFailedMacros = 1222;
+inline constexpr int kSaveFailedDiskFull = 1223;
+inline constexpr int kSaveFailedNoPermission = 1224;
+inline constexpr int kSaveFailedTooLarge = 1225;
+inline constexpr int kSaveFailedOther = 1226;
+inline constexpr int kSaveFailedKept = 1227;
+
 namespace detail {
 inline constexpr int kSingles[] = {
     kProfile1,       kProfile2,
@@ -115,6 +125,9 @@ inline constexpr int kSingles[] = {
     kMenuAbout,      kAboutTitle,
     kAboutText,      kConfirmDeleteMacro,
     kFnKeyName,
+    // Configuration window: save failures
+    kSaveFailedCaption, kSaveFailedSettings, kSaveFailedMacros, kSaveFailedDiskFull,
+    kSaveFailedNoPermission, kSaveFailedTooLarge, kSaveFailedOther, kSaveFailedKept,
 };
 inline constexpr struct {
     int first, count;

@@ -2,6 +2,7 @@
 
 #include "platform/endpoint.h"
 #include "platform/window_messages.h"
+#include "settings/save_failure.h"
 #include "settings/settings_file.h"
 
 namespace orvel {
@@ -19,7 +20,10 @@ void ProgramSettingsFile::Read(SettingsRecord& record) {
 }
 
 void ProgramSettingsFile::Write(const SettingsRecord& record) {
-    WriteSettingsFile(record);  // a failed save is not reported: the next apply writes again
+    int error = 0;
+    if (!WriteSettingsFile(record, SettingsFilePath(), &error)) {
+        ReportSaveFailure(kSavedSettingsFile, SettingsFilePath(), error);
+    }
 }
 
 }  // namespace orvel

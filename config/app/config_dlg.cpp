@@ -8,6 +8,7 @@
 #include "config/app/about_dlg.h"
 #include "config/app/main_dlg.h"
 #include "config/app/qt_text.h"
+#include "config/app/save_failure_box.h"
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
@@ -42,6 +43,7 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
         ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
         services_.chooser = ownChooser_.get();
     }
+    saveFailure_ = std::make_unique<SaveFailureBox>(this, services_.strings);
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
     setWindowIcon(
         QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
@@ -124,7 +126,11 @@ void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
     confirmer_ = std::move(confirmer);
 }
 
-void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
+void CConfigDlg::OnMessage(quint32 message, quint64 wParam, qint64 lParam) {
+    if (message == WM_SAVE_FAILED) {
+        saveFailure_->OnAgentReport(wParam, lParam);
+        return;
+    }
     session_->OnMessage(message);
 }
 

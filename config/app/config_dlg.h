@@ -22,6 +22,7 @@
 namespace orvel {
 
 class CMainDlg;
+class SaveFailureBox;
 
 // Menu commands of button "3".
 inline constexpr int kMenuImportCommand = 1101;
@@ -116,6 +117,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     ConfigServices services_;
     std::unique_ptr<ConfigSession> session_;
     std::unique_ptr<QtProfileFileChooser> ownChooser_;
+    std::unique_ptr<SaveFailureBox> saveFailure_;
     std::function<bool(int, int)> confirmer_;
     std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;

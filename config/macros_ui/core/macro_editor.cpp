@@ -5,6 +5,7 @@
 
 #include "config/macros_ui/core/macro_names.h"
 #include "settings/macro_text.h"
+#include "settings/save_failure.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -49,7 +50,10 @@ void MacroEditor::Initialise() {
 }
 
 void MacroEditor::Save() {
-    SaveMacroLibrary(ports_.store.library, ports_.store.path);  // write failures go unnoticed
+    int error = 0;
+    if (!SaveMacroLibrary(ports_.store.library, ports_.store.path, &error)) {
+        ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
+    }
 }
 
 // --- loading, new, delete ---

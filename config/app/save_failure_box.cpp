@@ -1,0 +1,88 @@
+#include "config/app/save_failure_box.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <cerrno>
+#include <cstring>
+
+#include "config/app/qt_text.h"
+#include "platform/debug_output.h"
+#include "settings/save_failure.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+int ReasonString(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return str::kSaveFailedDiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return str::kSaveFailedNoPermission;
+        case EFBIG:
+            return str::kSaveFailedTooLarge;
+        default:
+            return str::kSaveFailedOther;
+    }
+}
+
+}  // namespace
+
+QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
+                        const std::filesystem::path& path, int error) {
+    auto text = [&](int id) { return ToQString(strings.LoadString(id)); };
+    QString out = text(which == kSavedMacroLibrary ? str::kSaveFailedMacros
+                                                   : str::kSaveFailedSettings);
+    out += QLatin1Char('\n') + QString::fromStdString(path.string()) + QLatin1String("\n\n");
+    const int reason = ReasonString(error);
+    out += text(reason);
+    if (reason == str::kSaveFailedOther) {
+        out += QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(error)) +
+               QStringLiteral(" (%1)").arg(error);
+    }
+    out += QLatin1Char('\n') + text(str::kSaveFailedKept);
+    return out;
+}
+
+SaveFailureBox::SaveFailureBox(QWidget* owner, const LanguageStrings& strings)
+    : owner_(owner), strings_(strings) {
+    // Shown after the save has returned, from the window's own loop.
+    SetSaveFailureHandler([this](SavedFile which, const std::filesystem::path& path, int error) {
+        QMetaObject::invokeMethod(
+            owner_, [this, which, path, error] { Show(which, path, error); },
+            Qt::QueuedConnection);
+    });
+}
+
+SaveFailureBox::~SaveFailureBox() {
+    SetSaveFailureHandler({});
+    delete box_.data();
+}
+
+void SaveFailureBox::Show(SavedFile which, const std::filesystem::path& path, int error) {
+    const QString text = SaveFailureText(strings_, which, path, error);
+    DebugPrintf("config: save failure shown: %s\n", text.toUtf8().replace('\n', ' ').constData());
+    if (!box_) {
+        box_ = new QMessageBox(QMessageBox::Warning,
+                               ToQString(strings_.LoadString(str::kSaveFailedCaption)), text,
+                               QMessageBox::Ok, owner_);
+        box_->setAttribute(Qt::WA_DeleteOnClose);
+        box_->setWindowModality(Qt::NonModal);
+    } else {
+        box_->setText(text);
+    }
+    box_->show();
+    box_->raise();
+}
+
+void SaveFailureBox::OnAgentReport(uint64_t wParam, int64_t lParam) {
+    const SavedFile which = wParam == kSavedMacroLibrary ? kSavedMacroLibrary : kSavedSettingsFile;
+    const int error = int(lParam);
+    DebugPrintf("config: the agent could not save %s (%d)\n", SavedFilePath(which).c_str(), error);
+    Show(which, SavedFilePath(which), error);
+}
+
+}  // namespace orvel
