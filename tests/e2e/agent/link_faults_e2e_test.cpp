@@ -82,8 +82,8 @@ TEST_F(AgentE2eTest, QuickPlugCyclesEndInOneFullSendAndTheAgentKeepsAnswering) {
         std::this_thread::sleep_for(50ms);
         ASSERT_TRUE(world_.Kbdsim({"plug"}));
         std::this_thread::sleep_for(50ms);
-        // Every tenth cycle config's reload request must still get through.
-        if (i % 10 == 9 && !world_.PostToAgent(WM_RELOAD_SHARED_A)) ++refused;
+        // A post from another program gets through in every cycle.
+        if (!world_.PostToAgent(WM_RELOAD_SHARED_A)) ++refused;
     }
     const auto lastArrival = Clock::now();
     EXPECT_EQ(refused, 0);
