@@ -1,8 +1,11 @@
 // The library file: its exact text, how damaged entries load, and how saves replace it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/ini_file.h"
 #include "settings/macro_library.h"
+#include "settings/save_failure.h"
 #include "test_support.h"
 
 namespace orvel {
@@ -143,7 +146,25 @@ TEST_F(MacroFileTest, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(ReadText(file()), before);
     EXPECT_EQ(FilesInDir(), 1u);
     WriteText(dir_ / "plain", "x");
-    EXPECT_FALSE(SaveMacroLibrary(bigger, dir_ / "plain" / "sequence.dat")) << "folder is a file";
+    int error = 0;
+    EXPECT_FALSE(SaveMacroLibrary(bigger, dir_ / "plain" / "sequence.dat", &error))
+        << "folder is a file";
+    EXPECT_EQ(error, ENOTDIR);
+}
+
+// An import's save that fails is reported to whoever listens (config's message box).
+TEST_F(MacroFileTest, FailedSaveAfterAnImportIsReported) {
+    std::vector<std::string> reports;
+    SetSaveFailureHandler([&](SavedFile which, const fs::path& path, int error) {
+        reports.push_back(std::to_string(which) + " " + path.filename().string() + " " +
+                          std::to_string(error));
+    });
+    WriteText(dir_ / "plain", "x");
+    auto record = std::make_unique<SettingsRecord>();
+    MacroLibrary lib;
+    EXPECT_FALSE(MergeImportedMacros(*record, lib, dir_ / "plain" / "sequence.dat"));
+    SetSaveFailureHandler({});
+    EXPECT_EQ(reports, std::vector<std::string>{"2 sequence.dat " + std::to_string(ENOTDIR)});
 }
 
 TEST_F(MacroFileTest, SaveCreatesTheMissingConfigFolder) {
