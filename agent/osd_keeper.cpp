@@ -45,11 +45,16 @@ void OsdKeeper::OnTick() {
     UpdateTimer();
 }
 
-void OsdKeeper::Stop() {
+void OsdKeeper::Close() {
+    if (stopped_) return;
     stopped_ = true;
     restartDue_ = tellDue_ = false;
     UpdateTimer();
     s_.poster.Post(kOsdWindowTitle, WM_CLOSE, 0, 0);
+}
+
+void OsdKeeper::Stop() {
+    Close();
     // Started a moment ago, osd may not have its window yet and would miss the close.
     if (running_) s_.launcher.EndProgram(program_);
     running_ = false;

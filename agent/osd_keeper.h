@@ -35,7 +35,9 @@ class OsdKeeper {
     // The program around the core saw osd end.
     void OnEnded();
     void OnTick();  // timer kTimerOsdKeeper
-    // Asks osd to close and makes sure it has ended; no restart after this.
+    // Asks osd to close; no restart after this.
+    void Close();
+    // Makes sure osd has ended (after Close, which it calls when that was not done).
     void Stop();
 
   private:

@@ -60,6 +60,8 @@ bool TesselCore::Start(bool openConfigAtStart) {
 bool TesselCore::Shutdown() {
     if (!started_) return true;
     started_ = false;
+    // osd closes while the rest of the shutdown runs; it is made sure of at the end.
+    osd_.Close();
     // The worker is stopped first, so that the exit report is the last one the keyboard
     // gets and does not wait behind a send; a cancelled job ends within one pause.
     worker_.Quit();

@@ -1,5 +1,6 @@
 #include "config/app/save_failure_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <cerrno>
@@ -65,10 +66,15 @@ SaveFailureBox::~SaveFailureBox() {
 void SaveFailureBox::Show(SavedFile which, const std::filesystem::path& path, int error) {
     const QString text = SaveFailureText(strings_, which, path, error);
     DebugPrintf("config: save failure shown: %s\n", text.toUtf8().replace('\n', ' ').constData());
+    // Over a modal dialog that is open (the macro manager saving), so that it can be read
+    // and closed at once; else over the configuration window.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* parent = modal && modal != box_.data() ? modal : owner_;
+    if (box_ && box_->parentWidget() != parent) delete box_.data();
     if (!box_) {
         box_ = new QMessageBox(QMessageBox::Warning,
                                ToQString(strings_.LoadString(str::kSaveFailedCaption)), text,
-                               QMessageBox::Ok, owner_);
+                               QMessageBox::Ok, parent);
         box_->setAttribute(Qt::WA_DeleteOnClose);
         box_->setWindowModality(Qt::NonModal);
     } else {

@@ -122,8 +122,8 @@ TEST_F(TesselCoreTest, ShutdownOrder) {
     world_.openWindows = {"Orvel", "Orvel_Gaming_Keyboard_OSD"};
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(log_.Folded(),
-              (Log{"set:10", "~100", "get", "kill 500", "kill 502", "kill 503",
-                   kConfig + "1042 0 0", kConfig + "16 0 0", kOsd + "16 0 0", "end /agent/osd",
+              (Log{kOsd + "16 0 0", "set:10", "~100", "get", "kill 500", "kill 502", "kill 503",
+                   kConfig + "1042 0 0", kConfig + "16 0 0", "end /agent/osd",
                    "close monitor", "close feature", "unload featlink", "close shared",
                    "tray delete", "unload lan"}));
     EXPECT_EQ(world_.keyboard.Sent()[0], (std::vector<uint8_t>{0x10, 0x08, 0, 0, 0, 0, 0, 0}));
