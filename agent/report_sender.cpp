@@ -15,10 +15,14 @@ int PollDelayMs(int attempt, int firstDelayMs) {
 }  // namespace
 
 bool ReportSender::Send(Report report, int firstPollMs) {
-    if (!device_.setFeature) return false;
+    if (!device_.setFeature || ending()) return false;
     if (device_.setFeature(report.data(), int(report.size())) == 0) return false;
     WaitDeviceReady(firstPollMs);
     return true;
+}
+
+void ReportSender::Pause() {
+    if (!ending()) clock_.SleepMs(kPauseMs);
 }
 
 int ReportSender::WaitDeviceReady(int firstDelayMs) {
@@ -51,21 +55,21 @@ ReportSet ReportSender::SendParts(const SettingsRecord& record, const ReportSet&
     if (parts.syncBegin) refused.syncBegin = !Send(EncodeSyncBegin(record), kShortFirstPollMs);
     if (parts.profileSelect) {
         refused.profileSelect = !Send(EncodeProfileSelect(record), kShortFirstPollMs);
-        clock_.SleepMs(kPauseMs);
+        Pause();
     }
     for (int p = 0; p < kProfileCount; ++p) {
         if (!parts.keyMap[p]) continue;
         refused.keyMap[p] = !Send(EncodeKeyMap(record, p), kLongFirstPollMs);
         for (int i = 0; i < 2; ++i) {
             if (cancelled()) return refused;
-            clock_.SleepMs(kPauseMs);
+            Pause();
         }
         if (cancelled()) return refused;
     }
     for (int p = 0; p < kProfileCount; ++p) {
         if (!parts.keyFunctions[p]) continue;
         refused.keyFunctions[p] = !Send(EncodeKeyFunctions(record, p), kLongFirstPollMs);
-        clock_.SleepMs(kPauseMs);
+        Pause();
     }
     for (int p = 0; p < kProfileCount; ++p) {
         for (int j = 0; j < kProgrammableKeyCount; ++j) {
@@ -75,7 +79,7 @@ ReportSet ReportSender::SendParts(const SettingsRecord& record, const ReportSet&
             }
             if (cancelled()) break;
         }
-        clock_.SleepMs(kPauseMs);
+        Pause();
     }
     // A send cut short is no full send. At shutdown the window thread has already told the
     // keyboard 00 (agent gone); a late 01 from here would contradict it.

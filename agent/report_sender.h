@@ -50,6 +50,9 @@ class ReportSender {
 
   private:
     bool cancelled() const { return flags_.cancelSend.load() != 0; }
+    bool ending() const { return flags_.ending.load() != 0; }
+    // One of the protocol's fixed pauses; none once the agent is ending.
+    void Pause();
     // WaitDeviceReady with a total sleep budget (-1: none) and the cancel test optional.
     int Poll(int firstDelayMs, int budgetMs, bool honourCancel);
 

@@ -63,7 +63,8 @@ bool TesselCore::Shutdown() {
     // osd closes while the rest of the shutdown runs; it is made sure of at the end.
     osd_.Close();
     // The worker is stopped first, so that the exit report is the last one the keyboard
-    // gets and does not wait behind a send; a cancelled job ends within one pause.
+    // gets and does not wait behind a send; its job ends within one 100 ms step.
+    flags_.ending = 1;
     worker_.Quit();
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     const bool workerEnded = worker_.JoinFor(kWorkerStopWaitMs);

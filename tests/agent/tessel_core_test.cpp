@@ -144,11 +144,11 @@ TEST_F(TesselCoreTest, ShutdownCancelsARunningSend) {
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(core_->flags().workerBusy, 0);
     EXPECT_EQ(log_.entries().back(), "unload lan");
-    // Sync, the worker's cut-short send (profile select and the first key map without
-    // polls, no link state 01), and only then the exit report: the keyboard's last word is 00.
+    // The sync whose poll was under way, then nothing more of the worker's send, and the
+    // exit report last: the keyboard's last word is 00.
     std::vector<std::string> ids;
     for (const auto& r : world_.keyboard.Sent()) ids.push_back(testing::Hex(r.data(), 3));
-    EXPECT_EQ(ids, (Log{"04 00 FF", "05 04 00", "06 F0 00", "10 08 00"}));
+    EXPECT_EQ(ids, (Log{"04 00 FF", "10 08 00"}));
 }
 
 TEST_F(TesselCoreTest, ApplyPostsJob1AndAnswersWhenSent) {
