@@ -73,6 +73,24 @@ TEST_F(AgentE2eTest, AppliedEditsReachAKeyboardThatStartsAgain) {
     EXPECT_EQ(*after, *before);
 }
 
+TEST_F(AgentE2eTest, ReportTheKeyboardRefusedIsSentAgain) {
+    StartAll(/*headless=*/true);
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+    ASSERT_TRUE(WaitUntil([&] { return world_.KeyboardLog().back() == "GET 04 01 00"; }));
+    ASSERT_TRUE(world_.Kbdsim({"refuse", "1"}));
+    SharedChannel channel = OpenSharedChannel(notice_);
+    auto record = ApplyMacroKey(world_, channel);
+    ASSERT_TRUE(record);
+    // Refused, then its macro, then the refused one again on the next tick (every 2 s).
+    ASSERT_TRUE(world_.WaitForSets(16, 10s)) << world_.AgentOutput();
+    EXPECT_EQ(SetsFrom(13), (Lines{HexLine(EncodeKeyFunctions(*record, 1)),
+                                   HexLine(EncodeMacro(*record, 1, 4)),
+                                   HexLine(EncodeKeyFunctions(*record, 1))}));
+    auto state = world_.KbdsimText({"state"});
+    ASSERT_TRUE(state);
+    EXPECT_NE(state->find("macro slot 25"), std::string::npos) << *state;
+}
+
 TEST_F(AgentE2eTest, QuickPlugCyclesEndInOneFullSendAndTheAgentKeepsAnswering) {
     StartAll(/*headless=*/true);
     ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
