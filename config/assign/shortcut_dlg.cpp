@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPoint>
 
+#include "config/assign/popup_point.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
@@ -85,7 +86,7 @@ void CShortCutDlg::OpenSpecialMenu() {
                      row.command);
     SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
     // Just below the button: rect().bottom() is its last row, not the edge under it.
-    const int command = menu.Choose(dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
+    const int command = menu.Choose(PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));
     // The menu took the mouse away without the button seeing it leave.
     dropDown_->ClearHover();
     if (command != 0) OnMenuCommand(command);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <chrono>
 
+#include "config/assign/popup_point.h"
 #include "config/macros_ui/core/drop_down_geometry.h"
 #include "config/macros_ui/event_grid.h"
 #include "config/macros_ui/open_macro_manager.h"
@@ -223,8 +224,8 @@ void CMacroManager::ToggleDropDown(bool wasOpen) {
     if (wasOpen || library.empty()) return;
     DropDownOptions options;
     options.owner = this;
-    options.position =
-        mapToGlobal(QPoint(nameRect_.left() - 1, nameRect_.top() + nameRect_.height() + 1));
+    options.position = PopupScreenPoint(
+        this, QPoint(nameRect_.left() - 1, nameRect_.top() + nameRect_.height() + 1));
     options.width = kMacroManagerListWidth;
     options.visibleRows = DropDownVisibleRows(library.size());
     options.listKind = kMacroListKind;
