@@ -87,6 +87,9 @@ inline constexpr int kConfirmDeleteMacro = 1057;
 // Name of the key between Left Ctrl and Left Alt (device code 0xDC).
 inline constexpr int kFnKeyName = 1118;
 
+// Macro manager: the button that leaves it without OK (every change is already saved).
+inline constexpr int kMacroManagerClose = 1200;
+
 namespace detail {
 inline constexpr int kSingles[] = {
     kProfile1,       kProfile2,
@@ -115,6 +118,7 @@ inline constexpr int kSingles[] = {
     kMenuAbout,      kAboutTitle,
     kAboutText,      kConfirmDeleteMacro,
     kFnKeyName,
+    kMacroManagerClose,
 };
 inline constexpr struct {
     int first, count;

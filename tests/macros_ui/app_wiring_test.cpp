@@ -71,34 +71,47 @@ class MacroWindowsThroughAppTest : public testing::QtTest {
 };
 
 TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRenamed) {
-    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
-                          [](CAssignButton& d) {
-                              d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
-                              auto* page =
-                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
-                              ASSERT_NE(page, nullptr);
-                              page->dropDownButton()->click();
-                              ASSERT_NE(page->dropDown(), nullptr);
-                              page->dropDown()->list()->setCurrentRow(0);
-                              QApplication::processEvents();
-                              EXPECT_EQ(page->dropDownButton()->Caption(), "Old");
-                              d.button(kAssignKeyOk)->click();
-                          });
-    EXPECT_EQ(Stored(6).functionKind, kKindMacro);
-    EXPECT_EQ(Stored(6).displayName.str(), u"Old");
+    // However the manager is left, the renamed macro is in the file: the key follows at once.
+    enum class Leave { Ok, Close, CloseRequest };
+    for (Leave leave : {Leave::Ok, Leave::Close, Leave::CloseRequest}) {
+        SCOPED_TRACE(int(leave));
+        macros.library[0].name.assign(u"Old");
+        Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
+                              [](CAssignButton& d) {
+                                  d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+                                  auto* page =
+                                      qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                                  ASSERT_NE(page, nullptr);
+                                  page->dropDownButton()->click();
+                                  ASSERT_NE(page->dropDown(), nullptr);
+                                  page->dropDown()->list()->setCurrentRow(0);
+                                  QApplication::processEvents();
+                                  EXPECT_EQ(page->dropDownButton()->Caption(), "Old");
+                                  d.button(kAssignKeyOk)->click();
+                              });
+        EXPECT_EQ(Stored(6).functionKind, kKindMacro);
+        EXPECT_EQ(Stored(6).displayName.str(), u"Old");
+        EXPECT_EQ(window->mainPage()->programmableKey(6)->Caption(), "Old");
 
-    Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
-                          [](CMacroManager& m) {
-                              PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
-                              QApplication::processEvents();
-                              m.button(kMacroKeyNameLabel)->click();
-                              m.nameEdit()->setText("New");
-                              m.button(kMacroKeyOk)->click();  // commits the name first
-                          });
-    EXPECT_EQ(macros.library[0].name.str(), u"New");
-    // The key found its macro by name: it is back on its factory function.
-    EXPECT_NE(Stored(6).functionKind, kKindMacro);
-    EXPECT_TRUE(Stored(6).displayName.empty());
+        Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
+                              [&](CMacroManager& m) {
+                                  PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
+                                  QApplication::processEvents();
+                                  m.button(kMacroKeyNameLabel)->click();
+                                  m.nameEdit()->selectAll();
+                                  QTest::keyClicks(m.nameEdit(), "New");
+                                  // Any other command commits the name first.
+                                  m.button(kMacroKeyRecordDelays)->click();
+                                  if (leave == Leave::Ok) m.button(kMacroKeyOk)->click();
+                                  if (leave == Leave::Close) m.button(kMacroKeyCancel)->click();
+                                  if (leave == Leave::CloseRequest) children.CloseChildDialogs();
+                              });
+        EXPECT_EQ(macros.library[0].name.str(), u"New");
+        // The key found its macro by name: it is back on its factory function.
+        EXPECT_NE(Stored(6).functionKind, kKindMacro);
+        EXPECT_TRUE(Stored(6).displayName.empty());
+        EXPECT_EQ(window->mainPage()->programmableKey(6)->Caption(), "");
+    }
 }
 
 TEST_F(MacroWindowsThroughAppTest, TheAgentsCloseRequestEndsTheManagerLikeCancel) {
