@@ -4,6 +4,7 @@
 #include <QPoint>
 
 #include "config/assign/popup_point.h"
+#include "platform/keyboard/key_capture.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
@@ -19,6 +20,7 @@ constexpr int kReadOutLimit = 32767;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMenuItemWidth = 140;
+constexpr uint64_t kVirtualKeyEscape = 0x1B;
 }  // namespace
 
 CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
@@ -62,6 +64,12 @@ void CShortCutDlg::ResetCombination() {
 }
 
 intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
+    if (openMenu_) {
+        // Keys pressed while choosing from the menu are meant for the menu, not the
+        // combination; Escape closes it, as it would without the capture.
+        if (wParam == kVirtualKeyEscape && !(lParam & kKeyEventReleased)) openMenu_->close();
+        return 0;
+    }
     if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
     ShowText();
     return 1;
@@ -86,7 +94,9 @@ void CShortCutDlg::OpenSpecialMenu() {
                      row.command);
     SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
     // Just below the button: rect().bottom() is its last row, not the edge under it.
+    openMenu_ = &menu;
     const int command = menu.Choose(PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));
+    openMenu_ = nullptr;
     // The menu took the mouse away without the button seeing it leave.
     dropDown_->ClearHover();
     if (command != 0) OnMenuCommand(command);
