@@ -1,6 +1,9 @@
 #include "config/assign/shortcut_dlg.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPoint>
 
 #include "config/assign/popup_point.h"
@@ -20,7 +23,10 @@ constexpr int kReadOutLimit = 32767;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMenuItemWidth = 140;
+constexpr uint64_t kVirtualKeyReturn = 0x0D;
 constexpr uint64_t kVirtualKeyEscape = 0x1B;
+constexpr uint64_t kVirtualKeyUp = 0x26;
+constexpr uint64_t kVirtualKeyDown = 0x28;
 }  // namespace
 
 CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
@@ -66,13 +72,27 @@ void CShortCutDlg::ResetCombination() {
 intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
     if (openMenu_) {
         // Keys pressed while choosing from the menu are meant for the menu, not the
-        // combination; Escape closes it, as it would without the capture.
-        if (wParam == kVirtualKeyEscape && !(lParam & kKeyEventReleased)) openMenu_->close();
+        // combination: the capture swallows them, so the page hands the menu its own keys
+        // (Escape closes it, the arrows move in it, Enter chooses) and drops the rest.
+        if (!(lParam & kKeyEventReleased)) PassToMenu(wParam);
         return 0;
     }
     if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
     ShowText();
     return 1;
+}
+
+void CShortCutDlg::PassToMenu(uint64_t virtualKey) {
+    int key = 0;
+    switch (virtualKey) {
+        case kVirtualKeyEscape: key = Qt::Key_Escape; break;
+        case kVirtualKeyUp: key = Qt::Key_Up; break;
+        case kVirtualKeyDown: key = Qt::Key_Down; break;
+        case kVirtualKeyReturn: key = Qt::Key_Return; break;
+        default: return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(openMenu_, &press);
 }
 
 void CShortCutDlg::OnMenuCommand(int command) {

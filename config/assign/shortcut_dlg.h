@@ -41,6 +41,7 @@ class CShortCutDlg final : public CapturePage {
   private:
     void OnClear();
     void OpenSpecialMenu();
+    void PassToMenu(uint64_t virtualKey);
     void ShowText();
     void ShowDropDownCaption();
 

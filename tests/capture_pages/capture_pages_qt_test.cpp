@@ -343,6 +343,20 @@ TEST_F(PagesInDialogTest, KeysPressedWhileTheSpecialMenuIsOpenAreNotTaken) {
     // With the menu closed, keys build the combination again.
     Type(0x41);
     EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
+
+    // The arrows move in the menu and Enter chooses, as without the capture.
+    QTimer::singleShot(0, [&] {
+        for (uint32_t vk : {0x28u, 0x28u, 0x0Du}) {
+            Report(vk, 0);
+            Report(vk, 0x80);
+        }
+        rescue.start(1000);
+    });
+    QTest::mouseClick(combo->DropDownButton(), Qt::LeftButton);
+    EXPECT_FALSE(rescued) << "Enter did not choose";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0x04);
+    EXPECT_EQ(d->WorkingEntry().keyCode2, 242) << "the second special code";
 }
 
 TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
