@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -112,6 +114,55 @@ TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRename
         EXPECT_TRUE(Stored(6).displayName.empty());
         EXPECT_EQ(window->mainPage()->programmableKey(6)->Caption(), "");
     }
+}
+
+TEST_F(MacroWindowsThroughAppTest, TheMacroPageShowsTheKeysMacroAfterAnEarlierOneWasDeleted) {
+    macros.library.Append(testing::MacroNamed(u"Second"));
+    macros.library.Append(testing::MacroNamed(u"Third"));
+    auto choose = [](int row) {
+        return [row](CAssignButton& d) {
+            d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+            auto* page = qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+            ASSERT_NE(page, nullptr);
+            if (row >= 0) {
+                page->dropDownButton()->click();
+                ASSERT_NE(page->dropDown(), nullptr);
+                page->dropDown()->list()->setCurrentRow(row);
+                QApplication::processEvents();
+            }
+            d.button(kAssignKeyOk)->click();
+        };
+    };
+    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); }, choose(1));
+    ASSERT_EQ(Stored(6).displayName.str(), u"Second");
+
+    // "Old", before the key's macro, is deleted; the warning box is answered with OK.
+    Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
+                          [](CMacroManager& m) {
+                              PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
+                              QApplication::processEvents();
+                              QTimer::singleShot(0, [] {
+                                  auto* box =
+                                      qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                  ASSERT_NE(box, nullptr);
+                                  box->button(QMessageBox::Ok)->click();
+                              });
+                              m.button(kMacroKeyDelete)->click();
+                              m.button(kMacroKeyOk)->click();
+                          });
+    ASSERT_EQ(macros.library.size(), 2u);
+    ASSERT_EQ(Stored(6).displayName.str(), u"Second");  // it still plays its own macro
+
+    QString caption;
+    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
+                          [&](CAssignButton& d) {
+                              auto* page =
+                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                              ASSERT_EQ(d.currentPage(), AssignPage::Macro);
+                              caption = page->dropDownButton()->Caption();
+                              d.button(kAssignKeyCancel)->click();
+                          });
+    EXPECT_EQ(caption, "Second") << "not the macro that moved into its old place";
 }
 
 TEST_F(MacroWindowsThroughAppTest, TheAgentsCloseRequestEndsTheManagerLikeCancel) {
