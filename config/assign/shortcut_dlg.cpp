@@ -85,11 +85,20 @@ intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
 void CShortCutDlg::PassToMenu(uint64_t virtualKey) {
     int key = 0;
     switch (virtualKey) {
-        case kVirtualKeyEscape: key = Qt::Key_Escape; break;
-        case kVirtualKeyUp: key = Qt::Key_Up; break;
-        case kVirtualKeyDown: key = Qt::Key_Down; break;
-        case kVirtualKeyReturn: key = Qt::Key_Return; break;
-        default: return;
+        case kVirtualKeyEscape:
+            key = Qt::Key_Escape;
+            break;
+        case kVirtualKeyUp:
+            key = Qt::Key_Up;
+            break;
+        case kVirtualKeyDown:
+            key = Qt::Key_Down;
+            break;
+        case kVirtualKeyReturn:
+            key = Qt::Key_Return;
+            break;
+        default:
+            return;
     }
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(openMenu_, &press);

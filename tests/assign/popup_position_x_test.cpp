@@ -211,8 +211,8 @@ TEST_F(PopupUnderWindowManagerTest, MenusOfTheAssignmentPagesOpenUnderTheirButto
         EXPECT_EQ(mediaMenu,
                   SettledPosition(onMedia, move.to) + area + media.bottomLeft() + QPoint(0, 1));
 
-        CAssignButton onCombination(EntryOfGroup(kGroupCombination), 0, strings_, kSkins,
-                                    nullptr, nullptr);
+        CAssignButton onCombination(EntryOfGroup(kGroupCombination), 0, strings_, kSkins, nullptr,
+                                    nullptr);
         ShowManaged(onCombination);
         Move(onCombination, move.to, move.mover);
         auto* combo = static_cast<CShortCutDlg*>(onCombination.page(AssignPage::Combination));
@@ -232,7 +232,8 @@ TEST_F(PopupUnderWindowManagerTest, MediaMenuOfAnOrdinaryKeyOpensUnderItsButton)
         ShowManaged(dialog);
         Move(dialog, move.to, move.mover);
         const QPoint menu = MenuPosition(dialog.mediaPage()->dropDown());
-        EXPECT_EQ(menu, SettledPosition(dialog, move.to) + area + media.bottomLeft() + QPoint(0, 1));
+        EXPECT_EQ(menu,
+                  SettledPosition(dialog, move.to) + area + media.bottomLeft() + QPoint(0, 1));
     }
 }
 
@@ -248,7 +249,8 @@ QPoint ListPosition(const QWidget* list) {
 
 TEST_F(PopupUnderWindowManagerTest, MacroListsOpenUnderTheirButtons) {
     MacroLibrary macros;
-    for (const char16_t* name : {u"One", u"Two", u"Three"}) macros.Append(testing::MacroNamed(name));
+    for (const char16_t* name : {u"One", u"Two", u"Three"})
+        macros.Append(testing::MacroNamed(name));
     const QPoint area = SkinRect(kSkinFunction, kAssignKeyPageArea).topLeft();
     const QRect button = SkinRect(kSkinMacro, kSelectMacroDropDownKey);
     const QRect name = SkinRect(kSkinMacro2, kMacroKeyNameEdit);
@@ -267,14 +269,14 @@ TEST_F(PopupUnderWindowManagerTest, MacroListsOpenUnderTheirButtons) {
         auto* page = static_cast<CSelectMacroDlg*>(dialog.page(AssignPage::Macro));
         QTest::mouseClick(page->dropDownButton(), Qt::LeftButton);
         ASSERT_NE(page->dropDown(), nullptr);
-        EXPECT_EQ(ListPosition(page->dropDown()), SettledPosition(dialog, move.to) + area +
-                                                      button.bottomLeft() + QPoint(0, 2));
+        EXPECT_EQ(ListPosition(page->dropDown()),
+                  SettledPosition(dialog, move.to) + area + button.bottomLeft() + QPoint(0, 2));
         page->CloseDropDown();
 
         testing::MacroStrings macroStrings;
-        MacroManagerServices services{store, macroStrings, *layout_, kSkins,
-                                      [](int, int) { return true; }, [] {},
-                                      nullptr,      {},           nullptr};
+        MacroManagerServices services{
+            store, macroStrings, *layout_, kSkins, [](int, int) { return true; },
+            [] {}, nullptr,      {},       nullptr};
         CMacroManager manager(services, nullptr);
         ShowManaged(manager);
         Move(manager, move.to, move.mover);

@@ -285,8 +285,9 @@ TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
             QTest::keyClicks(m.nameEdit(), "m1");
             m.button(command)->click();
             QApplication::processEvents();
-            EXPECT_EQ(confirms, (std::vector<std::pair<int, int>>{
-                                    {str::kWarningCaption, str::kMacroNameTaken}}));
+            EXPECT_EQ(
+                confirms,
+                (std::vector<std::pair<int, int>>{{str::kWarningCaption, str::kMacroNameTaken}}));
             EXPECT_TRUE(m.isVisible());
             EXPECT_EQ(store.library.size(), 2u);
             EXPECT_EQ(store.library[1].name.str(), u"M2");

@@ -11,12 +11,12 @@
 #include "config/nkey/normal_single_key_dlg.h"
 #include "platform/keyboard/key_capture.h"
 #include "platform/keyboard/xkb_layout.h"
+#include "platform/window_messages.h"
 #include "skin/language_module.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
-#include "skin/skin_file.h"
-#include "platform/window_messages.h"
 #include "skin/qt/posted_message.h"
+#include "skin/skin_file.h"
 #include "skin/string_ids.h"
 
 namespace orvel {

@@ -20,7 +20,7 @@ extern char** environ;
 namespace orvel::testing {
 
 class OpenboxSession {
-public:
+  public:
     explicit OpenboxSession(const std::string& display) : display_(display) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -52,11 +52,12 @@ public:
     // True once the manager has announced itself on the root window.
     bool managing() const { return managing_; }
 
-private:
+  private:
     // A manager that took the screen names its check window in _NET_SUPPORTING_WM_CHECK.
     bool WaitUntilManaging() {
-        const std::string probe = "xprop -display " + display_ +
-                                  " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
+        const std::string probe =
+            "xprop -display " + display_ +
+            " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
         for (int i = 0; i < 100; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up
