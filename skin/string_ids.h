@@ -96,6 +96,8 @@ inline constexpr int kSaveFailedNoPermission = 1224;
 inline constexpr int kSaveFailedTooLarge = 1225;
 inline constexpr int kSaveFailedOther = 1226;
 inline constexpr int kSaveFailedKept = 1227;
+// Macro manager: the button that leaves it without OK (every change is already saved).
+inline constexpr int kMacroManagerClose = 1200;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -128,6 +130,7 @@ inline constexpr int kSingles[] = {
     // Configuration window: save failures
     kSaveFailedCaption, kSaveFailedSettings, kSaveFailedMacros, kSaveFailedDiskFull,
     kSaveFailedNoPermission, kSaveFailedTooLarge, kSaveFailedOther, kSaveFailedKept,
+    kMacroManagerClose,
 };
 inline constexpr struct {
     int first, count;

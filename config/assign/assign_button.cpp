@@ -118,10 +118,15 @@ void CAssignButton::SetPageVisible(AssignPage p, bool visible) {
 }
 
 void CAssignButton::PostCaptureControl(AssignPage p, bool start) {
+    // Reports queued before the page change must not reach the page being left, whose entry
+    // the next page has already taken over; the posted stop comes after them.
+    if (!start) page(p)->StopTakingKeys();
     PostWindowMessage(page(p), WM_CAPTURE_CONTROL, start ? 1 : 0);
 }
 
 void CAssignButton::RemoveCapture() {
+    page(AssignPage::SingleKey)->StopTakingKeys();
+    page(AssignPage::Combination)->StopTakingKeys();
     orvel::RemoveKeyCapture();
 }
 

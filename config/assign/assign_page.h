@@ -35,6 +35,9 @@ public:
     virtual void ResetCombination() {}
     // The macro page only: destroys and forgets its open drop-down list, if any.
     virtual void CloseDropDown() {}
+    // The capturing pages only: from now on key reports still on their way are dropped; the
+    // capture itself ends when the stop message arrives or the dialog removes it.
+    virtual void StopTakingKeys() {}
 
 protected:
     AssignPageHost& host_;

@@ -37,7 +37,7 @@ bool CapturePage::event(QEvent* e) {
         auto* m = static_cast<PostedMessageEvent*>(e);
         switch (m->message()) {
             case WM_KEY_CAPTURED:
-                OnKeyCaptured(uint64_t(m->wParam()), m->lParam());
+                if (capturing_) OnKeyCaptured(uint64_t(m->wParam()), m->lParam());
                 return true;
             case WM_CAPTURE_CONTROL:
                 OnCaptureControl(uint64_t(m->wParam()));

@@ -28,6 +28,7 @@ class CapturePage : public SkinnedWidget<AssignChildPage> {
     virtual intptr_t OnKeyCaptured(uint64_t wParam, int64_t lParam) = 0;
 
     bool IsCapturing() const { return capturing_; }
+    void StopTakingKeys() override { capturing_ = false; }
 
   protected:
     bool event(QEvent* e) override;

@@ -5,6 +5,7 @@
 
 #include "config/app/qt_text.h"
 #include "config/assign/core/media_functions.h"
+#include "config/assign/popup_point.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
@@ -24,7 +25,7 @@ int ChooseMediaCommand(CBitmapBtn* button, const LanguageStrings& strings) {
         for (const MediaFunction& f : mediaFunctions)
             menu.AddItem(ToQString(strings.LoadString(f.nameString)), f.command);
         // Just below the button: rect().bottom() is its last row, not the edge under it.
-        command = menu.Choose(button->mapToGlobal(QPoint(0, button->height())));
+        command = menu.Choose(PopupScreenPoint(button, QPoint(0, button->height())));
     }
     button->ClearHover();
     return command;

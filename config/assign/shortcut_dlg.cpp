@@ -1,8 +1,13 @@
 #include "config/assign/shortcut_dlg.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPoint>
 
+#include "config/assign/popup_point.h"
+#include "platform/keyboard/key_capture.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
@@ -18,6 +23,10 @@ constexpr int kReadOutLimit = 32767;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMenuItemWidth = 140;
+constexpr uint64_t kVirtualKeyReturn = 0x0D;
+constexpr uint64_t kVirtualKeyEscape = 0x1B;
+constexpr uint64_t kVirtualKeyUp = 0x26;
+constexpr uint64_t kVirtualKeyDown = 0x28;
 }  // namespace
 
 CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
@@ -61,9 +70,38 @@ void CShortCutDlg::ResetCombination() {
 }
 
 intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
+    if (openMenu_) {
+        // Keys pressed while choosing from the menu are meant for the menu, not the
+        // combination: the capture swallows them, so the page hands the menu its own keys
+        // (Escape closes it, the arrows move in it, Enter chooses) and drops the rest.
+        if (!(lParam & kKeyEventReleased)) PassToMenu(wParam);
+        return 0;
+    }
     if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
     ShowText();
     return 1;
+}
+
+void CShortCutDlg::PassToMenu(uint64_t virtualKey) {
+    int key = 0;
+    switch (virtualKey) {
+        case kVirtualKeyEscape:
+            key = Qt::Key_Escape;
+            break;
+        case kVirtualKeyUp:
+            key = Qt::Key_Up;
+            break;
+        case kVirtualKeyDown:
+            key = Qt::Key_Down;
+            break;
+        case kVirtualKeyReturn:
+            key = Qt::Key_Return;
+            break;
+        default:
+            return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(openMenu_, &press);
 }
 
 void CShortCutDlg::OnMenuCommand(int command) {
@@ -85,7 +123,9 @@ void CShortCutDlg::OpenSpecialMenu() {
                      row.command);
     SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
     // Just below the button: rect().bottom() is its last row, not the edge under it.
-    const int command = menu.Choose(dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
+    openMenu_ = &menu;
+    const int command = menu.Choose(PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));
+    openMenu_ = nullptr;
     // The menu took the mouse away without the button seeing it leave.
     dropDown_->ClearHover();
     if (command != 0) OnMenuCommand(command);

@@ -10,6 +10,8 @@
 #include "config/assign/core/shortcut_model.h"
 #include "skin/skin_file.h"
 
+class QMenu;
+
 namespace orvel {
 
 class CBitmapBtn;
@@ -39,10 +41,14 @@ class CShortCutDlg final : public CapturePage {
   private:
     void OnClear();
     void OpenSpecialMenu();
+    void PassToMenu(uint64_t virtualKey);
     void ShowText();
     void ShowDropDownCaption();
 
     ShortcutModel model_;
+    // The special-code menu while it is open: the capture still swallows every key, so the
+    // page hands it Escape itself.
+    QMenu* openMenu_ = nullptr;
     CBitmapBtn* clear_ = nullptr;
     CBmpEdit* box_ = nullptr;
     CBitmapBtn* dropDown_ = nullptr;

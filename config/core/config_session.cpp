@@ -143,10 +143,22 @@ void ConfigSession::ResetCurrentProfile() {
 }
 
 void ConfigSession::OpenMacroManager() {
-    if (!ports_.dialogs.RunMacroManager()) return;
+    // However the manager ends, the library file already holds every change it made; the keys
+    // follow it now, or their captions and the keyboard would disagree with the file.
+    ports_.dialogs.RunMacroManager();
+    SyncMacroKeys(-1);
+}
+
+void ConfigSession::SyncMacroKeys(int edited) {
+    const int p = currentIndex();
+    const tagPROFILE before = edit_->profiles[p];
     SyncKeyMacros(*edit_, ports_.macros.library);
     ComputeChangeFlags(*committed_, *edit_);
-    ports_.view.RefreshMainPage();
+    for (int key = 0; key < kProgrammableKeyCount; ++key) {
+        const KeyEntry& now = edit_->profiles[p].keys[key];
+        if (key == edited || std::memcmp(&now, &before.keys[key], sizeof now) != 0)
+            ports_.view.RefreshProgrammableKey(key);
+    }
 }
 
 bool ConfigSession::OnMessage(uint32_t message) {
@@ -201,9 +213,7 @@ void ConfigSession::ClickProgrammableKey(int key) {
     if (!ports_.dialogs.EditProgrammableKey(copy, key)) return;
     if (!AcceptsKeyAssignment(copy, key)) return;
     edit_->profiles[p].keys[key] = copy;
-    SyncKeyMacros(*edit_, ports_.macros.library);
-    ComputeChangeFlags(*committed_, *edit_);
-    ports_.view.RefreshProgrammableKey(key);
+    SyncMacroKeys(key);
 }
 
 void ConfigSession::ClickOrdinaryKey(int position) {

@@ -77,6 +77,9 @@ class ConfigSession {
   private:
     void ShowAll();
     void EndBusy();
+    // Refreshes the macro keys' copies from the library and redraws every key of the page
+    // whose entry that changed, besides `edited` (-1: none).
+    void SyncMacroKeys(int edited);
 
     ConfigPorts ports_;
     std::unique_ptr<SettingsRecord> committed_;

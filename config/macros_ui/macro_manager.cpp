@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <chrono>
 
+#include "config/assign/popup_point.h"
 #include "config/macros_ui/core/drop_down_geometry.h"
 #include "config/macros_ui/event_grid.h"
 #include "config/macros_ui/open_macro_manager.h"
@@ -103,7 +104,7 @@ void CMacroManager::BuildControls() {
     add(kMacroKeyDropDown, 0, 13);
     add(kMacroKeyRecordDelays, 0, 13)->SetToggle(true);
     add(kMacroKeyOk, str::kPageOk, 15);
-    add(kMacroKeyCancel, str::kPageCancel, 15);
+    add(kMacroKeyCancel, str::kMacroManagerClose, 15);
     add(kMacroKeyKeyboard, 0, 13);
     add(kMacroKeyNameLabel, 0, 13, kCaptionLeftAligned10);
 
@@ -155,7 +156,9 @@ void CMacroManager::Command(int key) {
     // command may be about to move: that value is taken first.
     QCoreApplication::sendPostedEvents(this, PostedMessageEvent::EventType());
     const bool listWasOpen = CloseDropDown();
-    CommitName();
+    // After the name-taken warning the user is back at the name, whatever the answer: closing
+    // the page or making a macro behind that warning is not what was asked for.
+    if (!CommitName()) return;
     switch (key) {
         case kMacroKeyOk:
             accept();
@@ -207,8 +210,12 @@ void CMacroManager::Command(int key) {
     }
 }
 
-void CMacroManager::CommitName() {
-    editor_->CommitName(ToU16(nameEdit_->text()));
+bool CMacroManager::CommitName() {
+    // What loading put into the edit is cut to the edit's length; only the user's own typing
+    // renames, so an untouched edit commits the macro's whole name.
+    const tagElement* macro = editor_->currentMacro();
+    if (macro && !nameEdit_->isModified()) return editor_->CommitName(macro->name.str());
+    return editor_->CommitName(ToU16(nameEdit_->text()));
 }
 
 bool CMacroManager::CloseDropDown() {
@@ -223,8 +230,8 @@ void CMacroManager::ToggleDropDown(bool wasOpen) {
     if (wasOpen || library.empty()) return;
     DropDownOptions options;
     options.owner = this;
-    options.position =
-        mapToGlobal(QPoint(nameRect_.left() - 1, nameRect_.top() + nameRect_.height() + 1));
+    options.position = PopupScreenPoint(
+        this, QPoint(nameRect_.left() - 1, nameRect_.top() + nameRect_.height() + 1));
     options.width = kMacroManagerListWidth;
     options.visibleRows = DropDownVisibleRows(library.size());
     options.listKind = kMacroListKind;
@@ -250,7 +257,9 @@ bool CMacroManager::event(QEvent* event) {
             editor_->OnDelayEdited(int(m->wParam()), int(m->lParam()));
             break;
         case WM_BITMAPEDIT_KILLFOCUS:
-            editor_->CommitRepeat(ToU16(repeatEdit_->text()));
+            // The edits report the page's own text changes too (loading a macro, Clear):
+            // only what the user typed is a repeat count to commit.
+            if (repeatEdit_->isModified()) editor_->CommitRepeat(ToU16(repeatEdit_->text()));
             break;
         case WM_CLOSE:
             reject();

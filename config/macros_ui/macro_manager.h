@@ -113,7 +113,8 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
 
     void BuildControls();
     QString Text(int id) const;
-    void CommitName();
+    // False when the name typed was taken: the command that committed it is not carried out.
+    bool CommitName();
     // Destroys an open drop-down list; true when one was open.
     bool CloseDropDown();
     void ToggleDropDown(bool wasOpen);

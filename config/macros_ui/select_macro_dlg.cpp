@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "config/assign/popup_point.h"
 #include "config/macros_ui/core/drop_down_geometry.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
@@ -52,7 +53,8 @@ void CSelectMacroDlg::ToggleDropDown() {
     if (library_.empty()) return;
     DropDownOptions options;
     options.owner = this;
-    options.position = mapToGlobal(QPoint(anchor_.left(), anchor_.top() + anchor_.height() + 1));
+    options.position =
+        PopupScreenPoint(this, QPoint(anchor_.left(), anchor_.top() + anchor_.height() + 1));
     options.width = kMacroPageListWidth;
     options.visibleRows = DropDownVisibleRows(library_.size());
     options.listKind = kMacroListKind;

@@ -109,6 +109,9 @@ void CAssignNormalKey::SetPageVisible(nkey::NormalPage page, bool visible) {
 }
 
 void CAssignNormalKey::PostCaptureControl(bool start) {
+    // The media page has already shown the byte: reports queued before the page change are
+    // not taken, although the posted stop comes after them.
+    if (!start) singleKey_->StopTakingKeys();
     PostWindowMessage(singleKey_, WM_CAPTURE_CONTROL, start ? 1 : 0, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/assign/core/media_functions.h"
 #include "config/assign/media_menu.h"
+#include "config/assign/popup_point.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/skin_file.h"
 
@@ -36,7 +37,7 @@ void CNormalMediaDlg::OpenMenu() {
     int command = 0;
     if (runMenu_) {
         // Below the button, at its lower-left corner, as the real menu opens.
-        command = runMenu_(*this, dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
+        command = runMenu_(*this, PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));
         dropDown_->ClearHover();
     } else {
         command = ChooseMediaCommand(dropDown_, host_.Strings());

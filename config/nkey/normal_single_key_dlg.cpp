@@ -31,6 +31,8 @@ CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
     readOut_->SetFontSize(kReadOutFontTenths);
     readOut_->SetTextColor(kBlack);
     readOut_->SetBackgroundColor(kWhite);
+    // Keys reach the page through capture only; the box just shows the result.
+    readOut_->setReadOnly(true);
     SetFace(builder.Finish());
 }
 
@@ -51,9 +53,12 @@ bool CNormalSingleKeyDlg::event(QEvent* event) {
     if (event->type() == PostedMessageEvent::EventType()) {
         auto* message = static_cast<PostedMessageEvent*>(event);
         if (message->message() == WM_CAPTURE_CONTROL) {
-            uint64_t start = uint64_t(message->wParam());
-            if (start == 1 || start == 0) capturing_ = start == 1;
-            OnCaptureControl(&captureTarget_, start);
+            // 1 starts; anything else stops.
+            capturing_ = message->wParam() == 1;
+            if (capturing_)
+                InstallKeyCapture(&captureTarget_);
+            else
+                RemoveKeyCapture();
             return true;
         }
     }

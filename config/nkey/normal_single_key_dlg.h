@@ -27,6 +27,10 @@ class CNormalSingleKeyDlg final : public SkinnedWidget<QWidget> {
     // WM_KEY_CAPTURED: 1 when the key was taken, 0 for a key the tables do not know.
     int OnKeyCaptured(uint64_t virtualKey, int64_t flags);
 
+    // From now on key reports still on their way are dropped; the capture itself ends when
+    // the stop message arrives.
+    void StopTakingKeys() { capturing_ = false; }
+
     CBmpEdit* readOut() const { return readOut_; }
 
   protected:

@@ -293,6 +293,72 @@ TEST_F(PagesInDialogTest, KeysGoToTheVisibleCapturingPageOnly) {
     EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"D+E");
 }
 
+TEST_F(PagesInDialogTest, KeysReportedBeforeAPageChangeAreDropped) {
+    // Each row: the page left, the page chosen, and what the chosen page made of the entry.
+    const struct {
+        AssignPage to;
+        uint8_t group;
+        uint16_t code1;
+    } cases[] = {{AssignPage::Media, kGroupMedia, 0x7C},
+                 {AssignPage::Macro, kGroupMacro, 0xE0},
+                 {AssignPage::SingleKey, kGroupSingleKey, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.to));
+        auto d = Open(kGroupCombination, 0xE0, 0x1E, 0);
+        Report(0x41, 0);  // still queued when the tab is clicked
+        Tab(*d, c.to);
+        EXPECT_EQ(d->WorkingEntry().functionGroup, c.group);
+        EXPECT_EQ(d->WorkingEntry().keyCode1, c.code1);
+        EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Ctrl+1");
+    }
+}
+
+TEST_F(PagesInDialogTest, KeysPressedWhileTheSpecialMenuIsOpenAreNotTaken) {
+    auto d = Open(kGroupCombination, 0xE0, 0x22, 0);  // Ctrl+5
+    auto* combo = static_cast<CShortCutDlg*>(d->page(AssignPage::Combination));
+    d->show();
+    // Closes the menu if Escape did not, so that a failing run does not hang.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    bool rescued = false;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(log.running);
+        Report(0x28, 0);  // Down, meant for the menu
+        Report(0x28, 0x80);
+        Report(0x1B, 0);  // Escape
+        rescue.start(1000);
+    });
+    QTest::mouseClick(combo->DropDownButton(), Qt::LeftButton);
+    EXPECT_FALSE(rescued) << "Escape did not close the menu";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Ctrl+5");
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0xE0);
+    EXPECT_EQ(d->WorkingEntry().keyCode2, 0x22);
+    EXPECT_EQ(d->WorkingEntry().keyCode3, 0);
+    // With the menu closed, keys build the combination again.
+    Type(0x41);
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
+
+    // The arrows move in the menu and Enter chooses, as without the capture.
+    QTimer::singleShot(0, [&] {
+        for (uint32_t vk : {0x28u, 0x28u, 0x0Du}) {
+            Report(vk, 0);
+            Report(vk, 0x80);
+        }
+        rescue.start(1000);
+    });
+    QTest::mouseClick(combo->DropDownButton(), Qt::LeftButton);
+    EXPECT_FALSE(rescued) << "Enter did not choose";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0x04);
+    EXPECT_EQ(d->WorkingEntry().keyCode2, 242) << "the second special code";
+}
+
 TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
     auto d = Open(kGroupSingleKey, 0x04, 0, 0);
     d->button(kAssignKeyRestore)->click();

@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "config/assign/shortcut_dlg.h"
 #include "config/assign/single_key_dlg.h"
 #include "fake_host.h"
 #include "platform/keyboard/key_capture.h"
 #include "platform/window_messages.h"
+#include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
@@ -99,6 +102,39 @@ TEST_F(SingleKeyOnXTest, NamesFollowTheServerLayout) {
     EXPECT_TRUE(WaitFor([&] { return host.entry.keyCode1 == 0x14; }));
     EXPECT_EQ(page.Box()->text(), "A");
     ASSERT_EQ(testing::RunProgram({"setxkbmap", "-display", server_->display(), "us"}), 0);
+}
+
+TEST_F(SingleKeyOnXTest, KeysTypedIntoTheSpecialMenuWorkTheMenuNotTheCombination) {
+    host.entry.functionGroup = kGroupFactory;
+    CShortCutDlg page(host, nullptr, kSkins);
+    page.show();
+    page.ShowPage();
+    PostWindowMessage(&page, WM_CAPTURE_CONTROL, 1);
+    ASSERT_TRUE(WaitFor([&] { return page.IsCapturing(); }));
+    ASSERT_EQ(Type("a"), 0);
+    ASSERT_TRUE(WaitFor([&] { return page.Box()->text() == "A"; }));
+
+    // The capture's grab keeps the keyboard while the menu is open: Escape reaches the page.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    bool rescued = false;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(testing::RunProgram({"xdotool", "key", "--delay", "1", "Down", "Escape"}), 0);
+        rescue.start(10000);
+    });
+    QTest::mouseClick(page.DropDownButton(), Qt::LeftButton);
+    EXPECT_FALSE(rescued) << "Escape did not close the menu";
+    EXPECT_EQ(page.Box()->text(), "A");
+    EXPECT_EQ(host.entry.keyCode2, 0);
+
+    ASSERT_EQ(Type("b"), 0);
+    EXPECT_TRUE(WaitFor([&] { return page.Box()->text() == "A+B"; }));
+    PostWindowMessage(&page, WM_CAPTURE_CONTROL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !page.IsCapturing(); }));
 }
 
 }  // namespace

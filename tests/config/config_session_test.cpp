@@ -276,17 +276,24 @@ TEST_F(ConfigSessionTest, MessagesFromOtherPrograms) {
     EXPECT_FALSE(session.OnMessage(WM_APPLY_SETTINGS)) << "the agent's own message is not ours";
 }
 
-TEST_F(ConfigSessionTest, MacroManagerOkSyncsMacroKeysAndRecomputesFlags) {
-    // Profile 4 key 9 plays a macro the library no longer has.
-    testing::MakeMacroKey(shared.block->profiles[3].keys[8], u"Gone");
-    session.Start();
-    session.OpenMacroManager();
-    EXPECT_EQ(session.edit().profiles[3].keys[8].functionKind, kKindMacro) << "cancelled";
-    dialogs.macroManagerResult = true;
-    session.OpenMacroManager();
-    EXPECT_EQ(session.edit().profiles[3].keys[8].functionKind, kKindFactory);
-    EXPECT_EQ(session.edit().keyChanged[3][8], 1);
-    EXPECT_EQ(session.edit().keyChanged[3][7], 0) << "flags recomputed against the committed copy";
+TEST_F(ConfigSessionTest, ClosingTheMacroManagerAnyWaySyncsMacroKeysAndRedrawsThem) {
+    // However it ends, the library file already holds the manager's changes.
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel or close");
+        SessionFixture f;
+        testing::MakeMacroKey(f.shared.block->profiles[0].keys[7], u"Gone");
+        testing::MakeMacroKey(f.shared.block->profiles[3].keys[8], u"Gone");
+        f.session.Start();
+        f.view.keyRefreshes.clear();
+        f.dialogs.macroManagerResult = ok;
+        f.session.OpenMacroManager();
+        EXPECT_EQ(f.session.edit().profiles[3].keys[8].functionKind, kKindFactory);
+        EXPECT_EQ(f.session.edit().profiles[0].keys[7].functionKind, kKindFactory);
+        EXPECT_EQ(f.session.edit().keyChanged[3][8], 1);
+        EXPECT_EQ(f.session.edit().keyChanged[3][7], 0)
+            << "flags recomputed against the committed copy";
+        EXPECT_EQ(f.view.keyRefreshes, std::vector<int>{7}) << "the shown profile's changed key";
+    }
 }
 
 // --- profile files ---

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/core/main_page_model.h"
 #include "tests/config/config_fakes.h"
 
@@ -51,6 +53,24 @@ TEST_F(MainPageTest, KeyAssignmentWriteBackRule) {
         EXPECT_EQ(f.session.edit().keyChanged[0][c.key], c.accepted ? 1 : 0) << c.what;
         EXPECT_EQ(f.view.keyRefreshes.size(), c.accepted ? 1u : 0u) << c.what;
     }
+}
+
+TEST_F(MainPageTest, EveryKeyTheSyncChangesIsRedrawn) {
+    // Key 5 plays a macro that is gone: confirming key 0 resets it as well.
+    SessionFixture f;
+    testing::MakeMacroKey(f.shared.block->profiles[0].keys[5], u"Gone");
+    f.session.Start();
+    f.view.keyRefreshes.clear();
+    f.dialogs.keyDialog = [](KeyEntry& e, int) {
+        e.functionGroup = kGroupSingleKey;
+        e.keyCode1 = 0x04;
+        return true;
+    };
+    f.session.ClickProgrammableKey(0);
+    EXPECT_EQ(f.session.edit().profiles[0].keys[5].functionKind, kKindFactory);
+    std::vector<int> redrawn = f.view.keyRefreshes;
+    std::sort(redrawn.begin(), redrawn.end());
+    EXPECT_EQ(redrawn, (std::vector<int>{0, 5}));
 }
 
 TEST_F(MainPageTest, CancelledKeyDialogChangesNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -71,34 +73,96 @@ class MacroWindowsThroughAppTest : public testing::QtTest {
 };
 
 TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRenamed) {
-    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
-                          [](CAssignButton& d) {
-                              d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
-                              auto* page =
-                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
-                              ASSERT_NE(page, nullptr);
-                              page->dropDownButton()->click();
-                              ASSERT_NE(page->dropDown(), nullptr);
-                              page->dropDown()->list()->setCurrentRow(0);
-                              QApplication::processEvents();
-                              EXPECT_EQ(page->dropDownButton()->Caption(), "Old");
-                              d.button(kAssignKeyOk)->click();
-                          });
-    EXPECT_EQ(Stored(6).functionKind, kKindMacro);
-    EXPECT_EQ(Stored(6).displayName.str(), u"Old");
+    // However the manager is left, the renamed macro is in the file: the key follows at once.
+    enum class Leave { Ok, Close, CloseRequest };
+    for (Leave leave : {Leave::Ok, Leave::Close, Leave::CloseRequest}) {
+        SCOPED_TRACE(int(leave));
+        macros.library[0].name.assign(u"Old");
+        Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
+                              [](CAssignButton& d) {
+                                  d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+                                  auto* page =
+                                      qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                                  ASSERT_NE(page, nullptr);
+                                  page->dropDownButton()->click();
+                                  ASSERT_NE(page->dropDown(), nullptr);
+                                  page->dropDown()->list()->setCurrentRow(0);
+                                  QApplication::processEvents();
+                                  EXPECT_EQ(page->dropDownButton()->Caption(), "Old");
+                                  d.button(kAssignKeyOk)->click();
+                              });
+        EXPECT_EQ(Stored(6).functionKind, kKindMacro);
+        EXPECT_EQ(Stored(6).displayName.str(), u"Old");
+        EXPECT_EQ(window->mainPage()->programmableKey(6)->Caption(), "Old");
 
+        Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
+                              [&](CMacroManager& m) {
+                                  PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
+                                  QApplication::processEvents();
+                                  m.button(kMacroKeyNameLabel)->click();
+                                  m.nameEdit()->selectAll();
+                                  QTest::keyClicks(m.nameEdit(), "New");
+                                  // Any other command commits the name first.
+                                  m.button(kMacroKeyRecordDelays)->click();
+                                  if (leave == Leave::Ok) m.button(kMacroKeyOk)->click();
+                                  if (leave == Leave::Close) m.button(kMacroKeyCancel)->click();
+                                  if (leave == Leave::CloseRequest) children.CloseChildDialogs();
+                              });
+        EXPECT_EQ(macros.library[0].name.str(), u"New");
+        // The key found its macro by name: it is back on its factory function.
+        EXPECT_NE(Stored(6).functionKind, kKindMacro);
+        EXPECT_TRUE(Stored(6).displayName.empty());
+        EXPECT_EQ(window->mainPage()->programmableKey(6)->Caption(), "");
+    }
+}
+
+TEST_F(MacroWindowsThroughAppTest, TheMacroPageShowsTheKeysMacroAfterAnEarlierOneWasDeleted) {
+    macros.library.Append(testing::MacroNamed(u"Second"));
+    macros.library.Append(testing::MacroNamed(u"Third"));
+    auto choose = [](int row) {
+        return [row](CAssignButton& d) {
+            d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+            auto* page = qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+            ASSERT_NE(page, nullptr);
+            if (row >= 0) {
+                page->dropDownButton()->click();
+                ASSERT_NE(page->dropDown(), nullptr);
+                page->dropDown()->list()->setCurrentRow(row);
+                QApplication::processEvents();
+            }
+            d.button(kAssignKeyOk)->click();
+        };
+    };
+    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); }, choose(1));
+    ASSERT_EQ(Stored(6).displayName.str(), u"Second");
+
+    // "Old", before the key's macro, is deleted; the warning box is answered with OK.
     Inside<CMacroManager>([&] { window->button(kKeyMacroManager)->click(); },
                           [](CMacroManager& m) {
                               PostWindowMessage(&m, WM_LIST_CHOICE, 0, 3);
                               QApplication::processEvents();
-                              m.button(kMacroKeyNameLabel)->click();
-                              m.nameEdit()->setText("New");
-                              m.button(kMacroKeyOk)->click();  // commits the name first
+                              QTimer::singleShot(0, [] {
+                                  auto* box =
+                                      qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                  ASSERT_NE(box, nullptr);
+                                  box->button(QMessageBox::Ok)->click();
+                              });
+                              m.button(kMacroKeyDelete)->click();
+                              m.button(kMacroKeyOk)->click();
                           });
-    EXPECT_EQ(macros.library[0].name.str(), u"New");
-    // The key found its macro by name: it is back on its factory function.
-    EXPECT_NE(Stored(6).functionKind, kKindMacro);
-    EXPECT_TRUE(Stored(6).displayName.empty());
+    ASSERT_EQ(macros.library.size(), 2u);
+    ASSERT_EQ(Stored(6).displayName.str(), u"Second");  // it still plays its own macro
+
+    QString caption;
+    Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
+                          [&](CAssignButton& d) {
+                              auto* page =
+                                  qobject_cast<CSelectMacroDlg*>(d.page(AssignPage::Macro));
+                              ASSERT_EQ(d.currentPage(), AssignPage::Macro);
+                              caption = page->dropDownButton()->Caption();
+                              d.button(kAssignKeyCancel)->click();
+                          });
+    EXPECT_EQ(caption, "Second") << "not the macro that moved into its old place";
 }
 
 TEST_F(MacroWindowsThroughAppTest, TheAgentsCloseRequestEndsTheManagerLikeCancel) {

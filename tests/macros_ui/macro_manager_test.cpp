@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "config/macros_ui/event_grid.h"
@@ -41,7 +43,7 @@ class MacroManagerTest : public testing::QtTest {
                                testing::kSkins,
                                [this](int caption, int text) {
                                    confirms.emplace_back(caption, text);
-                                   return true;
+                                   return confirmAnswer;
                                },
                                [this] { ++keyboards; },
                                &recorder,
@@ -77,6 +79,7 @@ class MacroManagerTest : public testing::QtTest {
     uint32_t now = 5000;
     int keyboards = 0;
     std::vector<std::pair<int, int>> confirms;
+    bool confirmAnswer = true;
     std::unique_ptr<CMacroManager> manager;
 };
 
@@ -217,18 +220,98 @@ TEST_F(MacroManagerTest, CloseFromOutsideEndsLikeCancel) {
     EXPECT_EQ(m.result(), QDialog::Rejected);
 }
 
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(MacroManagerTest, ViewingAMacroNeverWritesItBack) {
+    // Imports and hand-edited files bring what the edits cannot hold: a name over the name
+    // edit's 50 characters, a repeat count over 255 (over the repeat edit's three digits).
+    const std::u16string longName(60, u'L');
+    tagElement m = testing::MacroNamed(longName);
+    m.repeatCount = 1000;
+    store.library.Append(m);
+    ASSERT_TRUE(SaveMacroLibrary(store.library, store.path));
+    const std::string before = FileText(store.path);
+
+    CMacroManager& mm = Open();
+    Post(WM_LIST_CHOICE, 0, 3);
+    EXPECT_EQ(mm.repeatEdit()->text(), "255");
+    EXPECT_EQ(mm.button(kMacroKeyNameLabel)->Caption().size(), 60);
+    // Clicks elsewhere commit the name, as any command does.
+    QTest::mouseClick(&mm, Qt::LeftButton, {}, QPoint(600, 30));
+    mm.button(kMacroKeyRecordDelays)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(store.library[0].name.str(), longName);
+    EXPECT_EQ(store.library[0].repeatCount, 1000);
+    EXPECT_EQ(FileText(store.path), before);
+}
+
+TEST_F(MacroManagerTest, ClearKeepsTheRepeatCount) {
+    tagElement m = testing::MacroNamed(u"Seven");
+    m.repeatCount = 7;
+    m.eventCount = 1;
+    m.events[0] = {0x04, 1, 0};
+    store.library.Append(m);
+    CMacroManager& mm = Open();
+    Post(WM_LIST_CHOICE, 0, 3);
+    mm.button(kMacroKeyClearEvents)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mm.repeatEdit()->text(), "1");
+    EXPECT_EQ(store.library[0].eventCount, 0);
+    EXPECT_EQ(store.library[0].repeatCount, 7);
+    MacroLibrary saved;
+    LoadMacroLibrary(saved, store.path);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].repeatCount, 7);
+}
+
+TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
+    // Whatever the answer, the command behind the warning is not carried out.
+    for (bool answer : {true, false}) {
+        for (int command : {kMacroKeyCancel, kMacroKeyOk, kMacroKeyNew}) {
+            SCOPED_TRACE(::testing::Message() << "answer " << answer << ", command " << command);
+            store.library = MacroLibrary();
+            store.library.Append(testing::MacroNamed(u"M1"));
+            confirms.clear();
+            confirmAnswer = answer;
+            CMacroManager& m = Open();
+            EXPECT_EQ(m.button(kMacroKeyCancel)->Caption(), "S1200");  // "Close"
+            m.button(kMacroKeyNew)->click();
+            ASSERT_EQ(store.library.size(), 2u);
+            m.button(kMacroKeyNameLabel)->click();
+            m.nameEdit()->selectAll();
+            QTest::keyClicks(m.nameEdit(), "m1");
+            m.button(command)->click();
+            QApplication::processEvents();
+            EXPECT_EQ(
+                confirms,
+                (std::vector<std::pair<int, int>>{{str::kWarningCaption, str::kMacroNameTaken}}));
+            EXPECT_TRUE(m.isVisible());
+            EXPECT_EQ(store.library.size(), 2u);
+            EXPECT_EQ(store.library[1].name.str(), u"M2");
+            EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "M2");
+            manager.reset();
+        }
+    }
+}
+
 TEST_F(MacroManagerTest, RepeatFieldIsLimitedAsTheUserTypes) {
     CMacroManager& m = Open();
     m.button(kMacroKeyNew)->click();
     CBmpEdit* repeat = m.repeatEdit();
-    repeat->clear();
+    repeat->selectAll();
+    QTest::keyClick(repeat, Qt::Key_Backspace);
     QApplication::processEvents();
     EXPECT_EQ(repeat->text(), "1");  // never empty
-    repeat->setText("300");
+    repeat->selectAll();
+    QTest::keyClicks(repeat, "300");
     QApplication::processEvents();
     EXPECT_EQ(repeat->text(), "255");
     EXPECT_EQ(store.library[0].repeatCount, 255);
-    repeat->setText("0");
+    repeat->selectAll();
+    QTest::keyClicks(repeat, "0");
     QApplication::processEvents();
     EXPECT_EQ(repeat->text(), "1");
 }
@@ -239,7 +322,8 @@ TEST_F(MacroManagerTest, NameLabelOpensTheEditAndABackgroundClickRenames) {
     m.button(kMacroKeyNameLabel)->click();
     EXPECT_TRUE(m.nameEdit()->isVisible());
     EXPECT_FALSE(m.button(kMacroKeyNameLabel)->isVisible());
-    m.nameEdit()->setText(" Jump ");
+    m.nameEdit()->selectAll();
+    QTest::keyClicks(m.nameEdit(), " Jump ");
     QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(600, 30));
     EXPECT_FALSE(m.nameEdit()->isVisible());
     EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Jump");

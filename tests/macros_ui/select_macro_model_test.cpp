@@ -50,23 +50,31 @@ TEST(SelectMacroModelTest, AnotherFunctionBecomesAMacroEntryWithNoneChosen) {
         std::memcmp(bytes + 3, reinterpret_cast<const uint8_t*>(&before) + 3, sizeof entry - 3), 0);
 }
 
-TEST(SelectMacroModelTest, AMacroEntryShowsTheLibraryMacroAtItsIndex) {
+TEST(SelectMacroModelTest, AMacroEntryShowsTheMacroItPlaysWhateverItsStoredIndex) {
     const MacroLibrary lib = TwoMacros();
+    // The stored index is stale once a macro before it was deleted; the name is what the key
+    // plays, found as every refresh of the copies finds it.
     struct Case {
+        std::u16string name;
         int index;
+        int shown;
         std::u16string caption;
-    } cases[] = {{1, u"Second"}, {0, u"First"}, {2, u""}, {-1, u""}};
+    } cases[] = {{u"Second", 0, 1, u"Second"},
+                 {u"first", 1, 0, u"First"},
+                 {u"Second", 7, 1, u"Second"},
+                 {u"Own copy", 1, -1, u""}};
     for (const Case& c : cases) {
         KeyEntry entry = SingleKeyEntry();
         entry.functionKind = kKindMacro;
         entry.functionGroup = kGroupMacro;
         entry.macroIndex = c.index;
-        entry.displayName.assign(u"Own copy");
+        entry.displayName.assign(c.name);
         SelectMacroModel model;
         model.ShowPage(entry, lib);
-        EXPECT_EQ(model.selectedIndex(), c.index);
+        EXPECT_EQ(model.selectedIndex(), c.shown);
         EXPECT_EQ(model.caption(), c.caption);
-        EXPECT_EQ(entry.displayName.str(), u"Own copy");  // the key still plays its own copy
+        EXPECT_EQ(entry.displayName.str(), c.name);  // the key still plays its own copy
+        EXPECT_EQ(entry.macroIndex, c.index);
     }
 }
 

@@ -11,9 +11,11 @@
 #include "config/nkey/normal_single_key_dlg.h"
 #include "platform/keyboard/key_capture.h"
 #include "platform/keyboard/xkb_layout.h"
+#include "platform/window_messages.h"
 #include "skin/language_module.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
+#include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
 #include "skin/string_ids.h"
 
@@ -203,6 +205,47 @@ TEST_F(NormalKeyDialog, AKeyQueuedBehindTheSwitchToTheMediaPageIsDropped) {
     ExpectOn(*d, NormalPage::Media);
     EXPECT_EQ(d->WorkingCode(), 0x7C);
     EXPECT_EQ(ReadOut(*d), "A");
+}
+
+TEST_F(NormalKeyDialog, AKeyQueuedBeforeTheSwitchToTheMediaPageIsDropped) {
+    auto d = Open(0x04, 45);
+    // Reported before the tab was clicked, handled after the media page showed the byte.
+    KeyEventRecord record{kVkB, 0, 0, 0};
+    KeyCaptureProc(0, kKeyDownMessage, &record);
+    d->button(kMediaTab)->click();
+    Deliver();
+    ExpectOn(*d, NormalPage::Media);
+    EXPECT_EQ(d->WorkingCode(), 0x7C);
+    EXPECT_EQ(ReadOut(*d), "A");
+}
+
+TEST_F(NormalKeyDialog, AnyCaptureControlButOneStops) {
+    auto d = Open(0x04, 45);
+    ASSERT_TRUE(FakeGrab::running);
+    PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 2);
+    Deliver();
+    EXPECT_FALSE(FakeGrab::running);
+    PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
+    Deliver();
+    EXPECT_TRUE(FakeGrab::running);
+}
+
+TEST_F(NormalKeyDialog, TheReadOutCannotBeEdited) {
+    auto d = Open(0x04, 45);
+    PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 0);
+    Deliver();
+    CBmpEdit* box = d->singleKeyPage()->readOut();
+    EXPECT_TRUE(box->isReadOnly());
+    QTest::keyClicks(box, "xy");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);  // undo
+    EXPECT_EQ(box->text(), "A");
+    EXPECT_EQ(d->WorkingCode(), 0x04);
+    // What capture shows still replaces the text.
+    PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
+    Deliver();
+    Type(kVkB);
+    EXPECT_EQ(box->text(), "B");
 }
 
 TEST_F(NormalKeyDialog, AMediaChoiceSetsTheByteAndTheCaption) {

@@ -73,7 +73,9 @@ void MacroEditor::LoadMacro(int index) {
         ports_.view.EnableEventButtons(true);
         std::copy_n(current_->events, kMacroEventCapacity, events_.begin());
         count_ = BoundedCount(current_->eventCount);
-        repeat_ = current_->repeatCount;
+        // A hand-edited file may hold any count: it shows as what the keyboard can play, and
+        // stays as stored until the user commits a repeat count.
+        repeat_ = std::clamp<int32_t>(current_->repeatCount, kMinRepeat, kMaxRepeat);
         ports_.view.ShowName(current_->name.str());
     } else {
         // Nothing left to record into or edit: the event commands go quiet until a macro is
@@ -302,7 +304,8 @@ void MacroEditor::CommitRepeat(const std::u16string& text) {
     }
 }
 
-void MacroEditor::CommitName(const std::u16string& text) {
+bool MacroEditor::CommitName(const std::u16string& text) {
+    bool settled = true;
     std::u16string result;
     if (current_) {
         const std::u16string wanted(TrimWhiteSpace(text));
@@ -312,6 +315,7 @@ void MacroEditor::CommitName(const std::u16string& text) {
             // Unchanged, or only in letter case: nothing to rename.
         } else if (MacroNameExists(ports_.store.library, wanted)) {
             ports_.view.Confirm(str::kWarningCaption, str::kMacroNameTaken);
+            settled = false;
         } else {
             current_->name.assign(wanted);
             result = current_->name.str();
@@ -320,6 +324,7 @@ void MacroEditor::CommitName(const std::u16string& text) {
     }
     ports_.view.ShowName(result);
     ports_.view.ShowNameEditor(false);
+    return settled;
 }
 
 void MacroEditor::OpenNameEditor() {

@@ -90,8 +90,9 @@ class MacroEditor {
     bool OnDelayEdited(int value, int row);
     // The repeat edit's text, read on every change of an edit's text.
     void CommitRepeat(const std::u16string& text);
-    // The name edit's text, committed by any other command and by a background click.
-    void CommitName(const std::u16string& text);
+    // The name edit's text, committed by any other command and by a background click. False
+    // when the name was taken by another macro: the user was warned and the name stayed.
+    bool CommitName(const std::u16string& text);
     // The name label was clicked.
     void OpenNameEditor();
 

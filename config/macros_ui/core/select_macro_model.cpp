@@ -14,7 +14,11 @@ const tagElement* MacroAt(const MacroLibrary& library, int index) {
 
 void SelectMacroModel::ShowPage(KeyEntry& entry, const MacroLibrary& library) {
     if (entry.functionGroup == kGroupMacro) {
-        selectedIndex_ = entry.macroIndex;
+        // The key plays its own copy of the macro, found in the library by name (as every
+        // refresh of the copies finds it); its stored position goes stale as soon as a macro
+        // before it is deleted.
+        const MacroMatch match = FindMacroForKey(library, entry);
+        selectedIndex_ = match.index;
         const tagElement* macro = MacroAt(library, selectedIndex_);
         caption_ = macro ? macro->name.str() : std::u16string();
         return;

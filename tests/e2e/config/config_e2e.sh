@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The configuration application end to end with real processes under a private X server:
 # kbdsim, Tessel and config in a temporary copy of the bundle with its own runtime folder,
-# driven by xdotool at the skin's rectangles.
-#   config_e2e.sh BUNDLE_DIR
+# driven by xdotool at the skin's rectangles; with WM "openbox", under that window manager
+# (which reparents every window into a frame), else with none.
+#   config_e2e.sh BUNDLE_DIR [WM]
 set -euo pipefail
 
 bundle_src=$(cd "$1" && pwd)
+wm=${2:-none}
+if [ "$wm" = openbox ] && ! command -v openbox >/dev/null; then
+    echo "SKIP: openbox is not installed"
+    exit 77
+fi
 work=$(mktemp -d /tmp/orvel-config-e2e-XXXXXX)
 pids=()
 cleanup() {
@@ -53,6 +59,13 @@ pids+=($!)
 exec 5>&-
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
+
+if [ "$wm" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 10 wm_ready || fail "openbox did not take the screen"
+fi
 
 "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
 pids+=($!)
@@ -124,6 +137,46 @@ click() {
     read -r cx cy <<< "$(rect_centre "$1")"
     xdotool mousemove --sync "$cx" "$cy" click 1
 }
+
+# A pop-up opens under its button wherever its window is: G1's assignment dialog is dragged by
+# its background, then the media page's menu opens. Its place is worked out from the skins.
+skin_rect() {
+    sed -n "s/^$2=[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p" \
+        "$b/skins/$1" | tr -d '\r'
+}
+window_xy() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y"; }
+read -r px py _ _ <<< "$(skin_rect skin_Config.ini 20)"
+read -r gx gy gw gh <<< "$(skin_rect skin_Main.ini 1)"
+read -r wx wy <<< "$(window_xy "$wid")"
+xdotool mousemove --sync $((wx + px + gx + gw / 2)) $((wy + py + gy + gh / 2)) click 1
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^Key Assignment$' >/dev/null" \
+    || fail "G1's assignment dialog never appeared"
+dlg=$(xdotool search --onlyvisible --name '^Key Assignment$' | head -n1)
+read -r dx dy <<< "$(window_xy "$dlg")"
+xdotool mousemove --sync $((dx + 8)) $((dy + 200)) mousedown 1
+xdotool mousemove --sync $((dx + 38)) $((dy + 215))
+xdotool mousemove --sync $((dx + 68)) $((dy + 240)) mouseup 1
+moved() { [ "$(window_xy "$dlg")" = "$((dx + 60)) $((dy + 40))" ]; }
+wait_for 5 moved || fail "the dialog was not dragged: at $(window_xy "$dlg"), from $dx $dy"
+dx=$((dx + 60)); dy=$((dy + 40))
+read -r tx ty tw th <<< "$(skin_rect skin_function.ini 7)"
+xdotool mousemove --sync $((dx + tx + tw / 2)) $((dy + ty + th / 2)) click 1
+read -r ax ay _ _ <<< "$(skin_rect skin_function.ini 9)"
+read -r mx my mw mh <<< "$(skin_rect skin_media.ini 1)"
+xdotool mousemove --sync $((dx + ax + mx + mw / 2)) $((dy + ay + my + mh / 2)) click 1
+# The menu is Config's one mapped window named after the program itself.
+menu_at() {
+    xwininfo -root -tree | sed -n 's/.*"config": ("config" "config") *[0-9]*x[0-9]*+[-0-9]*+[-0-9]* *+\([-0-9]*\)+\([-0-9]*\)$/\1 \2/p' |
+        head -n1 | grep .
+}
+wait_for 5 menu_at >/dev/null || fail "the media menu never opened"
+[ "$(menu_at)" = "$((dx + ax + mx)) $((dy + ay + my + mh))" ] \
+    || fail "the media menu opened at $(menu_at), not under its button at $((dx + ax + mx)) $((dy + ay + my + mh))"
+xdotool key Escape
+read -r cx cy cw ch <<< "$(skin_rect skin_function.ini 4)"
+xdotool mousemove --sync $((dx + cx + cw / 2)) $((dy + cy + ch / 2)) click 1
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Key Assignment$' >/dev/null" \
+    || fail "the assignment dialog did not close on Cancel"
 
 # Profile 3, then Apply: exactly the profile selection goes to the keyboard.
 before=$(set_lines)
