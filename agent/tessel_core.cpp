@@ -231,6 +231,7 @@ void TesselCore::Arrival() {
     worker_.PostJob(kJobFullSend);
     s_.tray.AddTrayIcon();
     s_.timers.StartTimer(kTimerForegroundWatch, kForegroundWatchPeriodMs);
+    OnKeyboardStateQuery();
 }
 
 void TesselCore::Removal() {
@@ -239,7 +240,16 @@ void TesselCore::Removal() {
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
-    CloseConfig();
+    // Config stays open with its unapplied edits; its dialogs close as the keyboard's pages
+    // no longer apply, and it says the keyboard is gone.
+    PostToConfig(WM_CLOSE_CHILD_DIALOGS);
+    OnKeyboardStateQuery();
+}
+
+void TesselCore::OnKeyboardStateQuery() {
+    const bool present = flags_.deviceState == kDevicePresent;
+    s_.poster.Post(kConfigWindowTitle, WM_KEYBOARD_STATE,
+                   present ? kKeyboardPresent : kKeyboardAbsent, 0);
 }
 
 void TesselCore::CloseConfig() {

@@ -78,6 +78,7 @@ class TesselCore {
 
     void OnApplyAllSetting(uint64_t wParam);
     void OnReloadShared();  // 1226, 1227
+    void OnKeyboardStateQuery();  // tells config whether the keyboard is there
     void OnTimer(int id);
     void OnDeviceEventMessage(uint64_t wParam, int64_t lParam);  // 1325
     void OnDevicePresenceMessage(uint64_t wParam);               // 1326

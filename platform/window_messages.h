@@ -37,6 +37,12 @@ inline constexpr uint32_t WM_WORKER_JOB = 1649;
 // Agent (or a second start of config) to config: restore if minimised, come to the front and
 // take the focus. Ours: the original platform did this with direct window calls.
 inline constexpr uint32_t WM_RAISE_WINDOW = WM_USER + 400;  // 1424, clear of every other number
+// Agent to config: wParam kKeyboardPresent or kKeyboardAbsent, on arrival, removal and when
+// asked. Config to agent: WM_QUERY_KEYBOARD_STATE, answered with WM_KEYBOARD_STATE. Ours.
+inline constexpr uint32_t WM_KEYBOARD_STATE = WM_USER + 426;        // 1450
+inline constexpr uint32_t WM_QUERY_KEYBOARD_STATE = WM_USER + 427;  // 1451
+inline constexpr uint64_t kKeyboardAbsent = 0;
+inline constexpr uint64_t kKeyboardPresent = 1;
 inline constexpr uint32_t WM_BITMAPEDIT_KILLFOCUS = 0xC000;  // registered "BitmapEdit_KillFocus"
 
 // WM_COMMAND identifiers of the agent's tray menu.

@@ -42,6 +42,10 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
         ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
         services_.chooser = ownChooser_.get();
     }
+    if (!services_.linkChooser) {
+        ownLinkChooser_ = std::make_unique<QtLinkChooser>(services_.strings, this);
+        services_.linkChooser = ownLinkChooser_.get();
+    }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
     setWindowIcon(
         QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
@@ -66,7 +70,11 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
         // While busy the mouse is held by the window, so no click arrives; this guard keeps
         // it so for clicks that come some other way.
         connect(b, &QAbstractButton::clicked, this, [this, action] {
-            if (!session_->busy()) action();
+            if (session_->busy()) return;
+            // A name being typed is kept before anything else happens: clicking elsewhere
+            // leaves the field, whether or not the button takes the focus.
+            EndNameEdit(true);
+            action();
         });
         buttons_[key] = b;
     };
@@ -88,9 +96,13 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     // line edit is the dearest control to create, and start-up would wait for it.
     editRect_ = skin.Rect(kKeyEdit);
     add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
-    static_ = skin.AddStatic(kKeyStatic, services_.strings.LoadString(str::kProfile5));
+    buttons_[kKeyShowEdit]->setToolTip(ToQString(services_.strings.LoadString(str::kRenameProfile)));
+    static_ = skin.AddStatic(kKeyStatic, {});
+    add(kKeyLink, str::kLinkButton, [this] { ChooseLink(); });
+    linkText_ = skin.AddStatic(kKeyLinkText, {});
+    stateText_ = skin.AddStatic(kKeyState, {}, 13.0, CBmpStatic::kRight);
 
-    mainPage_ = new CMainDlg(*session_, skinFolder, this);
+    mainPage_ = new CMainDlg(*session_, skinFolder, this, services_.strings);
     skin.Place(mainPage_, kKeyMainPage);
     mainPage_->show();
 
@@ -105,11 +117,48 @@ void CConfigDlg::RevealEdit() {
         edit_->setMaxLength(kEditTextLimit);
     }
     CBitmapBtn* b = buttons_[kKeyShowEdit];
+    edit_->setText(ToQString(StoredProfileName(session_->currentProfile().profileName.str())));
+    edit_->selectAll();
+    editing_ = true;
     edit_->setEnabled(true);
     edit_->show();
     b->hide();
     b->setEnabled(false);
     edit_->setFocus();
+}
+
+void CConfigDlg::EndNameEdit(bool keep) {
+    if (!editing_) return;
+    editing_ = false;  // hiding the field moves the focus, which must not end it twice
+    if (keep) session_->RenameCurrentProfile(edit_->text().toStdU16String());
+    edit_->hide();
+    edit_->setEnabled(false);
+    CBitmapBtn* b = buttons_[kKeyShowEdit];
+    b->setEnabled(true);
+    b->show();
+}
+
+bool CConfigDlg::HandleNameEditEvent(QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        EndNameEdit(true);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        EndNameEdit(true);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        EndNameEdit(false);
+        return true;
+    }
+    return false;
+}
+
+void CConfigDlg::ChooseLink() {
+    if (!session_->profileBar().canLink) return;
+    if (auto program = services_.linkChooser->Choose()) session_->LinkCurrentProfile(*program);
 }
 
 CBitmapBtn* CConfigDlg::button(int skinKey) const {
@@ -124,8 +173,8 @@ void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
     confirmer_ = std::move(confirmer);
 }
 
-void CConfigDlg::OnMessage(quint32 message, quint64, qint64) {
-    session_->OnMessage(message);
+void CConfigDlg::OnMessage(quint32 message, quint64 wParam, qint64) {
+    session_->OnMessage(message, wParam);
 }
 
 // --- what the session shows ---
@@ -150,6 +199,21 @@ void CConfigDlg::ShowCurrentProfile(int checkedButton) {
     for (int p = 0; p < kProfileCount; ++p) {
         buttons_[kKeyProfile1 + p]->SetChecked(p == checkedButton);
     }
+}
+
+void CConfigDlg::ShowProfileBar() {
+    ProfileBarView bar = session_->profileBar();
+    QStringList captions;
+    for (int p = 0; p < kProfileCount; ++p) {
+        captions << ToQString(bar.captions[p]);
+        buttons_[kKeyProfile1 + p]->SetCaption(captions.back());
+    }
+    static_->SetText(ToQString(bar.currentName));
+    linkText_->SetText(ToQString(bar.linkText));
+    stateText_->SetText(ToQString(bar.stateText));
+    buttons_[kKeyLink]->setEnabled(bar.canLink);
+    DebugPrintf("config: bar %s | %s | %s\n", captions.join(QLatin1Char('|')).toUtf8().constData(),
+                linkText_->Text().toUtf8().constData(), stateText_->Text().toUtf8().constData());
 }
 
 void CConfigDlg::RefreshMainPage() {
@@ -270,6 +334,7 @@ void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (edit_ && watched == edit_ && editing_ && HandleNameEditEvent(event)) return true;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
