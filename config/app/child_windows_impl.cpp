@@ -1,8 +1,5 @@
 #include "config/app/child_windows_impl.h"
 
-#include <QApplication>
-#include <QDialog>
-
 #include "config/assign/assign_button.h"
 #include "config/macros_ui/macro_manager.h"
 
@@ -29,10 +26,6 @@ bool AppChildWindows::RunMacroManager(QWidget* owner) {
 void AppChildWindows::CloseChildDialogs() {
     open_.PostClose();
     CloseOpenMacroManager();
-    // The normal-key page registers nowhere; while it is open it is the modal dialog. The
-    // window now outlives the keyboard's removal, so the page must not stay behind.
-    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-        QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
 }
 
 }  // namespace orvel

@@ -96,7 +96,8 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     // line edit is the dearest control to create, and start-up would wait for it.
     editRect_ = skin.Rect(kKeyEdit);
     add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
-    buttons_[kKeyShowEdit]->setToolTip(ToQString(services_.strings.LoadString(str::kRenameProfile)));
+    buttons_[kKeyShowEdit]->setToolTip(
+        ToQString(services_.strings.LoadString(str::kRenameProfile)));
     static_ = skin.AddStatic(kKeyStatic, {});
     add(kKeyLink, str::kLinkButton, [this] { ChooseLink(); });
     linkText_ = skin.AddStatic(kKeyLinkText, {});

@@ -27,8 +27,8 @@ QIcon IconOf(const std::optional<WindowIcon>& icon) {
     if (!icon) return {};
     QImage image(reinterpret_cast<const uchar*>(icon->argb.data()), icon->width, icon->height,
                  icon->width * 4, QImage::Format_ARGB32);
-    return QIcon(QPixmap::fromImage(image.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation)));
+    return QIcon(QPixmap::fromImage(
+        image.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 std::u16string ToU16(const QString& text) {
@@ -62,7 +62,8 @@ CProgramChooserDlg::CProgramChooserDlg(const LanguageStrings& strings, ListedWin
         QString title = QString::fromStdString(c.title);
         auto* item = new QListWidgetItem(
             IconOf(listed_.windows[c.window].icon),
-            title.isEmpty() || title == name ? name : name + QStringLiteral("  —  ") + title, list_);
+            title.isEmpty() || title == name ? name : name + QStringLiteral("  —  ") + title,
+            list_);
         item->setData(Qt::UserRole, name);
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
@@ -98,8 +99,8 @@ void CProgramChooserDlg::Browse() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    dialog.setNameFilters({Text(strings_, str::kChooserLinuxPrograms),
-                           Text(strings_, str::kChooserWindowsPrograms)});
+    dialog.setNameFilters(
+        {Text(strings_, str::kChooserLinuxPrograms), Text(strings_, str::kChooserWindowsPrograms)});
     dialog.setDirectory(QStringLiteral("/usr/bin"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     // The whole path: the watcher needs only its file name, the user sees where it came from.

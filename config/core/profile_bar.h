@@ -18,10 +18,10 @@ inline constexpr std::size_t kProfileNameEditUnits = 50;
 inline constexpr int kLinkableProfiles = 4;
 
 enum class KeyboardState {
-    kUnknown,       // the agent has not said yet
+    kUnknown,  // the agent has not said yet
     kConnected,
     kDisconnected,
-    kNoAgent,       // nobody holds the keyboard: applying only saves the file
+    kNoAgent,  // nobody holds the keyboard: applying only saves the file
 };
 
 struct ProfileBarView {

@@ -19,8 +19,8 @@ struct WindowOwner {
 };
 
 struct ProgramChoice {
-    std::string name;   // what is stored as the linked program
-    std::string title;  // of the program's first listed window
+    std::string name;        // what is stored as the linked program
+    std::string title;       // of the program's first listed window
     std::size_t window = 0;  // index of that window in the list given
 };
 

@@ -34,8 +34,8 @@ std::string TitleOf(Connection& c, xcb_window_t window) {
         if (!title.empty()) return title;
     }
     // Older clients name their windows only in WM_NAME (Latin-1 in principle, ASCII in practice).
-    auto cookie = xcb_get_property(c.connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0,
-                                   256);
+    auto cookie =
+        xcb_get_property(c.connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256);
     std::string title;
     if (auto* reply = xcb_get_property_reply(c.connection, cookie, nullptr)) {
         if (reply->format == 8)
@@ -55,8 +55,8 @@ pid_t PidOf(Connection& c, xcb_window_t window) {
 
 std::optional<WindowIcon> IconOf(Connection& c, xcb_window_t window) {
     // The raw property: the helper's own iterator trusts the sizes it finds.
-    auto cookie = xcb_get_property(c.connection, 0, window, c.ewmh._NET_WM_ICON,
-                                   XCB_ATOM_CARDINAL, 0, UINT32_MAX / 4);
+    auto cookie = xcb_get_property(c.connection, 0, window, c.ewmh._NET_WM_ICON, XCB_ATOM_CARDINAL,
+                                   0, UINT32_MAX / 4);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(c.connection, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32) return std::nullopt;
@@ -75,9 +75,9 @@ std::optional<WindowIcon> PickWindowIcon(std::span<const uint32_t> data, int wan
         if (w == 0 || h == 0 || w > kMaxIconSide || h > kMaxIconSide) break;
         const std::size_t pixels = std::size_t(w) * h;
         if (data.size() - 2 < pixels) break;
-        const bool better = !best || (bestWidth < uint32_t(wanted) ? w > bestWidth
-                                                                   : w >= uint32_t(wanted) &&
-                                                                         w < bestWidth);
+        const bool better =
+            !best ||
+            (bestWidth < uint32_t(wanted) ? w > bestWidth : w >= uint32_t(wanted) && w < bestWidth);
         if (better) {
             best = data.subspan(2, pixels);
             bestWidth = w;

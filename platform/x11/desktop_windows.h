@@ -21,8 +21,8 @@ struct WindowIcon {
 };
 
 struct DesktopWindow {
-    pid_t pid = 0;           // 0 when the window names no owner
-    std::string title;       // UTF-8
+    pid_t pid = 0;      // 0 when the window names no owner
+    std::string title;  // UTF-8
     std::optional<WindowIcon> icon;
 };
 

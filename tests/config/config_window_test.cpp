@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <algorithm>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "config/app/config_dlg.h"
@@ -59,7 +59,8 @@ class ConfigWindowTest : public testing::QtTest {
             shared.block->profiles[p].profileName.assign(u"P" + std::u16string(1, u'1' + p));
         }
         window = std::make_unique<CConfigDlg>(
-            ConfigServices{shared, agent, file, macros, strings, children, &chooser, &linkChooser}, kSkins);
+            ConfigServices{shared, agent, file, macros, strings, children, &chooser, &linkChooser},
+            kSkins);
         window->setConfirmer([this](int caption, int text) {
             confirms.emplace_back(caption, text);
             return confirmAnswer;

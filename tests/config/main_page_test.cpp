@@ -66,8 +66,10 @@ TEST_F(MainPageTest, CancelledKeyDialogChangesNothing) {
 
 TEST_F(MainPageTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommitted) {
     // Q and W: keys of the keyboard's matrix, which it can remap.
-    const int q = int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x14) - factoryKeyMap.begin());
-    const int w = int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x1A) - factoryKeyMap.begin());
+    const int q =
+        int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x14) - factoryKeyMap.begin());
+    const int w =
+        int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x1A) - factoryKeyMap.begin());
     session.SelectProfile(2);
     session.editForTest().profiles[2].keyMap[q] = 0x04;
     session.editForTest().profiles[2].keyMap[w] = 0x05;

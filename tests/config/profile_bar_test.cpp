@@ -59,7 +59,8 @@ TEST(ProfileBar, CaptionsAndLinkTexts) {
         EXPECT_TRUE(bar.stateText.empty());
     }
     ProfileBarView bar = MakeProfileBar(*r, 0, KeyboardState::kDisconnected, strings);
-    EXPECT_EQ(bar.captions, (std::array<std::u16string, 5>{u"Racing", u"S2", u"S3", u"S4", u"S11"}));
+    EXPECT_EQ(bar.captions,
+              (std::array<std::u16string, 5>{u"Racing", u"S2", u"S3", u"S4", u"S11"}));
     EXPECT_EQ(bar.stateText, u"S1255");
 }
 
@@ -184,7 +185,8 @@ TEST(ProgramChoices, OnePerProgramSortedWithTheNameTheWatcherMatches) {
     };
     auto choices = MakeProgramChoices(windows, "config");
     std::vector<std::string> got;
-    for (const auto& c : choices) got.push_back(c.name + "/" + c.title + "/" + std::to_string(c.window));
+    for (const auto& c : choices)
+        got.push_back(c.name + "/" + c.title + "/" + std::to_string(c.window));
     EXPECT_EQ(got, (std::vector<std::string>{"Alpha/first/3", "Game.exe/The Game/1",
                                              "kworker/comm only/6", "xterm/shell/0"}));
 }
