@@ -203,17 +203,23 @@ xdotool mousemove --sync "$cx" "$cy" click 1
 wait_for 10 other_window >/dev/null || fail "A opened no page"
 
 page=$(other_window)
+# On the page, B pressed and OK: A now sends B, not yet applied.
+page_click() {
+    read -r x y w h <<< "$(sed -n "s/^$1=[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p" \
+        "$b/skins/skin_Nkey_function.ini" | tr -d '\r')"
+    eval "$(xdotool getwindowgeometry --shell "$page")"
+    xdotool mousemove --sync $((X + x + w / 2)) $((Y + y + h / 2)) click 1
+}
+sleep 0.5
+xdotool key b
+sleep 0.3
+page_click 3
+wait_for 10 no_other_window || fail "the normal-key page did not close: $(xdotool getwindowname "$(other_window)")"
 
-# Unplugged while the page is open: the window stays and says so, and the unapplied edit is
-# kept; the page, which the agent's close request does not reach, is cancelled by hand. Applied
-# now, the edit reaches the keyboard when it returns.
+# Unplugged: the window stays and says so, and the unapplied edits are kept. Applied now,
+# they reach the keyboard when it returns.
 "$b/kbdsim" unplug >/dev/null
 wait_for 10 bar_says 'Keyboard disconnected' || fail "the bar does not say disconnected: $(last_bar)"
-read -r x y w h <<< "$(sed -n 's/^4=[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' \
-    "$b/skins/skin_Nkey_function.ini" | tr -d '\r')"
-eval "$(xdotool getwindowgeometry --shell "$page")"
-xdotool mousemove --sync $((X + x + w / 2)) $((Y + y + h / 2)) click 1
-wait_for 10 no_other_window || fail "the normal-key page did not close: $(xdotool getwindowname "$(other_window)")"
 kill -0 "$config_pid" || fail "config closed when the keyboard left"
 wait_for 5 bar_says 'Racing|Kept|' || fail "the unapplied edit is gone after the unplug: $(last_bar)"
 sets_before=$(set_count)
@@ -221,9 +227,15 @@ apply "while unplugged"
 [ "$(set_count)" = "$sets_before" ] || fail "something was sent to an unplugged keyboard"
 [ "$(text_at "$data" $((756 + 2 * 20864)) 250)" = Kept ] || fail "the file misses the edit"
 [ "$(od -An -t d4 -N4 "$data" | tr -d ' ')" = 2 ] || fail "the file misses profile 3"
+[ "$(od -An -t u1 -j $((756 + 2 * 20864 + 1800 + 45)) -N1 "$data" | tr -d ' ')" = 5 ] \
+    || fail "the file misses the remap of A"
+maps_before=$(grep -c '^SET 06 F0 02 ' "$work/kbd.log" || true)
 "$b/kbdsim" plug >/dev/null
 wait_for 10 bar_says 'Keyboard connected' || fail "the bar does not say connected again"
 wait_for 30 bash -c "grep '^SET 05 04' '$work/kbd.log' | tail -n +$(($(profile_sets | wc -l) + 1)) | \
     grep -q 'SET 05 04 02 05'" || fail "the keyboard did not receive profile 3 after plugging"
+# Profile 3's key map report, with B (05) where the matrix has A (byte 64 + 56).
+wait_for 30 bash -c "grep '^SET 06 F0 02 ' '$work/kbd.log' | tail -n +$((maps_before + 1)) | \
+    awk '{ print \$122 }' | grep -qx 05" || fail "the keyboard did not receive the remap of A"
 kill -0 "$config_pid" || fail "config ended"
 echo "PASS"
