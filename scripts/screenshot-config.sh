@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes a picture of the Config window as a user sees it, for the README: the program runs
 # from a temporary copy of the bundle under a private X server, and the window alone is saved.
-#   scripts/screenshot-config.sh [BUNDLE_DIR] [OUTPUT_PNG]
-# Needs Xvfb, xdotool and ImageMagick's `import`.
+#   scripts/screenshot-config.sh [BUNDLE_DIR] [OUTPUT_PNG] [PROGRAM]
+# Needs Xvfb, xdotool and ImageMagick's `import`. With PROGRAM (any program that opens a
+# window, such as the tests' racing_game) and openbox, the link chooser is taken too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bundle=$(cd "${1:-$here/build/bundle}" && pwd)
@@ -115,3 +116,19 @@ xdotool mousemove --sync "$cx" "$cy"
 sleep 2
 import -window root -crop "900x160+$((cx - 120))+$((cy - 60))" +repage "$docs/config-key-not-remappable.png"
 echo "screenshot-config: wrote $docs/config-key-not-remappable.png"
+
+program=${3:-}
+if [ -n "$program" ] && command -v openbox >/dev/null; then
+    openbox --config-file /dev/null >/dev/null 2>&1 &
+    pids+=($!)
+    "$program" >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 2
+    read -r cx cy <<< "$(centre skin_Config.ini 21)"
+    xdotool mousemove --sync "$cx" "$cy" click 1
+    chooser=$(timeout 10 xdotool search --sync --onlyvisible --name '^Link a program$' | head -n1)
+    sleep 1
+    import -window "$chooser" "$docs/config-link-chooser.png"
+    echo "screenshot-config: wrote $docs/config-link-chooser.png"
+    xdotool key --window "$chooser" Escape
+fi
