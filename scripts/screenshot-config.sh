@@ -130,5 +130,5 @@ if [ -n "$program" ] && command -v openbox >/dev/null; then
     sleep 1
     import -window "$chooser" "$docs/config-link-chooser.png"
     echo "screenshot-config: wrote $docs/config-link-chooser.png"
-    xdotool key --window "$chooser" Escape
+    xdotool key --window "$chooser" Escape 2>/dev/null || true
 fi
