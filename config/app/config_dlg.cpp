@@ -335,7 +335,10 @@ void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (edit_ && watched == edit_ && editing_ && HandleNameEditEvent(event)) return true;
+    // The name field takes Space like any letter; Enter and Esc end the editing.
+    if (edit_ && watched == edit_ && editing_) {
+        return HandleNameEditEvent(event) || QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {

@@ -325,18 +325,18 @@ TEST_F(ConfigWindowTest, NameEditEnterKeepsEscapeRestoresLeavingKeeps) {
         QTest::keyClicks(window->edit(), typed);
         if (end != Qt::Key_unknown) QTest::keyClick(window->edit(), end);
     };
-    rename("P1", "  Racing  ", Qt::Key_Return);
+    rename("P1", "  Racing Car  ", Qt::Key_Return);
     EXPECT_FALSE(window->edit()->isVisible());
     EXPECT_TRUE(button(kKeyShowEdit)->isVisible());
-    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing");
-    EXPECT_EQ(window->staticText()->Text(), "Racing");
+    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing Car");
+    EXPECT_EQ(window->staticText()->Text(), "Racing Car");
 
-    rename("Racing", "Other", Qt::Key_Escape);
-    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing");
+    rename("Racing Car", "Other", Qt::Key_Escape);
+    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing Car");
     EXPECT_TRUE(window->isVisible()) << "Escape in the field does not close the window";
 
     // Typed, then another profile chosen: the name goes to the profile it was typed for.
-    rename("Racing", "Drift", Qt::Key_unknown);
+    rename("Racing Car", "Drift", Qt::Key_unknown);
     QTest::mouseClick(button(kKeyProfile1 + 1), Qt::LeftButton);
     EXPECT_EQ(session().edit().profiles[0].profileName.str(), u"Drift");
     EXPECT_EQ(window->staticText()->Text(), "P2");
