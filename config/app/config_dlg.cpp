@@ -121,6 +121,7 @@ void CConfigDlg::RevealEdit() {
     edit_->setText(ToQString(StoredProfileName(session_->currentProfile().profileName.str())));
     edit_->selectAll();
     editing_ = true;
+    editedProfile_ = session_->currentIndex();
     edit_->setEnabled(true);
     edit_->show();
     b->hide();
@@ -131,7 +132,8 @@ void CConfigDlg::RevealEdit() {
 void CConfigDlg::EndNameEdit(bool keep) {
     if (!editing_) return;
     editing_ = false;  // hiding the field moves the focus, which must not end it twice
-    if (keep) session_->RenameCurrentProfile(edit_->text().toStdU16String());
+    // The profile the field was opened for: the agent may have switched profiles meanwhile.
+    if (keep) session_->RenameProfile(editedProfile_, edit_->text().toStdU16String());
     edit_->hide();
     edit_->setEnabled(false);
     CBitmapBtn* b = buttons_[kKeyShowEdit];

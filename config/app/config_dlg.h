@@ -133,6 +133,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     std::array<CBitmapBtn*, kKeyLink + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;
     bool editing_ = false;
+    int editedProfile_ = 0;
     QRect editRect_;
     CBmpStatic* static_ = nullptr;
     CBmpStatic* linkText_ = nullptr;

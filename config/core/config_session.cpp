@@ -86,10 +86,11 @@ ProfileBarView ConfigSession::profileBar() const {
     return MakeProfileBar(*edit_, currentIndex(), keyboard_, ports_.strings);
 }
 
-void ConfigSession::RenameCurrentProfile(std::u16string_view typed) {
+void ConfigSession::RenameProfile(int index, std::u16string_view typed) {
+    if (index < 0 || index >= kProfileCount) return;
     // Names are not compared by the change flags: the name travels with the next apply and
     // sends nothing to the keyboard.
-    edit_->profiles[currentIndex()].profileName.assign(StoredProfileName(typed));
+    edit_->profiles[index].profileName.assign(StoredProfileName(typed));
     ports_.view.ShowProfileBar();
 }
 

@@ -45,8 +45,8 @@ class ConfigSession {
     void ResetCurrentProfile();
     void OpenMacroManager();
 
-    // The current profile's name, as typed (trimmed and cut to the edit field's length).
-    void RenameCurrentProfile(std::u16string_view typed);
+    // A profile's name, as typed (trimmed and cut to the edit field's length).
+    void RenameProfile(int index, std::u16string_view typed);
     // The program the current profile follows; empty for none. The fifth profile follows none.
     void LinkCurrentProfile(std::u16string_view program);
 

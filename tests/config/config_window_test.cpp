@@ -350,6 +350,16 @@ TEST_F(ConfigWindowTest, NameEditEnterKeepsEscapeRestoresLeavingKeeps) {
     QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
     EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Drift");
     EXPECT_EQ(file.content->profiles[0].profileName.str(), u"Drift");
+    window->OnMessage(WM_APPLY_DONE, 0, 0);
+
+    // The agent switches profiles while a name is typed: the name stays with its profile.
+    rename("", "Tour", Qt::Key_unknown);
+    shared.block->currentProfile = 3;
+    window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
+    QTest::keyClick(window->edit(), Qt::Key_Return);
+    EXPECT_EQ(session().edit().profiles[1].profileName.str(), u"Tour");
+    EXPECT_EQ(button(kKeyProfile1 + 1)->Caption(), "Tour");
+    EXPECT_EQ(window->staticText()->Text(), "P4");
 }
 
 TEST_F(ConfigWindowTest, LinkButtonStoresTheChoiceNotForProfileFive) {
@@ -373,7 +383,7 @@ TEST_F(ConfigWindowTest, KeyboardLeavingKeepsTheWindowAndItsEdits) {
     EXPECT_EQ(agent.stateQueries, 1);
     window->OnMessage(WM_KEYBOARD_STATE, kKeyboardPresent, 0);
     EXPECT_EQ(window->stateText()->Text(), "S1254");
-    session().RenameCurrentProfile(u"Kept");
+    session().RenameProfile(0, u"Kept");
     window->OnMessage(WM_CLOSE_CHILD_DIALOGS, 0, 0);
     window->OnMessage(WM_KEYBOARD_STATE, kKeyboardAbsent, 0);
     QApplication::processEvents();

@@ -67,17 +67,18 @@ TEST(ProfileBar, CaptionsAndLinkTexts) {
 TEST_F(ProfileBarTest, NameIsTrimmedCutAndAppliedWithoutFlagsCancelDropsIt) {
     session.Start();
     session.SelectProfile(1);
-    session.RenameCurrentProfile(u"  Racing  ");
+    session.RenameProfile(1, u"  Racing  ");
     EXPECT_EQ(session.edit().profiles[1].profileName.str(), u"Racing");
     EXPECT_EQ(session.profileBar().captions[1], u"Racing");
 
     // 49 letters and a pair that would straddle the edit field's 50 units.
     std::u16string longName(49, u'x');
     longName += u"\U0001F3CE";
-    session.RenameCurrentProfile(longName);
+    session.RenameProfile(1, longName);
     EXPECT_EQ(session.edit().profiles[1].profileName.str(), std::u16string(49, u'x'));
 
-    session.RenameCurrentProfile(u"Racing");
+    session.RenameProfile(1, u"Racing");
+    session.RenameProfile(5, u"beyond the record");  // ignored
     session.Cancel();
     EXPECT_EQ(shared.writes, 0);
     EXPECT_EQ(file.writes, 0);
