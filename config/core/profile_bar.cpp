@@ -9,8 +9,10 @@ namespace {
 constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
                                                  str::kProfile4, str::kProfile5};
 
+// The same blanks as the foreground watcher trims, so that what the bar shows is what it
+// matches.
 bool IsBlank(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x3000 || c == 0xA0;
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
 bool IsAsciiLetter(char16_t c) {
