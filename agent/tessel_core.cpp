@@ -231,7 +231,7 @@ void TesselCore::Arrival() {
     worker_.PostJob(kJobFullSend);
     s_.tray.AddTrayIcon();
     s_.timers.StartTimer(kTimerForegroundWatch, kForegroundWatchPeriodMs);
-    OnKeyboardStateQuery();
+    PostKeyboardState();
 }
 
 void TesselCore::Removal() {
@@ -240,13 +240,17 @@ void TesselCore::Removal() {
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
-    // Config stays open with its unapplied edits; its dialogs close as the keyboard's pages
-    // no longer apply, and it says the keyboard is gone.
+    // Config stays open and keeps its unapplied edits: its dialogs close as before, and it
+    // is told that the keyboard has gone.
     PostToConfig(WM_CLOSE_CHILD_DIALOGS);
-    OnKeyboardStateQuery();
+    PostKeyboardState();
 }
 
 void TesselCore::OnKeyboardStateQuery() {
+    PostKeyboardState();
+}
+
+void TesselCore::PostKeyboardState() {
     const bool present = flags_.deviceState == kDevicePresent;
     s_.poster.Post(kConfigWindowTitle, WM_KEYBOARD_STATE,
                    present ? kKeyboardPresent : kKeyboardAbsent, 0);
