@@ -295,6 +295,7 @@ void TesselCore::ArrivalSettled() {
     worker_.PostJob(kJobFullSend);
     s_.tray.AddTrayIcon();
     s_.timers.StartTimer(kTimerForegroundWatch, kForegroundWatchPeriodMs);
+    PostKeyboardState();
 }
 
 void TesselCore::Removal() {
@@ -310,7 +311,20 @@ void TesselCore::Removal() {
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
-    CloseConfig();
+    // Config stays open and keeps its unapplied edits: its dialogs close as before, and it
+    // is told that the keyboard has gone.
+    PostToConfig(WM_CLOSE_CHILD_DIALOGS);
+    PostKeyboardState();
+}
+
+void TesselCore::OnKeyboardStateQuery() {
+    PostKeyboardState();
+}
+
+void TesselCore::PostKeyboardState() {
+    const bool present = flags_.deviceState == kDevicePresent;
+    s_.poster.Post(kConfigWindowTitle, WM_KEYBOARD_STATE,
+                   present ? kKeyboardPresent : kKeyboardAbsent, 0);
 }
 
 void TesselCore::CloseConfig() {

@@ -84,6 +84,7 @@ class TesselCore {
 
     void OnApplyAllSetting(uint64_t wParam);
     void OnReloadShared();  // 1226, 1227
+    void OnKeyboardStateQuery();  // 1451: config asks whether the keyboard is there
     void OnTimer(int id);
     void OnDeviceEventMessage(uint64_t wParam, int64_t lParam);  // 1325
     void OnDevicePresenceMessage(uint64_t wParam);               // 1326
@@ -116,6 +117,7 @@ class TesselCore {
     void Publish();
     void Save();
     void PostToConfig(uint32_t msg);
+    void PostKeyboardState();
     void CloseConfig();
 
     TesselServices s_;

@@ -44,6 +44,12 @@ enum SavedFile : uint64_t {
     kSavedSettingsFile = 1,  // Config/Config.data
     kSavedMacroLibrary = 2,  // Config/sequence.dat
 };
+// Agent to config: wParam kKeyboardPresent or kKeyboardAbsent, on arrival, removal and when
+// asked. Config to agent: WM_QUERY_KEYBOARD_STATE, answered with WM_KEYBOARD_STATE. Ours.
+inline constexpr uint32_t WM_KEYBOARD_STATE = WM_USER + 426;        // 1450
+inline constexpr uint32_t WM_QUERY_KEYBOARD_STATE = WM_USER + 427;  // 1451
+inline constexpr uint64_t kKeyboardAbsent = 0;
+inline constexpr uint64_t kKeyboardPresent = 1;
 inline constexpr uint32_t WM_BITMAPEDIT_KILLFOCUS = 0xC000;  // registered "BitmapEdit_KillFocus"
 
 // WM_COMMAND identifiers of the agent's tray menu.

@@ -98,6 +98,23 @@ inline constexpr int kSaveFailedOther = 1226;
 inline constexpr int kSaveFailedKept = 1227;
 // Macro manager: the button that leaves it without OK (every change is already saved).
 inline constexpr int kMacroManagerClose = 1200;
+// Top-level window: the profile bar (linked program, keyboard state) and its program chooser.
+inline constexpr int kLinkButton = 1250;
+inline constexpr int kLinkedProgram = 1251;  // "%1" stands for the program's file name
+inline constexpr int kNoProgramLinked = 1252;
+inline constexpr int kLastProfileNeverLinked = 1253;
+inline constexpr int kKeyboardConnected = 1254;
+inline constexpr int kKeyboardDisconnected = 1255;
+inline constexpr int kAgentNotRunning = 1256;
+inline constexpr int kChooserTitle = 1257;
+inline constexpr int kChooserBrowse = 1258;
+inline constexpr int kChooserNone = 1259;
+inline constexpr int kChooserLinuxPrograms = 1260;
+inline constexpr int kChooserWindowsPrograms = 1261;
+inline constexpr int kKeyNotRemappable = 1262;
+inline constexpr int kRenameProfile = 1263;
+inline constexpr int kProfileBarFirst = kLinkButton;
+inline constexpr int kProfileBarCount = 14;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -138,6 +155,7 @@ inline constexpr struct {
     {kDefaultKeyCaption, kProgrammableKeyCaptions},
     {kMediaFirst, kMediaCount},
     {kSpecialFirst, kSpecialCount},
+    {kProfileBarFirst, kProfileBarCount},
 };
 constexpr std::size_t CountAll() {
     std::size_t n = std::size(kSingles);

@@ -126,6 +126,9 @@ void TesselShell::OnMessage(quint32 msg, quint64 wParam, qint64 lParam) {
         case WM_DEVICE_PRESENCE:
             core_->OnDevicePresenceMessage(wParam);
             break;
+        case WM_QUERY_KEYBOARD_STATE:
+            core_->OnKeyboardStateQuery();
+            break;
         default:
             break;
     }

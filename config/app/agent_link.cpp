@@ -15,6 +15,10 @@ bool EndpointAgent::IsRunning() const {
     return FindWindowByTitle(kAgentWindowTitle).has_value();
 }
 
+bool EndpointAgent::PostKeyboardStateQuery() {
+    return PostMessageTo(kAgentWindowTitle, WM_QUERY_KEYBOARD_STATE, 0, 0);
+}
+
 void ProgramSettingsFile::Read(SettingsRecord& record) {
     ReadSettingsFile(record, strings_);
 }

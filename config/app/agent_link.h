@@ -11,6 +11,7 @@ class EndpointAgent final : public AgentPort {
   public:
     bool PostApplySettings(uint32_t argument) override;
     bool IsRunning() const override;
+    bool PostKeyboardStateQuery() override;
 };
 
 class ProgramSettingsFile final : public SettingsFilePort {

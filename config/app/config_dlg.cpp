@@ -44,6 +44,10 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
         services_.chooser = ownChooser_.get();
     }
     saveFailure_ = std::make_unique<SaveFailureBox>(this, services_.strings);
+    if (!services_.linkChooser) {
+        ownLinkChooser_ = std::make_unique<QtLinkChooser>(services_.strings, this);
+        services_.linkChooser = ownLinkChooser_.get();
+    }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
     setWindowIcon(
         QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
@@ -68,7 +72,11 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
         // While busy the mouse is held by the window, so no click arrives; this guard keeps
         // it so for clicks that come some other way.
         connect(b, &QAbstractButton::clicked, this, [this, action] {
-            if (!session_->busy()) action();
+            if (session_->busy()) return;
+            // A name being typed is kept before anything else happens: clicking elsewhere
+            // leaves the field, whether or not the button takes the focus.
+            EndNameEdit(true);
+            action();
         });
         buttons_[key] = b;
     };
@@ -90,9 +98,14 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     // line edit is the dearest control to create, and start-up would wait for it.
     editRect_ = skin.Rect(kKeyEdit);
     add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
-    static_ = skin.AddStatic(kKeyStatic, services_.strings.LoadString(str::kProfile5));
+    buttons_[kKeyShowEdit]->setToolTip(
+        ToQString(services_.strings.LoadString(str::kRenameProfile)));
+    static_ = skin.AddStatic(kKeyStatic, {});
+    add(kKeyLink, str::kLinkButton, [this] { ChooseLink(); });
+    linkText_ = skin.AddStatic(kKeyLinkText, {});
+    stateText_ = skin.AddStatic(kKeyState, {}, 13.0, CBmpStatic::kRight);
 
-    mainPage_ = new CMainDlg(*session_, skinFolder, this);
+    mainPage_ = new CMainDlg(*session_, skinFolder, this, services_.strings);
     skin.Place(mainPage_, kKeyMainPage);
     mainPage_->show();
 
@@ -107,11 +120,50 @@ void CConfigDlg::RevealEdit() {
         edit_->setMaxLength(kEditTextLimit);
     }
     CBitmapBtn* b = buttons_[kKeyShowEdit];
+    edit_->setText(ToQString(StoredProfileName(session_->currentProfile().profileName.str())));
+    edit_->selectAll();
+    editing_ = true;
+    editedProfile_ = session_->currentIndex();
     edit_->setEnabled(true);
     edit_->show();
     b->hide();
     b->setEnabled(false);
     edit_->setFocus();
+}
+
+void CConfigDlg::EndNameEdit(bool keep) {
+    if (!editing_) return;
+    editing_ = false;  // hiding the field moves the focus, which must not end it twice
+    // The profile the field was opened for: the agent may have switched profiles meanwhile.
+    if (keep) session_->RenameProfile(editedProfile_, edit_->text().toStdU16String());
+    edit_->hide();
+    edit_->setEnabled(false);
+    CBitmapBtn* b = buttons_[kKeyShowEdit];
+    b->setEnabled(true);
+    b->show();
+}
+
+bool CConfigDlg::HandleNameEditEvent(QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        EndNameEdit(true);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        EndNameEdit(true);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        EndNameEdit(false);
+        return true;
+    }
+    return false;
+}
+
+void CConfigDlg::ChooseLink() {
+    if (!session_->profileBar().canLink) return;
+    if (auto program = services_.linkChooser->Choose()) session_->LinkCurrentProfile(*program);
 }
 
 CBitmapBtn* CConfigDlg::button(int skinKey) const {
@@ -131,7 +183,7 @@ void CConfigDlg::OnMessage(quint32 message, quint64 wParam, qint64 lParam) {
         saveFailure_->OnAgentReport(wParam, lParam);
         return;
     }
-    session_->OnMessage(message);
+    session_->OnMessage(message, wParam);
 }
 
 // --- what the session shows ---
@@ -156,6 +208,21 @@ void CConfigDlg::ShowCurrentProfile(int checkedButton) {
     for (int p = 0; p < kProfileCount; ++p) {
         buttons_[kKeyProfile1 + p]->SetChecked(p == checkedButton);
     }
+}
+
+void CConfigDlg::ShowProfileBar() {
+    ProfileBarView bar = session_->profileBar();
+    QStringList captions;
+    for (int p = 0; p < kProfileCount; ++p) {
+        captions << ToQString(bar.captions[p]);
+        buttons_[kKeyProfile1 + p]->SetCaption(captions.back());
+    }
+    static_->SetText(ToQString(bar.currentName));
+    linkText_->SetText(ToQString(bar.linkText));
+    stateText_->SetText(ToQString(bar.stateText));
+    buttons_[kKeyLink]->setEnabled(bar.canLink);
+    DebugPrintf("config: bar %s | %s | %s\n", captions.join(QLatin1Char('|')).toUtf8().constData(),
+                linkText_->Text().toUtf8().constData(), stateText_->Text().toUtf8().constData());
 }
 
 void CConfigDlg::RefreshMainPage() {
@@ -276,6 +343,10 @@ void CConfigDlg::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The name field takes Space like any letter; Enter and Esc end the editing.
+    if (edit_ && watched == edit_ && editing_) {
+        return HandleNameEditEvent(event) || QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {

@@ -12,6 +12,7 @@
 
 #include "config/app/child_windows.h"
 #include "config/app/profile_file_dialog.h"
+#include "config/app/program_chooser.h"
 #include "config/core/config_session.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
@@ -45,6 +46,9 @@ enum ConfigSkinKey {
     kKeyShowEdit = 18,
     kKeyStatic = 19,
     kKeyMainPage = 20,
+    kKeyLink = 21,      // opens the chooser of the program the profile follows
+    kKeyLinkText = 22,  // the linked program, or that there is none
+    kKeyState = 23,     // whether the keyboard is there
 };
 
 inline constexpr int kEditControlId = 4011;
@@ -59,6 +63,7 @@ struct ConfigServices {
     const LanguageStrings& strings;
     ChildWindows& children;
     ProfileFileChooser* chooser = nullptr;  // null: Qt's file dialogs over this window
+    LinkChooser* linkChooser = nullptr;     // null: the desktop's programs over this window
 };
 
 class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, private DialogPort {
@@ -76,6 +81,8 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     // The edit field "17": null until button "18" has revealed it.
     CBmpEdit* edit() const { return edit_; }
     CBmpStatic* staticText() const { return static_; }
+    CBmpStatic* linkText() const { return linkText_; }
+    CBmpStatic* stateText() const { return stateText_; }
 
     // Answers the warning boxes in place of the user (tests); by default a message box asks.
     void setConfirmer(std::function<bool(int caption, int text)> confirmer);
@@ -100,6 +107,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     void RefreshOrdinaryKey(int position) override;
     void Close() override;
     void Raise() override;
+    void ShowProfileBar() override;
     // DialogPort
     bool Confirm(int captionString, int textString) override;
     void ShowMapViewError() override;
@@ -110,6 +118,10 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
 
     void BuildControls(const std::filesystem::path& skinFolder);
     void RevealEdit();
+    // Enter or leaving the field keeps the name, Escape the stored one; both end editing.
+    void EndNameEdit(bool keep);
+    bool HandleNameEditEvent(QEvent* event);
+    void ChooseLink();
     void ShowMenu();
     void Import();
     void Export();
@@ -118,11 +130,16 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     std::unique_ptr<ConfigSession> session_;
     std::unique_ptr<QtProfileFileChooser> ownChooser_;
     std::unique_ptr<SaveFailureBox> saveFailure_;
+    std::unique_ptr<QtLinkChooser> ownLinkChooser_;
     std::function<bool(int, int)> confirmer_;
-    std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
+    std::array<CBitmapBtn*, kKeyLink + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;
+    bool editing_ = false;
+    int editedProfile_ = 0;
     QRect editRect_;
     CBmpStatic* static_ = nullptr;
+    CBmpStatic* linkText_ = nullptr;
+    CBmpStatic* stateText_ = nullptr;
     CMainDlg* mainPage_ = nullptr;
     QTimer agentWatch_;
     SurfaceDrag drag_;

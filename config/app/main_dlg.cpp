@@ -3,11 +3,14 @@
 #include <QMouseEvent>
 
 #include "config/app/qt_text.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 
-CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent)
+CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent,
+                   const LanguageStrings& strings)
     : SkinnedWidget<QWidget>(parent), session_(session) {
+    const QString notRemappable = ToQString(strings.LoadString(str::kKeyNotRemappable));
     SkinBuilder skin(this, skinFolder, kSkinMain);
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
         keys_[k] = skin.AddButton(kMainProgrammableKeyBase + k);
@@ -17,6 +20,7 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
         ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
         pictures_[i] = ordinary_[i]->Images();
+        if (!IsRemappableKey(i)) ordinary_[i]->setToolTip(notRemappable);
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
@@ -40,7 +44,12 @@ void CMainDlg::RefreshOrdinaryKey(int position) {
 
 void CMainDlg::ShowKeyPictures(int position, bool remapped) {
     ButtonImages images = pictures_[position];
-    if (remapped) images.normal = images.pressed;  // a remapped key looks pressed
+    if (!IsRemappableKey(position)) {
+        // The skin's dimmed cap in every state: the key does not react, whatever it holds.
+        images.normal = images.hover = images.pressed = images.checked = images.disabled;
+    } else if (remapped) {
+        images.normal = images.pressed;  // a remapped key looks pressed
+    }
     ordinary_[position]->SetImages(images);
 }
 

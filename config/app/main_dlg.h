@@ -27,7 +27,10 @@ inline SkinFace WithoutMaskImage(SkinFace face) {
 class CMainDlg final : public SkinnedWidget<QWidget> {
     Q_OBJECT
   public:
-    CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent);
+    // Keys outside the keyboard's matrix carry a tooltip from `strings` saying why they do
+    // not react.
+    CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent,
+             const LanguageStrings& strings);
 
     void RefreshMainPage();
     void RefreshProgrammableKey(int key);

@@ -30,6 +30,8 @@ class AgentPort {
     // Posts WM_APPLY_SETTINGS; false when no agent answers, so nothing was posted.
     virtual bool PostApplySettings(uint32_t argument) = 0;
     virtual bool IsRunning() const = 0;
+    // Asks the agent to say whether the keyboard is there; false when nothing was posted.
+    virtual bool PostKeyboardStateQuery() { return false; }
 };
 
 class SettingsFilePort {
@@ -72,6 +74,8 @@ class ConfigViewPort {
     virtual void Close() = 0;
     // Restore if minimised, come to the front, take the focus.
     virtual void Raise() = 0;
+    // The profile buttons' captions, the current profile's name, its program, the keyboard.
+    virtual void ShowProfileBar() {}
 };
 
 }  // namespace orvel

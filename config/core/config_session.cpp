@@ -71,12 +71,41 @@ void ConfigSession::Start() {
     }
     *edit_ = *committed_;
     LoadMacroLibrary(ports_.macros.library, ports_.macros.path);
+    // The agent answers with WM_KEYBOARD_STATE; until then the bar says nothing about it.
+    if (!ports_.agent.PostKeyboardStateQuery()) keyboard_ = KeyboardState::kNoAgent;
     ShowAll();
 }
 
 void ConfigSession::ShowAll() {
     ports_.view.ShowCurrentProfile(currentIndex());
+    ports_.view.ShowProfileBar();
     ports_.view.RefreshMainPage();
+}
+
+ProfileBarView ConfigSession::profileBar() const {
+    return MakeProfileBar(*edit_, currentIndex(), keyboard_, ports_.strings);
+}
+
+void ConfigSession::RenameProfile(int index, std::u16string_view typed) {
+    if (index < 0 || index >= kProfileCount) return;
+    // Names are not compared by the change flags: the name travels with the next apply and
+    // sends nothing to the keyboard.
+    edit_->profiles[index].profileName.assign(StoredProfileName(typed));
+    ports_.view.ShowProfileBar();
+}
+
+void ConfigSession::LinkCurrentProfile(std::u16string_view program) {
+    int p = currentIndex();
+    if (p >= kLinkableProfiles) return;
+    auto& link = edit_->profiles[p].linkedProgram;
+    link.assign(CutAtCharacterBoundary(TrimBlanks(program), link.capacity() - 1));
+    ports_.view.ShowProfileBar();
+}
+
+void ConfigSession::OnKeyboardState(bool present) {
+    // Unapplied edits stay either way: a pulled cable is no reason to lose them.
+    keyboard_ = present ? KeyboardState::kConnected : KeyboardState::kDisconnected;
+    ports_.view.ShowProfileBar();
 }
 
 void ConfigSession::ApplySettings(uint32_t argument) {
@@ -161,8 +190,11 @@ void ConfigSession::SyncMacroKeys(int edited) {
     }
 }
 
-bool ConfigSession::OnMessage(uint32_t message) {
+bool ConfigSession::OnMessage(uint32_t message, uint64_t wParam) {
     switch (message) {
+        case WM_KEYBOARD_STATE:
+            OnKeyboardState(wParam == kKeyboardPresent);
+            return true;
         case WM_SETTINGS_CHANGED:
             OnSettingsChanged();
             return true;
@@ -217,7 +249,8 @@ void ConfigSession::ClickProgrammableKey(int key) {
 }
 
 void ConfigSession::ClickOrdinaryKey(int position) {
-    if (position < 0 || position >= kOrdinaryKeyCount) return;
+    // A key outside the keyboard's matrix opens nothing: its byte stays as the record has it.
+    if (!IsRemappableKey(position)) return;
     int p = currentIndex();
     uint8_t code = edit_->profiles[p].keyMap[position];
     if (!ports_.dialogs.EditOrdinaryKey(code, position)) return;

@@ -10,6 +10,7 @@
 
 #include "config/core/config_ports.h"
 #include "config/core/main_page_model.h"
+#include "config/core/profile_bar.h"
 #include "settings/language_strings.h"
 #include "settings/settings_record.h"
 
@@ -44,14 +45,20 @@ class ConfigSession {
     void ResetCurrentProfile();
     void OpenMacroManager();
 
+    // A profile's name, as typed (trimmed and cut to the edit field's length).
+    void RenameProfile(int index, std::u16string_view typed);
+    // The program the current profile follows; empty for none. The fifth profile follows none.
+    void LinkCurrentProfile(std::u16string_view program);
+
     // A message from another program (the agent, or a second start of this one); false when
     // the number is not one of ours.
-    bool OnMessage(uint32_t message);
+    bool OnMessage(uint32_t message, uint64_t wParam = 0);
 
     void OnSettingsChanged();
     void OnApplyDone();
     void OnDeviceValueStored() {}
     void OnCloseChildDialogs();
+    void OnKeyboardState(bool present);
     // Called while busy from time to time: an agent that has gone will never answer.
     void CheckAgentWhileBusy();
 
@@ -73,6 +80,8 @@ class ConfigSession {
     const tagPROFILE& currentProfile() const { return edit_->profiles[currentIndex()]; }
     MainPageView mainPage() const { return MakeMainPageView(currentProfile()); }
     bool hasSharedView() const { return hasView_; }
+    KeyboardState keyboardState() const { return keyboard_; }
+    ProfileBarView profileBar() const;
 
   private:
     void ShowAll();
@@ -86,6 +95,7 @@ class ConfigSession {
     std::unique_ptr<SettingsRecord> edit_;
     bool hasView_ = false;
     bool busy_ = false;
+    KeyboardState keyboard_ = KeyboardState::kUnknown;
 };
 
 // Keeps at most `maxUnits` units of `name`, never splitting a surrogate pair.

@@ -1,5 +1,8 @@
 #include "config/core/main_page_model.h"
 
+#include <algorithm>
+
+#include "settings/device_key_matrix.h"
 #include "settings/record_defaults.h"
 
 namespace orvel {
@@ -8,11 +11,20 @@ bool IsRemapped(const tagPROFILE& profile, int position) {
     return profile.keyMap[position] != factoryKeyMap[position];
 }
 
+bool IsRemappableKey(int position) {
+    if (position < 0 || position >= kOrdinaryKeyCount) return false;
+    return std::find(deviceMatrix.begin(), deviceMatrix.end(), keyMapOrder[position]) !=
+           deviceMatrix.end();
+}
+
 MainPageView MakeMainPageView(const tagPROFILE& profile) {
     MainPageView view;
     for (int k = 0; k < kProgrammableKeyCount; ++k)
         view.captions[k] = profile.keys[k].displayName.str();
-    for (int i = 0; i < kOrdinaryKeyCount; ++i) view.remapped[i] = IsRemapped(profile, i);
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) {
+        view.remapped[i] = IsRemapped(profile, i);
+        view.remappable[i] = IsRemappableKey(i);
+    }
     return view;
 }
 

@@ -310,8 +310,9 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     world_.openWindows = {"Orvel"};
     core_->OnDevicePresenceMessage(0);
     EXPECT_EQ(core_->flags().deviceState, kDeviceRemoved);
+    // Config stays open: its dialogs close and it hears that the keyboard has gone.
     EXPECT_EQ(log_.entries(), (Log{"close feature", "tray delete", "kill 500", kConfig + "1042 0 0",
-                                   kConfig + "16 0 0"}));
+                                   kConfig + "1450 0 0"}));
     log_.Clear();
     core_->OnDevicePresenceMessage(0);  // removed already
     core_->OnDevicePresenceMessage(7);  // neither arrival nor removal
@@ -324,7 +325,8 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     ASSERT_TRUE(log_.WaitFor("get"));
     Log entries = log_.entries();
     EXPECT_EQ(WindowThreadEntries(entries),
-              (Log{"timer 503 8000", "kill 503", "open feature", "tray add", "timer 500 2000"}));
+              (Log{"timer 503 8000", "kill 503", "open feature", "tray add", "timer 500 2000",
+                   kConfig + "1450 1 0"}));
     // The full send starts once the keyboard is open again.
     auto at = [&](const std::string& e) { return std::find(entries.begin(), entries.end(), e); };
     EXPECT_LT(at("open feature"), at("set:04"));
@@ -332,6 +334,8 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     log_.Clear();
     core_->OnDevicePresenceMessage(1);  // present already
     EXPECT_TRUE(log_.entries().empty());
+    core_->OnKeyboardStateQuery();  // config asks at its start
+    EXPECT_EQ(log_.entries(), Log{kConfig + "1450 1 0"});
 }
 
 TEST_F(TesselCoreTest, JobsAreDroppedWithoutTheKeyboard) {

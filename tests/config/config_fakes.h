@@ -61,6 +61,11 @@ struct FakeAgent final : AgentPort {
         return running;
     }
     bool IsRunning() const override { return running; }
+    int stateQueries = 0;
+    bool PostKeyboardStateQuery() override {
+        if (running) ++stateQueries;
+        return running;
+    }
 };
 
 struct FakeFile final : SettingsFilePort {
@@ -101,6 +106,8 @@ struct FakeView final : ConfigViewPort {
     void RefreshOrdinaryKey(int i) override { ordinaryRefreshes.push_back(i); }
     void Close() override { ++closes; }
     void Raise() override { ++raises; }
+    int barShows = 0;
+    void ShowProfileBar() override { ++barShows; }
 };
 
 // A session over fakes, with the agent's block holding a factory record with named profiles.

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "config/app/config_dlg.h"
@@ -39,6 +40,16 @@ struct FakeChooser final : ProfileFileChooser {
     std::optional<fs::path> Choose(ProfileFileMode) override { return answer; }
 };
 
+struct FakeLinkChooser final : LinkChooser {
+    std::optional<std::u16string> answer;
+    int asked = 0;
+    std::optional<std::u16string> Choose() override { return ++asked, answer; }
+};
+
+int PositionOf(uint8_t code) {
+    return int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), code) - factoryKeyMap.begin());
+}
+
 class ConfigWindowTest : public testing::QtTest {
   protected:
     void SetUp() override {
@@ -48,7 +59,8 @@ class ConfigWindowTest : public testing::QtTest {
             shared.block->profiles[p].profileName.assign(u"P" + std::u16string(1, u'1' + p));
         }
         window = std::make_unique<CConfigDlg>(
-            ConfigServices{shared, agent, file, macros, strings, children, &chooser}, kSkins);
+            ConfigServices{shared, agent, file, macros, strings, children, &chooser, &linkChooser},
+            kSkins);
         window->setConfirmer([this](int caption, int text) {
             confirms.emplace_back(caption, text);
             return confirmAnswer;
@@ -83,6 +95,7 @@ class ConfigWindowTest : public testing::QtTest {
     testing::NumberedStrings strings;
     FakeChildWindows children;
     FakeChooser chooser;
+    FakeLinkChooser linkChooser;
     bool confirmAnswer = true;
     std::vector<std::pair<int, int>> confirms;
     std::unique_ptr<CConfigDlg> window;
@@ -101,10 +114,13 @@ TEST_F(ConfigWindowTest, EveryControlSitsAtItsSkinRectangle) {
     EXPECT_EQ(button(kKeyShowEdit)->geometry(), ToQRect(skin.Rect(kKeyShowEdit)));
     EXPECT_EQ(window->edit(), nullptr) << "the edit field is made when button 18 reveals it";
     EXPECT_EQ(window->staticText()->geometry(), ToQRect(skin.Rect(kKeyStatic)));
-    EXPECT_EQ(window->staticText()->Text(), "S11");
+    EXPECT_EQ(window->staticText()->Text(), "P1") << "the current profile's name";
+    EXPECT_EQ(button(kKeyLink)->geometry(), ToQRect(skin.Rect(kKeyLink)));
+    EXPECT_EQ(window->linkText()->geometry(), ToQRect(skin.Rect(kKeyLinkText)));
+    EXPECT_EQ(window->stateText()->geometry(), ToQRect(skin.Rect(kKeyState)));
     EXPECT_EQ(window->mainPage()->pos(), ToQRect(skin.Rect(kKeyMainPage)).topLeft());
     EXPECT_EQ(button(kKeyOk)->Caption(), "S8");
-    EXPECT_EQ(button(kKeyProfile1 + 4)->Caption(), "S11");
+    EXPECT_EQ(button(kKeyProfile1 + 4)->Caption(), "P5");
     EXPECT_TRUE(button(kKeyMenu)->Caption().isEmpty());
 
     SkinFile main = SkinFile::Load(kSkins, kSkinMain);
@@ -256,17 +272,18 @@ TEST_F(ConfigWindowTest, KeyClickWithoutCodeOutsideMacrosIsDropped) {
 
 TEST_F(ConfigWindowTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommitted) {
     CMainDlg* page = window->mainPage();
-    session().editForTest().profiles[0].keyMap[30] = 0x04;
-    session().editForTest().profiles[0].keyMap[31] = 0x05;
+    const int q = PositionOf(0x14), w = PositionOf(0x1A);  // keys of the matrix
+    session().editForTest().profiles[0].keyMap[q] = 0x04;
+    session().editForTest().profiles[0].keyMap[w] = 0x05;
     QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
     window->OnMessage(WM_APPLY_DONE, 0, 0);
     QTest::mouseClick(button(kKeyProfile1), Qt::LeftButton);  // refreshes the page
-    ASSERT_TRUE(page->ShowsRemapped(30));
+    ASSERT_TRUE(page->ShowsRemapped(q));
 
     children.ordinary = [](uint8_t& code, int i) { return code = factoryKeyMap[i], true; };
-    QTest::mouseClick(page->ordinaryKey(30), Qt::LeftButton);
-    EXPECT_FALSE(page->ShowsRemapped(30));
-    EXPECT_TRUE(page->ShowsRemapped(31));
+    QTest::mouseClick(page->ordinaryKey(q), Qt::LeftButton);
+    EXPECT_FALSE(page->ShowsRemapped(q));
+    EXPECT_TRUE(page->ShowsRemapped(w));
     EXPECT_EQ(session().edit().keyMapChanged[0], 1);
 }
 
@@ -277,10 +294,105 @@ TEST_F(ConfigWindowTest, AllZeroKeyMapShowsEveryKeyRemapped) {
     shared.block->profiles[2].keys[0].displayName.clear();
     window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
-        EXPECT_TRUE(window->mainPage()->ShowsRemapped(i)) << i;
+        // Keys the keyboard cannot remap keep their dimmed look whatever the record holds.
+        EXPECT_EQ(window->mainPage()->ShowsRemapped(i), IsRemappableKey(i)) << i;
     }
     EXPECT_TRUE(window->mainPage()->programmableKey(0)->Caption().isEmpty());
     EXPECT_EQ(window->mainPage()->programmableKey(1)->Caption(), "S51");
+}
+
+TEST_F(ConfigWindowTest, CapsLockOpensNothingAndSaysWhyWhileAOpensItsPage) {
+    CMainDlg* page = window->mainPage();
+    std::vector<int> opened;
+    children.ordinary = [&](uint8_t&, int i) { return opened.push_back(i), false; };
+    const int caps = PositionOf(0x39), a = PositionOf(0x04);
+    EXPECT_EQ(page->ordinaryKey(caps)->toolTip(), "S1262");
+    EXPECT_TRUE(page->ordinaryKey(a)->toolTip().isEmpty());
+    EXPECT_EQ(page->ordinaryKey(caps)->Images().normal.cacheKey(),
+              page->ordinaryKey(caps)->Images().disabled.cacheKey());
+    QTest::mouseClick(page->ordinaryKey(caps), Qt::LeftButton);
+    QTest::mouseClick(page->ordinaryKey(a), Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<int>{a});
+}
+
+// --- the profile bar ---
+
+TEST_F(ConfigWindowTest, NameEditEnterKeepsEscapeRestoresLeavingKeeps) {
+    // The field opens on the stored name, selected, so typing replaces it.
+    auto rename = [&](const QString& stored, const QString& typed, Qt::Key end) {
+        QTest::mouseClick(button(kKeyShowEdit), Qt::LeftButton);
+        EXPECT_EQ(window->edit()->selectedText(), stored);
+        QTest::keyClicks(window->edit(), typed);
+        if (end != Qt::Key_unknown) QTest::keyClick(window->edit(), end);
+    };
+    rename("P1", "  Racing Car  ", Qt::Key_Return);
+    EXPECT_FALSE(window->edit()->isVisible());
+    EXPECT_TRUE(button(kKeyShowEdit)->isVisible());
+    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing Car");
+    EXPECT_EQ(window->staticText()->Text(), "Racing Car");
+
+    rename("Racing Car", "Other", Qt::Key_Escape);
+    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Racing Car");
+    EXPECT_TRUE(window->isVisible()) << "Escape in the field does not close the window";
+
+    // Typed, then another profile chosen: the name goes to the profile it was typed for.
+    rename("Racing Car", "Drift", Qt::Key_unknown);
+    QTest::mouseClick(button(kKeyProfile1 + 1), Qt::LeftButton);
+    EXPECT_EQ(session().edit().profiles[0].profileName.str(), u"Drift");
+    EXPECT_EQ(window->staticText()->Text(), "P2");
+
+    // Cleared: the numbered default comes back.
+    QTest::mouseClick(button(kKeyShowEdit), Qt::LeftButton);
+    window->edit()->clear();
+    QTest::keyClick(window->edit(), Qt::Key_Enter);
+    EXPECT_EQ(button(kKeyProfile1 + 1)->Caption(), "S2");
+
+    QTest::mouseClick(button(kKeyApply), Qt::LeftButton);
+    EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Drift");
+    EXPECT_EQ(file.content->profiles[0].profileName.str(), u"Drift");
+    window->OnMessage(WM_APPLY_DONE, 0, 0);
+
+    // The agent switches profiles while a name is typed: the name stays with its profile.
+    rename("", "Tour", Qt::Key_unknown);
+    shared.block->currentProfile = 3;
+    window->OnMessage(WM_SETTINGS_CHANGED, 0, 0);
+    QTest::keyClick(window->edit(), Qt::Key_Return);
+    EXPECT_EQ(session().edit().profiles[1].profileName.str(), u"Tour");
+    EXPECT_EQ(button(kKeyProfile1 + 1)->Caption(), "Tour");
+    EXPECT_EQ(window->staticText()->Text(), "P4");
+}
+
+TEST_F(ConfigWindowTest, LinkButtonStoresTheChoiceNotForProfileFive) {
+    linkChooser.answer = u"racer";
+    QTest::mouseClick(button(kKeyLink), Qt::LeftButton);
+    EXPECT_EQ(window->linkText()->Text(), "S1251 racer");
+    linkChooser.answer.reset();  // cancelled: the link stays
+    QTest::mouseClick(button(kKeyLink), Qt::LeftButton);
+    EXPECT_EQ(session().edit().profiles[0].linkedProgram.str(), u"racer");
+    linkChooser.answer = u"";  // "None"
+    QTest::mouseClick(button(kKeyLink), Qt::LeftButton);
+    EXPECT_EQ(window->linkText()->Text(), "S1252");
+
+    QTest::mouseClick(button(kKeyProfile1 + 4), Qt::LeftButton);
+    EXPECT_EQ(window->linkText()->Text(), "S1253");
+    EXPECT_FALSE(button(kKeyLink)->isEnabled());
+    EXPECT_EQ(linkChooser.asked, 3);
+}
+
+TEST_F(ConfigWindowTest, KeyboardLeavingKeepsTheWindowAndItsEdits) {
+    EXPECT_EQ(agent.stateQueries, 1);
+    window->OnMessage(WM_KEYBOARD_STATE, kKeyboardPresent, 0);
+    EXPECT_EQ(window->stateText()->Text(), "S1254");
+    session().RenameProfile(0, u"Kept");
+    window->OnMessage(WM_CLOSE_CHILD_DIALOGS, 0, 0);
+    window->OnMessage(WM_KEYBOARD_STATE, kKeyboardAbsent, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(children.closes, 1);
+    EXPECT_EQ(window->stateText()->Text(), "S1255");
+    EXPECT_EQ(button(kKeyProfile1)->Caption(), "Kept");
+    QTest::mouseClick(button(kKeyOk), Qt::LeftButton);
+    EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Kept");
 }
 
 // --- the menu ---

@@ -83,27 +83,32 @@ TEST_F(MainPageTest, CancelledKeyDialogChangesNothing) {
 }
 
 TEST_F(MainPageTest, RemapBackToFactoryRestoresPicturesWhileFlagFollowsCommitted) {
+    // Q and W: keys of the keyboard's matrix, which it can remap.
+    const int q =
+        int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x14) - factoryKeyMap.begin());
+    const int w =
+        int(std::find(factoryKeyMap.begin(), factoryKeyMap.end(), 0x1A) - factoryKeyMap.begin());
     session.SelectProfile(2);
-    session.editForTest().profiles[2].keyMap[10] = 0x04;
-    session.editForTest().profiles[2].keyMap[20] = 0x05;
+    session.editForTest().profiles[2].keyMap[q] = 0x04;
+    session.editForTest().profiles[2].keyMap[w] = 0x05;
     session.ApplySettings(0);
     session.OnApplyDone();
-    ASSERT_TRUE(session.mainPage().remapped[10]);
+    ASSERT_TRUE(session.mainPage().remapped[q]);
 
     dialogs.ordinaryDialog = [](uint8_t& code, int i) {
         EXPECT_EQ(code, 0x04);
         code = factoryKeyMap[i];
         return true;
     };
-    session.ClickOrdinaryKey(10);
-    EXPECT_FALSE(session.mainPage().remapped[10]);
-    EXPECT_TRUE(session.mainPage().remapped[20]);
-    EXPECT_EQ(view.ordinaryRefreshes, std::vector<int>{10});
+    session.ClickOrdinaryKey(q);
+    EXPECT_FALSE(session.mainPage().remapped[q]);
+    EXPECT_TRUE(session.mainPage().remapped[w]);
+    EXPECT_EQ(view.ordinaryRefreshes, std::vector<int>{q});
     EXPECT_EQ(session.edit().keyMapChanged[2], 1) << "the committed copy still holds 0x04";
 
     // Back to what was committed: nothing left to send.
     dialogs.ordinaryDialog = [](uint8_t& code, int) { return code = 0x04, true; };
-    session.ClickOrdinaryKey(10);
+    session.ClickOrdinaryKey(q);
     EXPECT_EQ(session.edit().keyMapChanged[2], 0);
 }
 

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QUrl>
 #include <memory>
 
 #include "config/app/about_dlg.h"
 #include "config/app/profile_file_dialog.h"
+#include "config/app/program_chooser.h"
 #include "platform/program_folder.h"
 #include "tests/config/qt_app.h"
 #include "tests/settings/test_strings.h"
@@ -38,6 +41,44 @@ TEST_F(QtTest, AboutBoxTextsAndLink) {
     EXPECT_TRUE(about.link()->text().contains(ProjectPageUrl().toString()));
     EXPECT_TRUE(ProjectPageUrl().isLocalFile());
     EXPECT_EQ(about.size(), QSize(360, 123));
+}
+
+// The chooser stores the program's name, never the text shown beside its title.
+TEST_F(QtTest, LinkChooserListsProgramsAndStoresTheChosenName) {
+    testing::NumberedStrings strings;
+    auto chooser = [&] {
+        ListedWindows listed;
+        listed.windows = {{10, "Shell", std::nullopt},
+                          {11, "Racing Game", WindowIcon{2, 1, {0xFFFF0000u, 0xFF00FF00u}}}};
+        listed.choices = {{"racer", "Racing Game", 1}, {"xterm", "Shell", 0}};
+        return std::make_unique<CProgramChooserDlg>(strings, std::move(listed), nullptr);
+    };
+    auto button = [](QDialog& d, const QString& text) {
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+
+    auto d = chooser();
+    EXPECT_EQ(d->windowTitle(), "S1257");
+    ASSERT_EQ(d->list()->count(), 2);
+    EXPECT_EQ(d->list()->item(0)->text(), QString::fromUtf8("racer  —  Racing Game"));
+    EXPECT_FALSE(d->list()->item(0)->icon().isNull()) << "the window's icon";
+    EXPECT_TRUE(d->list()->item(1)->icon().isNull());
+    d->list()->setCurrentRow(1);
+    button(*d, "S8")->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->choice(), u"xterm");
+
+    d = chooser();
+    button(*d, "S1259")->click();  // None
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(d->choice().empty());
+    ASSERT_NE(button(*d, "S1258"), nullptr) << "Browse...";
+
+    d = chooser();
+    button(*d, "S9")->click();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -372,6 +372,10 @@ void Decorate(QPainter& p, const WindowLayout& w) {
     for (const Decor& d : w.decor) {
         if (d.kind == "wordmark" && d.numbers.size() >= 2) {
             Wordmark(p, d.numbers[0], d.numbers[1]);
+        } else if (d.kind == "panel" && d.numbers.size() >= 4) {
+            // A box behind texts that sit inset in it (their statics are the smaller rectangle).
+            Box(p, QRect(d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]), color::kPanel,
+                color::kPanelLine, 6);
         } else if (d.kind == "line" && d.numbers.size() >= 4) {
             p.setPen(QPen(color::kPanelLine, 1));
             p.drawLine(QPointF(d.numbers[0], d.numbers[1] + 0.5),

@@ -250,7 +250,9 @@ echo "$sent" | grep -q '^SET 06 F0 01 ' || fail "profile 2's new key map did not
 wait_for 5 grep -q "config: raised" "$work/debug.txt" || fail "the first Config was not raised"
 kill -0 "$config_pid" || fail "the first Config ended"
 
-# Unplugging the keyboard closes Config.
+# Unplugging the keyboard leaves Config open; its bar says the keyboard has gone.
 "$b/kbdsim" unplug >/dev/null
-wait_for 10 bash -c "! kill -0 $config_pid 2>/dev/null" || fail "config still runs after unplug"
+wait_for 10 bash -c "grep 'config: bar' '$work/debug.txt' | tail -n1 | grep -q 'Keyboard disconnected'" \
+    || fail "config does not show the keyboard as disconnected"
+kill -0 "$config_pid" || fail "config ended when the keyboard left"
 echo "PASS"

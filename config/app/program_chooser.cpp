@@ -1,0 +1,123 @@
+#include "config/app/program_chooser.h"
+
+#include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "config/app/qt_text.h"
+#include "platform/debug_output.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kIconSide = 24;
+
+QString Text(const LanguageStrings& strings, int id) {
+    return ToQString(strings.LoadString(id));
+}
+
+QIcon IconOf(const std::optional<WindowIcon>& icon) {
+    if (!icon) return {};
+    QImage image(reinterpret_cast<const uchar*>(icon->argb.data()), icon->width, icon->height,
+                 icon->width * 4, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(
+        image.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+std::u16string ToU16(const QString& text) {
+    return text.toStdU16String();
+}
+
+}  // namespace
+
+ListedWindows ListRunningPrograms() {
+    ListedWindows listed;
+    listed.windows = ListDesktopWindows();
+    std::vector<WindowOwner> owners;
+    for (const DesktopWindow& w : listed.windows) {
+        owners.push_back({w.pid > 0 ? ReadProcessNames(w.pid) : std::nullopt, w.title});
+    }
+    // This window's own program is no game to follow.
+    auto self = ReadProcessNames(getpid());
+    listed.choices = MakeProgramChoices(owners, self ? LinkNameOf(*self) : std::string());
+    return listed;
+}
+
+CProgramChooserDlg::CProgramChooserDlg(const LanguageStrings& strings, ListedWindows listed,
+                                       QWidget* parent)
+    : QDialog(parent), strings_(strings), listed_(std::move(listed)) {
+    setWindowTitle(Text(strings_, str::kChooserTitle));
+    auto* layout = new QVBoxLayout(this);
+    list_ = new QListWidget(this);
+    list_->setIconSize(QSize(kIconSide, kIconSide));
+    for (const ProgramChoice& c : listed_.choices) {
+        QString name = QString::fromStdString(c.name);
+        QString title = QString::fromStdString(c.title);
+        auto* item = new QListWidgetItem(
+            IconOf(listed_.windows[c.window].icon),
+            title.isEmpty() || title == name ? name : name + QStringLiteral("  —  ") + title,
+            list_);
+        item->setData(Qt::UserRole, name);
+    }
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    layout->addWidget(list_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(Text(strings_, str::kOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Text(strings_, str::kCancel), QDialogButtonBox::RejectRole);
+    QPushButton* browse =
+        buttons->addButton(Text(strings_, str::kChooserBrowse), QDialogButtonBox::ActionRole);
+    QPushButton* none =
+        buttons->addButton(Text(strings_, str::kChooserNone), QDialogButtonBox::ActionRole);
+    ok->setDefault(true);
+    ok->setEnabled(list_->count() > 0);
+    layout->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, &CProgramChooserDlg::TakeSelected);
+    connect(list_, &QListWidget::itemActivated, this, &CProgramChooserDlg::TakeSelected);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, &CProgramChooserDlg::Browse);
+    connect(none, &QPushButton::clicked, this, &CProgramChooserDlg::TakeNone);
+    resize(520, 360);
+}
+
+void CProgramChooserDlg::TakeSelected() {
+    QListWidgetItem* item = list_->currentItem();
+    if (!item) return;
+    choice_ = ToU16(item->data(Qt::UserRole).toString());
+    accept();
+}
+
+void CProgramChooserDlg::Browse() {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    dialog.setNameFilters(
+        {Text(strings_, str::kChooserLinuxPrograms), Text(strings_, str::kChooserWindowsPrograms)});
+    dialog.setDirectory(QStringLiteral("/usr/bin"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    // The whole path: the watcher needs only its file name, the user sees where it came from.
+    choice_ = ToU16(dialog.selectedFiles().first());
+    accept();
+}
+
+void CProgramChooserDlg::TakeNone() {
+    choice_.clear();
+    accept();
+}
+
+std::optional<std::u16string> QtLinkChooser::Choose() {
+    CProgramChooserDlg dialog(strings_, ListRunningPrograms(), parent_);
+    DebugPrintf("config: chooser lists %d programs\n", dialog.list()->count());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.choice();
+}
+
+}  // namespace orvel

@@ -1,0 +1,63 @@
+#pragma once
+// The chooser of the program a profile follows: the programs that have a window on the
+// desktop now, a file dialog for any other, or none.
+
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/core/program_choices.h"
+#include "platform/x11/desktop_windows.h"
+#include "settings/language_strings.h"
+
+class QListWidget;
+
+namespace orvel {
+
+// Asks the user; nullopt when cancelled, an empty text for "None".
+class LinkChooser {
+  public:
+    virtual ~LinkChooser() = default;
+    virtual std::optional<std::u16string> Choose() = 0;
+};
+
+// The desktop's windows with their owners' names from /proc.
+struct ListedWindows {
+    std::vector<DesktopWindow> windows;
+    std::vector<ProgramChoice> choices;
+};
+ListedWindows ListRunningPrograms();
+
+class CProgramChooserDlg final : public QDialog {
+    Q_OBJECT
+  public:
+    CProgramChooserDlg(const LanguageStrings& strings, ListedWindows listed, QWidget* parent);
+
+    // After exec() returned Accepted: the program to store, empty for none.
+    const std::u16string& choice() const { return choice_; }
+    QListWidget* list() const { return list_; }
+
+  private:
+    void TakeSelected();
+    void Browse();
+    void TakeNone();
+
+    const LanguageStrings& strings_;
+    ListedWindows listed_;
+    QListWidget* list_ = nullptr;
+    std::u16string choice_;
+};
+
+class QtLinkChooser final : public LinkChooser {
+  public:
+    QtLinkChooser(const LanguageStrings& strings, QWidget* parent)
+        : strings_(strings), parent_(parent) {}
+    std::optional<std::u16string> Choose() override;
+
+  private:
+    const LanguageStrings& strings_;
+    QWidget* parent_;
+};
+
+}  // namespace orvel
