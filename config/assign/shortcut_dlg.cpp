@@ -8,6 +8,7 @@
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -83,7 +84,7 @@ void CShortCutDlg::OpenSpecialMenu() {
     for (const SpecialComboKey& row : specialComboKeys)
         menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
                      row.command);
-    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    SetMenuFrameColors(ThemedMenuFrameColors());
     // Just below the button: rect().bottom() is its last row, not the edge under it.
     const int command = menu.Choose(dropDown_->mapToGlobal(QPoint(0, dropDown_->height())));
     // The menu took the mouse away without the button seeing it leave.
