@@ -3,11 +3,13 @@
 #include <QMouseEvent>
 
 #include "config/app/qt_text.h"
+#include "config/core/key_tooltip.h"
+#include "platform/keyboard/xkb_layout.h"
 
 namespace orvel {
 
 CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent)
-    : SkinnedWidget<QWidget>(parent), session_(session) {
+    : SkinnedWidget<QWidget>(parent), session_(session), layout_(LoadCurrentKeyboardLayout()) {
     SkinBuilder skin(this, skinFolder, kSkinMain);
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
         keys_[k] = skin.AddButton(kMainProgrammableKeyBase + k);
@@ -25,13 +27,18 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
 
 void CMainDlg::RefreshMainPage() {
     MainPageView page = session_.mainPage();
-    for (int k = 0; k < kProgrammableKeyCount; ++k)
-        keys_[k]->SetCaption(ToQString(page.captions[k]));
+    for (int k = 0; k < kProgrammableKeyCount; ++k) ShowProgrammableKey(k);
     for (int i = 0; i < kOrdinaryKeyCount; ++i) ShowKeyPictures(i, page.remapped[i]);
 }
 
 void CMainDlg::RefreshProgrammableKey(int key) {
-    keys_[key]->SetCaption(ToQString(session_.currentProfile().keys[key].displayName.str()));
+    ShowProgrammableKey(key);
+}
+
+void CMainDlg::ShowProgrammableKey(int key) {
+    const KeyEntry& entry = session_.currentProfile().keys[key];
+    keys_[key]->SetCaption(ToQString(entry.displayName.str()));
+    keys_[key]->setToolTip(ToQString(ProgrammableKeyTooltip(entry, key, *layout_, session_.strings())));
 }
 
 void CMainDlg::RefreshOrdinaryKey(int position) {
@@ -42,6 +49,8 @@ void CMainDlg::ShowKeyPictures(int position, bool remapped) {
     ButtonImages images = pictures_[position];
     if (remapped) images.normal = images.pressed;  // a remapped key looks pressed
     ordinary_[position]->SetImages(images);
+    ordinary_[position]->setToolTip(ToQString(
+        OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_, session_.strings())));
 }
 
 bool CMainDlg::ShowsRemapped(int position) const {

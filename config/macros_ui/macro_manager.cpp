@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kCaptionLeftAligned10 = 1;
 constexpr int kEditFontTenths = 100;  // 10 pt
+// The field labels (repeat, delays, name) share one size.
+constexpr double kLabelSize = 13;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -125,11 +127,11 @@ void CMacroManager::BuildControls() {
     statics_[kMacroKeyEventsLabel] = skin.AddStatic(
         kMacroKeyEventsLabel, s.LoadString(str::kMacroEvents), 15, CBmpStatic::kCentre);
     statics_[kMacroKeyRepeatLabel] = skin.AddStatic(
-        kMacroKeyRepeatLabel, s.LoadString(str::kMacroRepeat), 14, CBmpStatic::kRight);
+        kMacroKeyRepeatLabel, s.LoadString(str::kMacroRepeat), kLabelSize, CBmpStatic::kRight);
     statics_[kMacroKeyDelaysLabel] = skin.AddStatic(
-        kMacroKeyDelaysLabel, s.LoadString(str::kRecordDelays), 11, CBmpStatic::kLeft);
+        kMacroKeyDelaysLabel, s.LoadString(str::kRecordDelays), kLabelSize, CBmpStatic::kLeft);
     statics_[kMacroKeyNameLabelCaption] = skin.AddStatic(
-        kMacroKeyNameLabelCaption, s.LoadString(str::kMacroName), 11, CBmpStatic::kLeft);
+        kMacroKeyNameLabelCaption, s.LoadString(str::kMacroName), kLabelSize, CBmpStatic::kLeft);
 
     grid_ = new CGridCtrl(
         [this](uint8_t code) {
@@ -322,7 +324,10 @@ void CMacroManager::EnableEventButtons(bool enabled) {
 }
 
 void CMacroManager::ShowRecording(bool recording) {
-    buttons_[kMacroKeyRecord]->SetChecked(recording);
+    CBitmapBtn* record = buttons_[kMacroKeyRecord];
+    record->SetChecked(recording);
+    // The button that ends a recording says so.
+    record->SetCaption(Text(recording ? str::kStopRecording : str::kRecord));
     for (int key = 0; key < int(buttons_.size()); ++key) {
         if (buttons_[key] && !StaysEnabledWhileRecording(key))
             buttons_[key]->setEnabled(!recording);

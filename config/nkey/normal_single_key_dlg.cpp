@@ -6,6 +6,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 
@@ -31,6 +32,8 @@ CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
     readOut_->SetFontSize(kReadOutFontTenths);
     readOut_->SetTextColor(kBlack);
     readOut_->SetBackgroundColor(kWhite);
+    readOut_->setPlaceholderText(
+        QString::fromStdU16String(host_.Strings().LoadString(str::kPressAKey)));
     SetFace(builder.Finish());
 }
 
