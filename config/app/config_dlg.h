@@ -22,6 +22,10 @@
 namespace orvel {
 
 class CMainDlg;
+struct ProfileFileCheck;
+
+// Why an import refuses a file, in the user's language.
+std::u16string ImportRefusalText(const ProfileFileCheck& check, const LanguageStrings& strings);
 
 // Menu commands of button "3".
 inline constexpr int kMenuImportCommand = 1101;
@@ -78,6 +82,9 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
 
     // Answers the warning boxes in place of the user (tests); by default a message box asks.
     void setConfirmer(std::function<bool(int caption, int text)> confirmer);
+    // Answers the import's messages in place of the user (tests): the text shown, and whether
+    // it asks (OK/Cancel) or only tells; the answer is the OK of a question.
+    void setTeller(std::function<bool(const QString& text, bool question)> teller);
     // Runs a menu command as if chosen from the menu.
     void RunMenuCommand(int command);
 
@@ -112,11 +119,13 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     void ShowMenu();
     void Import();
     void Export();
+    bool Tell(const QString& text, bool question);
 
     ConfigServices services_;
     std::unique_ptr<ConfigSession> session_;
     std::unique_ptr<QtProfileFileChooser> ownChooser_;
     std::function<bool(int, int)> confirmer_;
+    std::function<bool(const QString&, bool)> teller_;
     std::array<CBitmapBtn*, kKeyShowEdit + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;
     QRect editRect_;
