@@ -131,6 +131,21 @@ sleep 1.8
 shot_area tooltip $((X + px + kx - 20)) $((Y + py + ky - 20)) 360 110
 rest_pointer
 
+# The macro manager: a new macro, recording, then idle with its events.
+click "$wid" skin_Config.ini 14
+m=$(window '^Macro Manager$')
+click "$m" skin_macro2.ini 2
+click "$m" skin_macro2.ini 4
+over "$m"
+xdotool key --delay 120 a s d
+rest_pointer
+shot macro-recording "$m"
+click "$m" skin_macro2.ini 4
+rest_pointer
+shot macro-idle "$m"
+click "$m" skin_macro2.ini 14
+gone '^Macro Manager$' || fail "the macro manager did not close"
+
 # The assignment dialog of G1 and its four pages; the media page's menu.
 click "$wid" skin_Main.ini 1 "$px" "$py"
 d=$(window '^Key Assignment - G1$')
@@ -142,6 +157,12 @@ for page in 5:single-key 6:macro 7:media; do
     rest_pointer
     shot "assign-${page#*:}" "$d"
 done
+# The macro page's list of the library: one macro, no scroll bar.
+click "$d" skin_function.ini 6
+click "$d" skin_macro.ini 11 "$ax" "$ay"
+sleep 0.5
+shot assign-macro-list "$d"
+click "$d" skin_macro.ini 11 "$ax" "$ay"
 click "$d" skin_function.ini 7
 click "$d" skin_media.ini 1 "$ax" "$ay"
 sleep 0.5
@@ -162,21 +183,6 @@ rest_pointer
 shot nkey-media "$n"
 click "$n" skin_Nkey_function.ini 4
 sleep 0.5
-
-# The macro manager: a new macro, recording, then idle with its events.
-click "$wid" skin_Config.ini 14
-m=$(window '^Macro Manager$')
-click "$m" skin_macro2.ini 2
-click "$m" skin_macro2.ini 4
-over "$m"
-xdotool key --delay 120 a s d
-rest_pointer
-shot macro-recording "$m"
-click "$m" skin_macro2.ini 4
-rest_pointer
-shot macro-idle "$m"
-click "$m" skin_macro2.ini 14
-gone '^Macro Manager$' || fail "the macro manager did not close"
 
 # The menu, the About box.
 menu() {  # menu DOWNS: opens the menu and takes its item by place
@@ -251,6 +257,6 @@ sleep 0.5
 # The notice of a profile chosen on the keyboard, in the screen's corner.
 "$b/kbdsim" event 0x1000 3 >/dev/null
 sleep 0.6
-shot_area notice 880 600 400 200
+shot_area notice 1000 680 280 120
 
 du -ch "$out"/*.png | tail -n1
