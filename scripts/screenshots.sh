@@ -194,7 +194,7 @@ click "$wid" skin_Config.ini 3
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 read -r mx my _ _ <<< "$(rect skin_Config.ini 3)"
-shot_area menu $((X + mx - 150)) $((Y + my - 8)) 300 120
+shot_area menu $((X + mx - 150)) $((Y + my - 8)) 340 120
 xdotool key Escape
 sleep 0.3
 menu 3
