@@ -100,6 +100,8 @@ inline constexpr int kOnScreenKeyboardTip = 1332;
 inline constexpr int kNoOnScreenKeyboardTip = 1333;
 inline constexpr int kRestoreKeyTip = 1334;
 inline constexpr int kStopRecording = 1340;
+inline constexpr int kNewMacroTip = 1341;
+inline constexpr int kDeleteMacroTip = 1342;
 inline constexpr int kImportCaption = 1350;
 inline constexpr int kImportUnreadable = 1351;
 inline constexpr int kImportWrongSize = 1352;
@@ -153,6 +155,8 @@ inline constexpr int kSingles[] = {
     kNoOnScreenKeyboardTip,
     kRestoreKeyTip,
     kStopRecording,
+    kNewMacroTip,
+    kDeleteMacroTip,
     kImportCaption,
     kImportUnreadable,
     kImportWrongSize,

@@ -58,6 +58,7 @@ CMacroManager::CMacroManager(const MacroManagerServices& services, QWidget* owne
               editor_->OnKeyCaptured(uint32_t(wParam), uint32_t(lParam));
       }) {
     if (!services_.tickCount) services_.tickCount = SteadyTickCount;
+    usesDesktopKeyboard_ = !services_.startOnScreenKeyboard;
     if (!services_.startOnScreenKeyboard) {
         // A failed start is not reported.
         services_.startOnScreenKeyboard = [] { StartOnScreenKeyboard(); };
@@ -93,8 +94,8 @@ void CMacroManager::BuildControls() {
         buttons_[key] = b;
         return b;
     };
-    add(kMacroKeyNew, 0, 13);
-    add(kMacroKeyDelete, 0, 13);
+    add(kMacroKeyNew, 0, 13)->setToolTip(Text(str::kNewMacroTip));
+    add(kMacroKeyDelete, 0, 13)->setToolTip(Text(str::kDeleteMacroTip));
     add(kMacroKeyRecord, str::kRecord, 13)->SetToggle(true);
     add(kMacroKeyDeleteEvent, str::kDeleteEvent, 13);
     add(kMacroKeyClearEvents, str::kClearEvents, 13);
@@ -106,7 +107,11 @@ void CMacroManager::BuildControls() {
     add(kMacroKeyRecordDelays, 0, 13)->SetToggle(true);
     add(kMacroKeyOk, str::kPageOk, 15);
     add(kMacroKeyCancel, str::kPageCancel, 15);
-    add(kMacroKeyKeyboard, 0, 13);
+    CBitmapBtn* keyboard = add(kMacroKeyKeyboard, 0, 13);
+    // With the desktop's own on-screen keyboard, a button that could only fail is greyed.
+    const bool installed = !usesDesktopKeyboard_ || FindOnScreenKeyboard().has_value();
+    keyboard->setEnabled(installed);
+    keyboard->setToolTip(Text(installed ? str::kOnScreenKeyboardTip : str::kNoOnScreenKeyboardTip));
     add(kMacroKeyNameLabel, 0, 13, kCaptionLeftAligned10);
 
     auto edit = [&](int key, int id, int limit) {

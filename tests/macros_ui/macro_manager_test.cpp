@@ -99,6 +99,11 @@ TEST_F(MacroManagerTest, BuiltFromItsSkinWithNoMacroCurrent) {
         EXPECT_FALSE(m.button(key)->isEnabled()) << key;
     }
     EXPECT_TRUE(m.button(kMacroKeyNew)->isEnabled());
+    // The icon buttons say what they do.
+    EXPECT_EQ(m.button(kMacroKeyNew)->toolTip(), "S1341");
+    EXPECT_EQ(m.button(kMacroKeyDelete)->toolTip(), "S1342");
+    EXPECT_EQ(m.button(kMacroKeyKeyboard)->toolTip(), "S1332");
+    EXPECT_TRUE(m.button(kMacroKeyKeyboard)->isEnabled()) << "a starter was given";
 }
 
 TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
