@@ -24,7 +24,8 @@ namespace {
 
 constexpr double kCaptionSize = 15.0;
 constexpr double kTitleSize = 15.0;
-const QRect kTitleBox(24, 20, 200, 30);
+// Room for the key's name too ("Key Assignment - Backspace"), up to the icon buttons.
+const QRect kTitleBox(24, 20, 420, 30);
 constexpr int kChildArea = 9;
 
 bool IsSwallowedKey(int key) {
