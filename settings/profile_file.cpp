@@ -39,6 +39,35 @@ std::optional<std::vector<std::byte>> ReadPrefix(const std::filesystem::path& pa
     return bytes;
 }
 
+template <std::size_t N>
+bool Unterminated(const Utf16Text<N>& text) {
+    return text.length() == N;
+}
+
+// The groups the assignment pages write; 0 is the group of a never-assigned, zeroed entry.
+bool KnownFunctionGroup(uint8_t group) {
+    switch (group) {
+        case 0:
+        case kGroupSingleKey:
+        case kGroupMedia:
+        case kGroupMacro:
+        case kGroupCombination:
+        case kGroupFactory:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// lastKeyIndex counts a macro's events, and a combination's keys less one.
+int EventCapacity(const KeyEntry& entry) {
+    if (entry.functionKind == kKindMacro || entry.functionGroup == kGroupMacro)
+        return kMacroEventCapacity;
+    if (entry.functionGroup == kGroupCombination) return 3;
+    // Other entries do not read the field.
+    return 0xFFFF;
+}
+
 }  // namespace
 
 bool ExportProfile(const SettingsRecord& edit, const std::filesystem::path& path) {
@@ -47,17 +76,75 @@ bool ExportProfile(const SettingsRecord& edit, const std::filesystem::path& path
     return ReplaceFileContents(path, std::as_bytes(std::span(&profile, 1)));
 }
 
-bool ImportProfile(SettingsRecord& edit, MacroLibrary& library, const std::filesystem::path& path,
-                   const std::filesystem::path& libraryPath) {
+ProfileFileCheck CheckProfile(const tagPROFILE& profile) {
+    ProfileFileCheck check;
+    auto fault = [&](ProfileFileFault f, ProfileText text, int key) {
+        check.fault = f;
+        check.text = text;
+        check.key = key;
+        return check;
+    };
+    if (Unterminated(profile.profileName))
+        return fault(ProfileFileFault::kUnterminatedText, ProfileText::kProfileName, -1);
+    if (Unterminated(profile.linkedProgram))
+        return fault(ProfileFileFault::kUnterminatedText, ProfileText::kLinkedProgram, -1);
+    for (int k = 0; k < kProgrammableKeyCount; ++k) {
+        if (Unterminated(profile.keys[k].displayName))
+            return fault(ProfileFileFault::kUnterminatedText, ProfileText::kKeyName, k);
+    }
+    for (int k = 0; k < kProgrammableKeyCount; ++k) {
+        if (!KnownFunctionGroup(profile.keys[k].functionGroup))
+            return fault(ProfileFileFault::kUnknownFunction, ProfileText::kNone, k);
+    }
+    for (int k = 0; k < kProgrammableKeyCount; ++k) {
+        if (profile.keys[k].lastKeyIndex > EventCapacity(profile.keys[k]))
+            return fault(ProfileFileFault::kTooManyEvents, ProfileText::kNone, k);
+    }
+    return check;
+}
+
+ProfileFileCheck ReadProfileFile(const std::filesystem::path& path) {
+    ProfileFileCheck check;
+    // One byte more than a profile tells a longer file from an exact one.
+    auto bytes = ReadPrefix(path, kProfileSize + 1);
+    if (!bytes) {
+        check.fault = ProfileFileFault::kUnreadable;
+        return check;
+    }
+    check.size = bytes->size();
+    if (bytes->size() != kProfileSize) {
+        std::error_code error;
+        if (auto size = std::filesystem::file_size(path, error); !error) check.size = size;
+        check.fault = ProfileFileFault::kWrongSize;
+        return check;
+    }
+    tagPROFILE profile;
+    std::memcpy(&profile, bytes->data(), kProfileSize);
+    const std::uintmax_t size = check.size;
+    check = CheckProfile(profile);
+    check.size = size;
+    check.profile = profile;
+    return check;
+}
+
+bool ImportCheckedProfile(SettingsRecord& edit, MacroLibrary& library, const tagPROFILE& profile,
+                          const std::filesystem::path& libraryPath) {
     int p = edit.currentProfile;
     if (!ValidProfileIndex(p)) return false;
-    // Read whole before touching the profile, so that a read error changes nothing.
-    auto bytes = ReadPrefix(path, kProfileSize);
-    if (!bytes) return false;
-    std::memcpy(&edit.profiles[p], bytes->data(), bytes->size());
+    edit.profiles[p] = profile;
     MarkImportedProfile(edit, p);
     MergeImportedMacros(edit, library, libraryPath);  // a failed library save is not reported
     return true;
+}
+
+bool ImportProfile(SettingsRecord& edit, MacroLibrary& library, const std::filesystem::path& path,
+                   const std::filesystem::path& libraryPath) {
+    if (!ValidProfileIndex(edit.currentProfile)) return false;
+    // Read and checked whole before the profile is touched: a file that is not a profile
+    // changes nothing.
+    ProfileFileCheck check = ReadProfileFile(path);
+    if (check.fault != ProfileFileFault::kNone) return false;
+    return ImportCheckedProfile(edit, library, check.profile, libraryPath);
 }
 
 }  // namespace orvel

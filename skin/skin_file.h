@@ -54,6 +54,11 @@ class SkinFile {
 
     const std::filesystem::path& folder() const { return folder_; }
 
+    // Any other value of the file, cut like the rest; empty when missing.
+    std::string String(std::string_view section, std::string_view key) const {
+        return Value(section, key);
+    }
+
   private:
     std::string Value(std::string_view section, std::string_view key) const;
 

@@ -115,6 +115,32 @@ inline constexpr int kKeyNotRemappable = 1262;
 inline constexpr int kRenameProfile = 1263;
 inline constexpr int kProfileBarFirst = kLinkButton;
 inline constexpr int kProfileBarCount = 14;
+// Tooltips, titles, prompts and the profile import's messages.
+inline constexpr int kKeyTipFunction = 1320;
+inline constexpr int kKeyTipMacroOnce = 1321;
+inline constexpr int kKeyTipMacroTimes = 1322;
+inline constexpr int kKeyTipFactory = 1323;
+inline constexpr int kKeyTipNone = 1324;
+inline constexpr int kKeyTipRemapped = 1325;
+inline constexpr int kAssignTitleKey = 1330;
+inline constexpr int kPressAKey = 1331;
+inline constexpr int kOnScreenKeyboardTip = 1332;
+inline constexpr int kNoOnScreenKeyboardTip = 1333;
+inline constexpr int kRestoreKeyTip = 1334;
+inline constexpr int kStopRecording = 1340;
+inline constexpr int kNewMacroTip = 1341;
+inline constexpr int kDeleteMacroTip = 1342;
+inline constexpr int kImportCaption = 1350;
+inline constexpr int kImportUnreadable = 1351;
+inline constexpr int kImportWrongSize = 1352;
+inline constexpr int kImportUnterminated = 1353;
+inline constexpr int kImportBadGroup = 1354;
+inline constexpr int kImportBadCount = 1355;
+inline constexpr int kImportConfirm = 1356;
+inline constexpr int kImportNoName = 1357;
+inline constexpr int kFieldProfileName = 1358;
+inline constexpr int kFieldLinkedProgram = 1359;
+inline constexpr int kFieldKeyName = 1360;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -148,6 +174,32 @@ inline constexpr int kSingles[] = {
     kSaveFailedCaption, kSaveFailedSettings, kSaveFailedMacros, kSaveFailedDiskFull,
     kSaveFailedNoPermission, kSaveFailedTooLarge, kSaveFailedOther, kSaveFailedKept,
     kMacroManagerClose,
+    // Tooltips, titles, prompts, import
+    kKeyTipFunction,
+    kKeyTipMacroOnce,
+    kKeyTipMacroTimes,
+    kKeyTipFactory,
+    kKeyTipNone,
+    kKeyTipRemapped,
+    kAssignTitleKey,
+    kPressAKey,
+    kOnScreenKeyboardTip,
+    kNoOnScreenKeyboardTip,
+    kRestoreKeyTip,
+    kStopRecording,
+    kNewMacroTip,
+    kDeleteMacroTip,
+    kImportCaption,
+    kImportUnreadable,
+    kImportWrongSize,
+    kImportUnterminated,
+    kImportBadGroup,
+    kImportBadCount,
+    kImportConfirm,
+    kImportNoName,
+    kFieldProfileName,
+    kFieldLinkedProgram,
+    kFieldKeyName,
 };
 inline constexpr struct {
     int first, count;

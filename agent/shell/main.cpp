@@ -20,6 +20,7 @@
 #include "platform/named_mutex.h"
 #include "platform/window_messages.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         // The tray menu gets the same three-line frame as the configuration application's
         // menus, in the palette's colours.
         InstallMenuFrame(*gui);
+        ApplyTheme(*gui, LoadProgramTheme());
         gui->setWindowIcon(LoadOrvelIcon());
         app = std::move(gui);
     } else {

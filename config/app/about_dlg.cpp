@@ -27,7 +27,7 @@ QUrl ProjectPageUrl() {
 
 CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(parent) {
     setWindowTitle(ToQString(strings.LoadString(str::kAboutTitle)));
-    setFixedSize(Units(0, 0, 240, 76).size());
+    setFixedSize(Units(0, 0, 280, 76).size());
 
     // The product's icon in the space left of the texts.
     auto* icon = new QLabel(this);
@@ -40,8 +40,8 @@ CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(
     name->setGeometry(Units(44, 12, 130, 10));
     auto* text = new QLabel(ToQString(strings.LoadString(str::kAboutText)), this);
     text->setObjectName(QStringLiteral("aboutText"));
-    text->setWordWrap(true);
-    text->setGeometry(Units(44, 26, 130, 22));
+    // One line that has room for the whole text: a wrapped version number reads badly.
+    text->setGeometry(Units(44, 26, 170, 12));
 
     link_ = new QLabel(this);
     link_->setText(QStringLiteral("<a href=\"%1\">Orvel</a>").arg(ProjectPageUrl().toString()));
@@ -52,7 +52,7 @@ CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(
             [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(Units(180, 17, 50, 14));
+    ok->setGeometry(Units(220, 17, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -15,6 +15,9 @@
 #include "settings/shared_channel.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
+#include "skin/text_format.h"
+#include "settings/profile_file.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -282,7 +285,7 @@ void CConfigDlg::CloseChildDialogs() {
 
 void CConfigDlg::ShowMenu() {
     CBitmapBtn* anchor = buttons_[kKeyMenu];
-    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    SetMenuFrameColors(ThemedMenuFrameColors());
     CExMenu menu(this);
     menu.SetItemWidth(kMenuItemWidth);
     menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuImport)), kMenuImportCommand);
@@ -311,12 +314,61 @@ void CConfigDlg::RunMenuCommand(int command) {
     }
 }
 
-void CConfigDlg::Import() {
-    if (auto path = services_.chooser->Choose(ProfileFileMode::kImport)) {
-        // An unreadable file changes nothing and is not reported to the user.
-        bool done = session_->ImportProfile(*path);
-        DebugPrintf("config: import %s %s\n", path->c_str(), done ? "done" : "failed");
+std::u16string ImportRefusalText(const ProfileFileCheck& check, const LanguageStrings& s) {
+    const std::u16string key = ProgrammableKeyName(check.key, s);
+    switch (check.fault) {
+        case ProfileFileFault::kNone:
+            return {};
+        case ProfileFileFault::kUnreadable:
+            return s.LoadString(str::kImportUnreadable);
+        case ProfileFileFault::kWrongSize:
+            return FormatText(s.LoadString(str::kImportWrongSize), DecimalText(long(check.size)));
+        case ProfileFileFault::kUnterminatedText: {
+            std::u16string field =
+                check.text == ProfileText::kProfileName     ? s.LoadString(str::kFieldProfileName)
+                : check.text == ProfileText::kLinkedProgram ? s.LoadString(str::kFieldLinkedProgram)
+                                                            : FormatText(s.LoadString(str::kFieldKeyName), key);
+            return FormatText(s.LoadString(str::kImportUnterminated), field);
+        }
+        case ProfileFileFault::kUnknownFunction:
+            return FormatText(s.LoadString(str::kImportBadGroup), key);
+        case ProfileFileFault::kTooManyEvents:
+            return FormatText(s.LoadString(str::kImportBadCount), key);
     }
+    return {};
+}
+
+void CConfigDlg::Import() {
+    auto path = services_.chooser->Choose(ProfileFileMode::kImport);
+    if (!path) return;
+    // The file is read and checked whole before anything changes; the user hears why a file
+    // is refused, and sees which profile a good one brings before it replaces this one.
+    const ProfileFileCheck check = ReadProfileFile(*path);
+    const LanguageStrings& s = services_.strings;
+    if (check.fault != ProfileFileFault::kNone) {
+        DebugPrintf("config: import %s refused\n", path->c_str());
+        Tell(ToQString(ImportRefusalText(check, s)), false);
+        return;
+    }
+    std::u16string name = check.profile.profileName.str();
+    if (name.empty()) name = s.LoadString(str::kImportNoName);
+    const std::u16string question = FormatText(s.LoadString(str::kImportConfirm),
+                                               DecimalText(session_->currentIndex() + 1), name);
+    if (!Tell(ToQString(question), true)) return;
+    session_->ImportCheckedProfile(check.profile);
+    DebugPrintf("config: import %s done\n", path->c_str());
+}
+
+bool CConfigDlg::Tell(const QString& text, bool question) {
+    if (teller_) return teller_(text, question);
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Warning,
+                    ToQString(services_.strings.LoadString(str::kImportCaption)), text,
+                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
+    return box.exec() == QMessageBox::Ok && question;
+}
+
+void CConfigDlg::setTeller(std::function<bool(const QString& text, bool question)> teller) {
+    teller_ = std::move(teller);
 }
 
 void CConfigDlg::Export() {

@@ -24,6 +24,10 @@ namespace orvel {
 
 class CMainDlg;
 class SaveFailureBox;
+struct ProfileFileCheck;
+
+// Why an import refuses a file, in the user's language.
+std::u16string ImportRefusalText(const ProfileFileCheck& check, const LanguageStrings& strings);
 
 // Menu commands of button "3".
 inline constexpr int kMenuImportCommand = 1101;
@@ -86,6 +90,9 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
 
     // Answers the warning boxes in place of the user (tests); by default a message box asks.
     void setConfirmer(std::function<bool(int caption, int text)> confirmer);
+    // Answers the import's messages in place of the user (tests): the text shown, and whether
+    // it asks (OK/Cancel) or only tells; the answer is the OK of a question.
+    void setTeller(std::function<bool(const QString& text, bool question)> teller);
     // Runs a menu command as if chosen from the menu.
     void RunMenuCommand(int command);
 
@@ -125,6 +132,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     void ShowMenu();
     void Import();
     void Export();
+    bool Tell(const QString& text, bool question);
 
     ConfigServices services_;
     std::unique_ptr<ConfigSession> session_;
@@ -132,6 +140,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     std::unique_ptr<SaveFailureBox> saveFailure_;
     std::unique_ptr<QtLinkChooser> ownLinkChooser_;
     std::function<bool(int, int)> confirmer_;
+    std::function<bool(const QString&, bool)> teller_;
     std::array<CBitmapBtn*, kKeyLink + 1> buttons_{};
     CBmpEdit* edit_ = nullptr;
     bool editing_ = false;

@@ -13,6 +13,7 @@
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
 
 int main(int argc, char** argv) {
     using namespace orvel;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     InstallMenuFrame(app);
+    ApplyTheme(app, LoadProgramTheme());
     UseDesktopKeyCapture();
     LanguageModule strings = LoadProgramLanguageModule();
     ProgramSharedBlock shared;

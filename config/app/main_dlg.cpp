@@ -3,14 +3,18 @@
 #include <QMouseEvent>
 
 #include "config/app/qt_text.h"
+#include "config/core/key_tooltip.h"
+#include "platform/keyboard/xkb_layout.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
 
 CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFolder, QWidget* parent,
                    const LanguageStrings& strings)
-    : SkinnedWidget<QWidget>(parent), session_(session) {
-    const QString notRemappable = ToQString(strings.LoadString(str::kKeyNotRemappable));
+    : SkinnedWidget<QWidget>(parent),
+      session_(session),
+      layout_(LoadCurrentKeyboardLayout()),
+      notRemappable_(ToQString(strings.LoadString(str::kKeyNotRemappable))) {
     SkinBuilder skin(this, skinFolder, kSkinMain);
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
         keys_[k] = skin.AddButton(kMainProgrammableKeyBase + k);
@@ -20,7 +24,6 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
         ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
         pictures_[i] = ordinary_[i]->Images();
-        if (!IsRemappableKey(i)) ordinary_[i]->setToolTip(notRemappable);
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
@@ -29,13 +32,18 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
 
 void CMainDlg::RefreshMainPage() {
     MainPageView page = session_.mainPage();
-    for (int k = 0; k < kProgrammableKeyCount; ++k)
-        keys_[k]->SetCaption(ToQString(page.captions[k]));
+    for (int k = 0; k < kProgrammableKeyCount; ++k) ShowProgrammableKey(k);
     for (int i = 0; i < kOrdinaryKeyCount; ++i) ShowKeyPictures(i, page.remapped[i]);
 }
 
 void CMainDlg::RefreshProgrammableKey(int key) {
-    keys_[key]->SetCaption(ToQString(session_.currentProfile().keys[key].displayName.str()));
+    ShowProgrammableKey(key);
+}
+
+void CMainDlg::ShowProgrammableKey(int key) {
+    const KeyEntry& entry = session_.currentProfile().keys[key];
+    keys_[key]->SetCaption(ToQString(entry.displayName.str()));
+    keys_[key]->setToolTip(ToQString(ProgrammableKeyTooltip(entry, key, *layout_, session_.strings())));
 }
 
 void CMainDlg::RefreshOrdinaryKey(int position) {
@@ -51,6 +59,11 @@ void CMainDlg::ShowKeyPictures(int position, bool remapped) {
         images.normal = images.pressed;  // a remapped key looks pressed
     }
     ordinary_[position]->SetImages(images);
+    ordinary_[position]->setToolTip(
+        IsRemappableKey(position)
+            ? ToQString(OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_,
+                                           session_.strings()))
+            : notRemappable_);
 }
 
 bool CMainDlg::ShowsRemapped(int position) const {

@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <memory>
 
 #include "config/core/config_session.h"
+#include "settings/key_tables.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/skin_builder.h"
 
@@ -46,12 +48,16 @@ class CMainDlg final : public SkinnedWidget<QWidget> {
 
   private:
     void ShowKeyPictures(int position, bool remapped);
+    void ShowProgrammableKey(int key);
 
     ConfigSession& session_;
     std::array<CBitmapBtn*, kProgrammableKeyCount> keys_{};
     std::array<CBitmapBtn*, kOrdinaryKeyCount> ordinary_{};
     // Each ordinary key's normal set of pictures; the remapped set shares its images.
     std::array<ButtonImages, kOrdinaryKeyCount> pictures_{};
+    // Names the targets of remapped keys in their tooltips.
+    std::unique_ptr<KeyboardLayout> layout_;
+    QString notRemappable_;  // the tooltip of keys outside the keyboard's matrix
 };
 
 }  // namespace orvel

@@ -14,6 +14,7 @@
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_font.h"
 #include "skin/string_ids.h"
+#include "skin/text_format.h"
 
 namespace orvel {
 
@@ -21,7 +22,8 @@ namespace {
 
 constexpr double kCaptionSize = 15.0;
 constexpr double kTitleSize = 15.0;
-const QRect kTitleBox(24, 20, 200, 30);
+// Room for the key's name too ("Key Assignment - Backspace"), up to the icon buttons.
+const QRect kTitleBox(24, 20, 420, 30);
 
 constexpr int kTabCaption[kAssignPageCount] = {str::kTabSingleKey, str::kTabMacro, str::kTabMedia,
                                                str::kTabCombination};
@@ -38,6 +40,15 @@ int TabKey(AssignPage page) {
 
 }  // namespace
 
+void ExplainIconButtons(CBitmapBtn* keyboard, CBitmapBtn* restore, const LanguageStrings& strings) {
+    // A button that could only fail is greyed, and says why.
+    const bool installed = FindOnScreenKeyboard().has_value();
+    keyboard->setEnabled(installed);
+    keyboard->setToolTip(ToQString(strings.LoadString(installed ? str::kOnScreenKeyboardTip
+                                                                : str::kNoOnScreenKeyboardTip)));
+    restore->setToolTip(ToQString(strings.LoadString(str::kRestoreKeyTip)));
+}
+
 CAssignButton::CAssignButton(const KeyEntry& stored, int keyIndex, const LanguageStrings& strings,
                              const std::filesystem::path& skinFolder, OpenDialogRegistry* registry,
                              QWidget* owner, const AssignPageFactory& makePages)
@@ -46,7 +57,9 @@ CAssignButton::CAssignButton(const KeyEntry& stored, int keyIndex, const Languag
       strings_(strings),
       model_(entry_, keyIndex, strings, *this),
       registry_(registry) {
-    setWindowTitle(ToQString(strings_.LoadString(str::kAssignTitle)));
+    title_ = ToQString(FormatText(strings_.LoadString(str::kAssignTitleKey),
+                                  ProgrammableKeyName(keyIndex, strings_)));
+    setWindowTitle(title_);
     BuildControls(skinFolder, makePages);
     model_.Create();
     // Key presses reach the focused child first; the filter sees them before any of them.
@@ -78,6 +91,8 @@ void CAssignButton::BuildControls(const std::filesystem::path& skinFolder,
     pages_ = make(*this, this, skinFolder);
     for (AssignChildPage* page : pages_) b.Place(page, kAssignKeyPageArea);
     SetFace(b.Finish());
+    ExplainIconButtons(buttons_[kAssignKeyOnScreenKeyboard], buttons_[kAssignKeyRestore],
+                       strings_);
     for (int key = kAssignKeyOnScreenKeyboard; key < kAssignKeyPageArea; ++key)
         connect(buttons_[key], &CBitmapBtn::clicked, this, [this, key] { OnButton(key); });
 }
@@ -171,8 +186,7 @@ void CAssignButton::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, face().background);
     p.setFont(SkinFont(kTitleSize));
     p.setPen(Qt::white);
-    DrawSkinText(p, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                 ToQString(strings_.LoadString(str::kAssignTitle)));
+    DrawSkinText(p, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 void CAssignButton::mousePressEvent(QMouseEvent* event) {

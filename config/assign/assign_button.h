@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QString>
 #include <array>
 #include <filesystem>
 
@@ -77,7 +78,12 @@ class CAssignButton final : public SkinnedWidget<QDialog>,
     OpenDialogRegistry* registry_;
     AssignPages pages_{};
     std::array<CBitmapBtn*, kAssignKeyPageArea> buttons_{};
+    QString title_;  // names the key being edited
     SurfaceDrag drag_;
 };
+
+// Tooltips for the on-screen keyboard and restore buttons of both assignment dialogs; the
+// keyboard button is disabled when no on-screen keyboard is installed.
+void ExplainIconButtons(CBitmapBtn* keyboard, CBitmapBtn* restore, const LanguageStrings& strings);
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
 
 namespace orvel {
 
@@ -17,7 +18,7 @@ constexpr int kMediaMenuItemWidth = 223;
 }
 
 int ChooseMediaCommand(CBitmapBtn* button, const LanguageStrings& strings) {
-    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    SetMenuFrameColors(ThemedMenuFrameColors());
     int command = 0;
     {
         CExMenu menu(button);

@@ -13,6 +13,7 @@
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -121,7 +122,7 @@ void CShortCutDlg::OpenSpecialMenu() {
     for (const SpecialComboKey& row : specialComboKeys)
         menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
                      row.command);
-    SetMenuFrameColors({QColor(0, 122, 204), Qt::white, Qt::white});
+    SetMenuFrameColors(ThemedMenuFrameColors());
     // Just below the button: rect().bottom() is its last row, not the edge under it.
     openMenu_ = &menu;
     const int command = menu.Choose(PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));

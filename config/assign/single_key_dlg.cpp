@@ -1,6 +1,7 @@
 #include "config/assign/single_key_dlg.h"
 
 #include "skin/qt/bmp_edit.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 namespace {
@@ -20,6 +21,7 @@ CSingleKeyDlg::CSingleKeyDlg(AssignPageHost& host, QWidget* parent,
     box_->SetFontSize(130);
     // Keys reach the page through capture only; the box just shows the result.
     box_->setReadOnly(true);
+    box_->setPlaceholderText(QString::fromStdU16String(host.Strings().LoadString(str::kPressAKey)));
     SetFace(b.Finish());
 }
 

@@ -266,6 +266,11 @@ bool ConfigSession::ImportProfile(const std::filesystem::path& path) {
     return true;
 }
 
+void ConfigSession::ImportCheckedProfile(const tagPROFILE& profile) {
+    orvel::ImportCheckedProfile(*edit_, ports_.macros.library, profile, ports_.macros.path);
+    ShowAll();
+}
+
 bool ConfigSession::ExportProfile(const std::filesystem::path& path) const {
     return orvel::ExportProfile(*edit_, path);
 }

@@ -65,8 +65,10 @@ class ConfigSession {
     void ClickProgrammableKey(int key);
     void ClickOrdinaryKey(int position);
 
-    // Reads up to one profile's bytes over the current profile and merges the file's macros
-    // into the library; false, changing nothing, when the file is unreadable.
+    // Puts a profile read and checked from a file (ReadProfileFile) over the current one and
+    // merges its macros into the library.
+    void ImportCheckedProfile(const tagPROFILE& profile);
+    // The same straight from a file; false, changing nothing, when it is not a profile.
     bool ImportProfile(const std::filesystem::path& path);
     bool ExportProfile(const std::filesystem::path& path) const;
 
@@ -78,6 +80,7 @@ class ConfigSession {
     // here; outside 0..4 the pages use the first profile rather than read past the record.
     int currentIndex() const;
     const tagPROFILE& currentProfile() const { return edit_->profiles[currentIndex()]; }
+    const LanguageStrings& strings() const { return ports_.strings; }
     MainPageView mainPage() const { return MakeMainPageView(currentProfile()); }
     bool hasSharedView() const { return hasView_; }
     KeyboardState keyboardState() const { return keyboard_; }

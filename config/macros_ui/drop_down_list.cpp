@@ -1,5 +1,6 @@
 #include "config/macros_ui/drop_down_list.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
@@ -29,14 +30,18 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
     list_ = new CListBoxEx(this);
     list_->setObjectName(QString::number(kDropDownListControlId));
     list_->setGeometry(0, 0, options.width, height);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A list whose rows all fit needs no scroll bar (its frame takes two pixels of the rows).
+    const bool fits = !macros || library.size() <= std::size_t(options.visibleRows);
+    list_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFrameShape(QFrame::Box);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The rows in the theme's field colours, the chosen one in the accent.
+    const QPalette pal = QApplication::palette();
     list_->SetHighlightColor(QColor(0, 122, 204));
-    list_->SetBackgroundBrush(Qt::white);
-    list_->SetTextColor(Qt::black);
-    list_->SetHighlightTextColor(Qt::black);
+    list_->SetBackgroundBrush(pal.base());
+    list_->SetTextColor(pal.color(QPalette::Text));
+    list_->SetHighlightTextColor(pal.color(QPalette::HighlightedText));
     if (macros) {
         for (std::size_t i = 0; i < library.size(); ++i) {
             auto* item = new QListWidgetItem(list_);

@@ -83,7 +83,6 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 CGridCtrl::CGridCtrl(KeyNamer keyNamer, QWidget* parent)
     : QTableWidget(0, 3, parent), keyNamer_(std::move(keyNamer)) {
     setObjectName(QString::number(kEventGridControlId));
-    setStyleSheet("QTableWidget { background: white; color: black; gridline-color: #c0c0c0; }");
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);

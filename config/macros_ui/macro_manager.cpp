@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kCaptionLeftAligned10 = 1;
 constexpr int kEditFontTenths = 100;  // 10 pt
+// The field labels (repeat, delays, name) share one size.
+constexpr double kLabelSize = 13;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -57,6 +59,7 @@ CMacroManager::CMacroManager(const MacroManagerServices& services, QWidget* owne
               editor_->OnKeyCaptured(uint32_t(wParam), uint32_t(lParam));
       }) {
     if (!services_.tickCount) services_.tickCount = SteadyTickCount;
+    usesDesktopKeyboard_ = !services_.startOnScreenKeyboard;
     if (!services_.startOnScreenKeyboard) {
         // A failed start is not reported.
         services_.startOnScreenKeyboard = [] { StartOnScreenKeyboard(); };
@@ -92,8 +95,8 @@ void CMacroManager::BuildControls() {
         buttons_[key] = b;
         return b;
     };
-    add(kMacroKeyNew, 0, 13);
-    add(kMacroKeyDelete, 0, 13);
+    add(kMacroKeyNew, 0, 13)->setToolTip(Text(str::kNewMacroTip));
+    add(kMacroKeyDelete, 0, 13)->setToolTip(Text(str::kDeleteMacroTip));
     add(kMacroKeyRecord, str::kRecord, 13)->SetToggle(true);
     add(kMacroKeyDeleteEvent, str::kDeleteEvent, 13);
     add(kMacroKeyClearEvents, str::kClearEvents, 13);
@@ -105,7 +108,11 @@ void CMacroManager::BuildControls() {
     add(kMacroKeyRecordDelays, 0, 13)->SetToggle(true);
     add(kMacroKeyOk, str::kPageOk, 15);
     add(kMacroKeyCancel, str::kMacroManagerClose, 15);
-    add(kMacroKeyKeyboard, 0, 13);
+    CBitmapBtn* keyboard = add(kMacroKeyKeyboard, 0, 13);
+    // With the desktop's own on-screen keyboard, a button that could only fail is greyed.
+    const bool installed = !usesDesktopKeyboard_ || FindOnScreenKeyboard().has_value();
+    keyboard->setEnabled(installed);
+    keyboard->setToolTip(Text(installed ? str::kOnScreenKeyboardTip : str::kNoOnScreenKeyboardTip));
     add(kMacroKeyNameLabel, 0, 13, kCaptionLeftAligned10);
 
     auto edit = [&](int key, int id, int limit) {
@@ -126,11 +133,11 @@ void CMacroManager::BuildControls() {
     statics_[kMacroKeyEventsLabel] = skin.AddStatic(
         kMacroKeyEventsLabel, s.LoadString(str::kMacroEvents), 15, CBmpStatic::kCentre);
     statics_[kMacroKeyRepeatLabel] = skin.AddStatic(
-        kMacroKeyRepeatLabel, s.LoadString(str::kMacroRepeat), 14, CBmpStatic::kRight);
+        kMacroKeyRepeatLabel, s.LoadString(str::kMacroRepeat), kLabelSize, CBmpStatic::kRight);
     statics_[kMacroKeyDelaysLabel] = skin.AddStatic(
-        kMacroKeyDelaysLabel, s.LoadString(str::kRecordDelays), 11, CBmpStatic::kLeft);
+        kMacroKeyDelaysLabel, s.LoadString(str::kRecordDelays), kLabelSize, CBmpStatic::kLeft);
     statics_[kMacroKeyNameLabelCaption] = skin.AddStatic(
-        kMacroKeyNameLabelCaption, s.LoadString(str::kMacroName), 11, CBmpStatic::kLeft);
+        kMacroKeyNameLabelCaption, s.LoadString(str::kMacroName), kLabelSize, CBmpStatic::kLeft);
 
     grid_ = new CGridCtrl(
         [this](uint8_t code) {
@@ -331,7 +338,10 @@ void CMacroManager::EnableEventButtons(bool enabled) {
 }
 
 void CMacroManager::ShowRecording(bool recording) {
-    buttons_[kMacroKeyRecord]->SetChecked(recording);
+    CBitmapBtn* record = buttons_[kMacroKeyRecord];
+    record->SetChecked(recording);
+    // The button that ends a recording says so.
+    record->SetCaption(Text(recording ? str::kStopRecording : str::kRecord));
     for (int key = 0; key < int(buttons_.size()); ++key) {
         if (buttons_[key] && !StaysEnabledWhileRecording(key))
             buttons_[key]->setEnabled(!recording);

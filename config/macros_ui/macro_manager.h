@@ -120,6 +120,7 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
     void ToggleDropDown(bool wasOpen);
 
     MacroManagerServices services_;
+    bool usesDesktopKeyboard_ = false;  // no starter was given: the desktop's own
     RecorderState& recorder_;
     std::unique_ptr<MacroEditor> editor_;
     std::array<CBitmapBtn*, kMacroKeyNameLabel + 1> buttons_{};

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "config/assign/assign_button.h"
 #include "config/nkey/normal_media_dlg.h"
 #include "config/nkey/normal_single_key_dlg.h"
 #include "platform/keyboard/key_capture.h"
@@ -13,7 +14,9 @@
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_font.h"
 #include "skin/skin_file.h"
+#include "settings/record_defaults.h"
 #include "skin/string_ids.h"
+#include "skin/text_format.h"
 
 namespace orvel {
 
@@ -21,7 +24,8 @@ namespace {
 
 constexpr double kCaptionSize = 15.0;
 constexpr double kTitleSize = 15.0;
-const QRect kTitleBox(24, 20, 200, 30);
+// Room for the key's name too ("Key Assignment - Backspace"), up to the icon buttons.
+const QRect kTitleBox(24, 20, 420, 30);
 constexpr int kChildArea = 9;
 
 bool IsSwallowedKey(int key) {
@@ -36,7 +40,13 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
     : SkinnedWidget<QDialog>(owner, Qt::Dialog | Qt::FramelessWindowHint),
       services_(services),
       page_(*this, code, position) {
-    setWindowTitle(QString::fromStdU16String(services_.strings.LoadString(str::kAssignTitle)));
+    const std::u16string keyName =
+        position >= 0 && position < kOrdinaryKeyCount
+            ? KeyCodeName(factoryKeyMap[std::size_t(position)], services_.layout, services_.strings)
+            : std::u16string();
+    title_ = QString::fromStdU16String(
+        FormatText(services_.strings.LoadString(str::kAssignTitleKey), keyName));
+    setWindowTitle(title_);
     SkinBuilder builder(this, services_.skinFolder, kSkinNkeyFunction);
     auto caption = [this](int id) { return services_.strings.LoadString(id); };
     keyboard_ = builder.AddButton(1, {}, kCaptionSize);
@@ -50,6 +60,7 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
     builder.Place(singleKey_, kChildArea);
     builder.Place(media_, kChildArea);
     SetFace(builder.Finish());
+    ExplainIconButtons(keyboard_, restore_, services_.strings);
     ConnectButtons();
 
     page_.Create();
@@ -131,8 +142,7 @@ void CAssignNormalKey::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(SkinFont(kTitleSize));
     painter.setPen(Qt::white);
-    DrawSkinText(painter, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                 QString::fromStdU16String(services_.strings.LoadString(str::kAssignTitle)));
+    DrawSkinText(painter, kTitleBox, Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 void CAssignNormalKey::mousePressEvent(QMouseEvent* event) {

@@ -61,6 +61,7 @@ class CAssignNormalKey final : public SkinnedWidget<QDialog>,
     void ConnectButtons();
 
     NormalKeyServices services_;
+    QString title_;  // names the key being edited
     nkey::NormalKeyPage page_;
     CBitmapBtn* keyboard_ = nullptr;
     CBitmapBtn* restore_ = nullptr;

@@ -6,6 +6,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 
@@ -33,6 +34,8 @@ CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
     readOut_->SetBackgroundColor(kWhite);
     // Keys reach the page through capture only; the box just shows the result.
     readOut_->setReadOnly(true);
+    readOut_->setPlaceholderText(
+        QString::fromStdU16String(host_.Strings().LoadString(str::kPressAKey)));
     SetFace(builder.Finish());
 }
 

@@ -12,7 +12,8 @@ namespace orvel {
 CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
     // Nothing is erased behind the pictures (no auto-filled background): where a picture is
     // missing the window's own background shows.
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches every button; a ring shows where it is (see paintEvent).
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
 
@@ -84,18 +85,28 @@ void CBitmapBtn::paintEvent(QPaintEvent*) {
             break;
     }
     if (!image->isNull()) p.drawImage(0, 0, *image);
+    if (keyboardFocus_ && hasFocus()) {
+        // Only for focus that came by keyboard: a click shows where it went already.
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight).lighter(130), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
     if (text().isEmpty()) return;
 
-    p.setFont(SkinFont(captionSize_));
-    p.setPen(QColor::fromRgba(CaptionColor(State(), colors_)));
     QRect area = rect().translated(0, 1);
     CaptionPlacement place = CaptionPlacementFor(alignmentMode_);
-    if (place.centred) {
-        DrawSkinText(p, area, Qt::AlignCenter, text());
-    } else {
-        DrawSkinText(p, area.adjusted(place.leftInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
-    }
+    if (!place.centred) area.adjust(place.leftInset, 0, 0, 0);
+    p.setFont(SkinFont(FittingSkinFontSize(text(), area.width() - kCaptionMargin, captionSize_)));
+    p.setPen(QColor::fromRgba(CaptionColor(State(), colors_)));
+    DrawSkinText(p, area, place.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter,
+                 text());
+}
+
+double CBitmapBtn::ShownCaptionSize() const {
+    QRect area = rect();
+    CaptionPlacement place = CaptionPlacementFor(alignmentMode_);
+    if (!place.centred) area.adjust(place.leftInset, 0, 0, 0);
+    return FittingSkinFontSize(text(), area.width() - kCaptionMargin, captionSize_);
 }
 
 void CBitmapBtn::mousePressEvent(QMouseEvent* event) {
@@ -160,7 +171,16 @@ void CBitmapBtn::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void CBitmapBtn::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason r = event->reason();
+    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+                     r == Qt::ShortcutFocusReason;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
 void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
     hover_ = false;
     update();
     QAbstractButton::focusOutEvent(event);

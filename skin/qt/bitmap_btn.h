@@ -38,6 +38,8 @@ class CBitmapBtn : public QAbstractButton {
     void ClearHover();
 
     ButtonImage CurrentImage() const;
+    // The pixel size the caption is drawn at: its own size, or smaller where it does not fit.
+    double ShownCaptionSize() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +49,7 @@ class CBitmapBtn : public QAbstractButton {
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
@@ -61,6 +64,9 @@ class CBitmapBtn : public QAbstractButton {
     bool toggle_ = false;
     bool checked_ = false;
     bool hover_ = false;
+    bool keyboardFocus_ = false;
+    // Room left free on either side of a caption that is made to fit.
+    static constexpr int kCaptionMargin = 4;
 };
 
 }  // namespace orvel

@@ -43,7 +43,7 @@ void CBmpEdit::SetBackgroundColor(uint32_t colorref) {
 void CBmpEdit::SetNoTextInset(bool on) {
     noTextInset_ = on;
     setTextMargins(on ? 0 : 5, 0, 0, 0);
-    setAlignment(on ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void CBmpEdit::ApplyColors() {

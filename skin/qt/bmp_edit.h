@@ -23,7 +23,7 @@ class CBmpEdit : public QLineEdit {
     void SetBackgroundColor(uint32_t colorref);
     void SetDecimalFilter(bool on) { filters_.decimal = on; }
     void SetHexFilter(bool on) { filters_.hexadecimal = on; }
-    // Off (the default): the text starts 5 pixels in and is centred vertically.
+    // Off (the default): the text starts 5 pixels in; either way it is centred vertically.
     void SetNoTextInset(bool on);
 
   protected:

@@ -12,10 +12,11 @@ namespace {
 constexpr int kItemHeight = 20;  // 18 and the 2-pixel margin
 constexpr int kSeparatorHeight = 5;
 constexpr int kTextInset = 6;
-const QColor kBackground(0xFF, 0xFF, 0xFF);
-const QColor kHighlight(0, 122, 204);
-const QColor kSeparator(0, 122, 204);
-const QColor kText(0, 0, 0);
+MenuRowColors& StoredRowColors() {
+    static MenuRowColors colors{QColor(0xFF, 0xFF, 0xFF), QColor(0, 122, 204),
+                                QColor(0, 122, 204), QColor(0, 0, 0), QColor(0, 0, 0)};
+    return colors;
+}
 // Marks a trademark item in the text Qt hands to the style.
 constexpr QChar kTrademarkTag = QChar(0x2122);
 
@@ -26,7 +27,7 @@ class ExMenuStyle final : public MenuFrameStyle {
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_PanelMenu) {
-            painter->fillRect(option->rect, kBackground);
+            painter->fillRect(option->rect, StoredRowColors().background);
             return;
         }
         MenuFrameStyle::drawPrimitive(element, option, painter, widget);
@@ -40,20 +41,21 @@ class ExMenuStyle final : public MenuFrameStyle {
             return;
         }
         const QRect r = item->rect;
+        const MenuRowColors& c = StoredRowColors();
         p->save();
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-            p->fillRect(r, kBackground);
-            p->fillRect(QRect(r.left(), r.top() + r.height() / 2, r.width(), 1), kSeparator);
+            p->fillRect(r, c.background);
+            p->fillRect(QRect(r.left(), r.top() + r.height() / 2, r.width(), 1), c.separator);
             p->restore();
             return;
         }
         bool selected = item->state & State_Selected;
-        p->fillRect(r, selected ? kHighlight : kBackground);
+        p->fillRect(r, selected ? c.highlight : c.background);
         QString caption = item->text;
         bool trademark = caption.endsWith(kTrademarkTag);
         if (trademark) caption.chop(1);
         p->setFont(SkinFont(15));
-        p->setPen(kText);
+        p->setPen(selected ? c.highlightedText : c.text);
         QRect text = r.adjusted(kTextInset, 0, -kTextInset, 0);
         DrawSkinText(*p, text, Qt::AlignLeft | Qt::AlignVCenter, caption);
         if (trademark) {
@@ -94,6 +96,14 @@ class ExMenuStyle final : public MenuFrameStyle {
 };
 
 }  // namespace
+
+MenuRowColors CurrentMenuRowColors() {
+    return StoredRowColors();
+}
+
+void SetMenuRowColors(const MenuRowColors& colors) {
+    StoredRowColors() = colors;
+}
 
 CExMenu::CExMenu(QWidget* parent) : QMenu(parent) {
     setStyle(new ExMenuStyle(this));

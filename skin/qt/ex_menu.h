@@ -8,6 +8,13 @@
 
 namespace orvel {
 
+// The rows' colours, process-wide; the theme sets them once at program start.
+struct MenuRowColors {
+    QColor background, highlight, separator, text, highlightedText;
+};
+MenuRowColors CurrentMenuRowColors();
+void SetMenuRowColors(const MenuRowColors& colors);
+
 class CExMenu : public QMenu {
     Q_OBJECT
   public:

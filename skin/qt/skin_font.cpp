@@ -1,6 +1,7 @@
 #include "skin/qt/skin_font.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -16,6 +17,14 @@ void DrawSkinText(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
                   const QString& text) {
     QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
     painter.drawText(rect, int(alignment | Qt::TextSingleLine), shown);
+}
+
+double FittingSkinFontSize(const QString& text, int width, double pixels, double floor) {
+    floor = std::min(floor, pixels);
+    for (double size = pixels; size > floor; size -= 1) {
+        if (QFontMetrics(SkinFont(size)).horizontalAdvance(text) <= width) return size;
+    }
+    return floor;
 }
 
 }  // namespace orvel

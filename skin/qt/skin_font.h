@@ -17,4 +17,12 @@ QFont SkinFont(double pixels);
 void DrawSkinText(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
                   const QString& text);
 
+// Captions that do not fit get smaller down to this size before they are cut.
+inline constexpr double kSkinFontFloor = 9.0;
+
+// The largest size from `pixels` down to the floor (or `pixels`, when it is smaller) at which
+// `text` fits `width`; the floor when none does.
+double FittingSkinFontSize(const QString& text, int width, double pixels,
+                           double floor = kSkinFontFloor);
+
 }  // namespace orvel

@@ -17,8 +17,11 @@
 #include "config/assign/assign_button.h"
 #include "config/assign/media_dlg.h"
 #include "config/assign/open_dialog.h"
+#include "config/assign/single_key_dlg.h"
 #include "platform/window_messages.h"
+#include "skin/language_module.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
@@ -113,7 +116,36 @@ TEST_F(AssignDialogTest, OpensAMediaKeyOnTheMediaPageShowingItsFunction) {
     EXPECT_EQ(static_cast<CMediaDlg*>(d->page(AssignPage::Media))->dropDown()->Caption(), "S1011");
     EXPECT_EQ(CheckedTabs(*d), (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(d->WorkingEntry().functionKind, 0x21);
-    EXPECT_EQ(d->windowTitle(), "S15");
+}
+
+// The dialog says which key it edits and what its two icon buttons do; the on-screen
+// keyboard button is greyed where no on-screen keyboard is installed.
+TEST_F(AssignDialogTest, TitleAndIconButtonsSayWhatTheyAreFor) {
+    const LanguageModule english =
+        LanguageModule::Load(fs::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-en.dll");
+    const char* saved = getenv("ORVEL_OSK");
+    const std::string before = saved ? saved : "";
+    struct Case {
+        const char* osk;
+        bool enabled;
+        QString tip;
+    } cases[] = {
+        {"orvel-no-such-keyboard", false, "No on-screen keyboard is installed"},
+        {"/bin/true", true, "Open the on-screen keyboard"},
+    };
+    for (const Case& c : cases) {
+        setenv("ORVEL_OSK", c.osk, 1);
+        CAssignButton d(Entry(kGroupSingleKey, kKindKeys, 0x04), 4, english, kSkins, nullptr,
+                        nullptr);
+        EXPECT_EQ(d.windowTitle(), "Key Assignment - G5");
+        EXPECT_EQ(d.button(kAssignKeyOnScreenKeyboard)->isEnabled(), c.enabled) << c.osk;
+        EXPECT_EQ(d.button(kAssignKeyOnScreenKeyboard)->toolTip(), c.tip);
+        EXPECT_EQ(d.button(kAssignKeyRestore)->toolTip(), "Restore this key's factory function");
+        auto* single = static_cast<CSingleKeyDlg*>(d.page(AssignPage::SingleKey));
+        EXPECT_EQ(single->Box()->placeholderText(), "Press a key");
+    }
+    if (saved) setenv("ORVEL_OSK", before.c_str(), 1);
+    else unsetenv("ORVEL_OSK");
 }
 
 TEST_F(AssignDialogTest, TabsHandCaptureOverStopFirstAndEveryCommandClosesTheList) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
+#include "settings/profile_file.h"
 #include "tests/config/config_fakes.h"
 
 namespace orvel {
@@ -333,16 +335,91 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
     EXPECT_TRUE(agent.posted.empty()) << "an import reaches the keyboard with the next apply";
 }
 
-TEST_F(ProfileFileTest, ShortOrMissingImportSource) {
+// Files that are not profiles are refused whole: the edit copy, the library file and the
+// file itself stay exactly as they were.
+TEST_F(ProfileFileTest, FilesThatAreNotProfilesChangeNothing) {
+    auto& source = shared.block->profiles[1];
+    source.profileName.assign(u"Raid");
+    testing::MakeMacroKey(source.keys[3], u"Combo");
     session.Start();
-    EXPECT_FALSE(session.ImportProfile(dir / "absent.gkp"));
-    EXPECT_FALSE(std::filesystem::exists(macros.path));
+    session.SelectProfile(1);
+    const auto good = dir / "good.gkp";
+    ASSERT_TRUE(session.ExportProfile(good));
+    std::vector<char> valid(kProfileSize);
+    std::ifstream(good, std::ios::binary).read(valid.data(), std::streamsize(valid.size()));
 
-    std::ofstream(dir / "short.gkp", std::ios::binary) << "AB";
-    ASSERT_TRUE(session.ImportProfile(dir / "short.gkp"));
-    const auto& name = session.edit().profiles[0].profileName;
-    EXPECT_EQ(name.units[0], u'\u4241') << "the first two bytes are replaced";
-    EXPECT_EQ(name.units[1], u'o') << "the rest of the profile stays";
+    auto withProfile = [&](auto change) {
+        tagPROFILE p;
+        std::memcpy(&p, valid.data(), sizeof p);
+        change(p);
+        std::vector<char> bytes(kProfileSize);
+        std::memcpy(bytes.data(), &p, sizeof p);
+        return bytes;
+    };
+    std::vector<char> random(kProfileSize);
+    uint32_t x = 2463534242u;  // a fixed xorshift sequence: the same "random" file every run
+    for (char& c : random) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x);
+    }
+    std::vector<char> longer = valid;
+    longer.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<char> bytes;
+        ProfileFileFault fault;
+    } cases[] = {
+        {"empty", {}, ProfileFileFault::kWrongSize},
+        {"a short text file", std::vector<char>(14, 'a'), ProfileFileFault::kWrongSize},
+        {"one byte short", std::vector<char>(valid.begin(), valid.end() - 1),
+         ProfileFileFault::kWrongSize},
+        {"one byte long", longer, ProfileFileFault::kWrongSize},
+        {"random bytes of the right size", random, ProfileFileFault::kUnterminatedText},
+        {"profile name without its end", withProfile([](tagPROFILE& p) {
+             std::fill(std::begin(p.profileName.units), std::end(p.profileName.units), u'n');
+         }), ProfileFileFault::kUnterminatedText},
+        {"key name without its end", withProfile([](tagPROFILE& p) {
+             std::fill(std::begin(p.keys[7].displayName.units),
+                       std::end(p.keys[7].displayName.units), u'k');
+         }), ProfileFileFault::kUnterminatedText},
+        {"unknown function group", withProfile([](tagPROFILE& p) { p.keys[2].functionGroup = 7; }),
+         ProfileFileFault::kUnknownFunction},
+        {"macro of 51 events", withProfile([](tagPROFILE& p) { p.keys[3].lastKeyIndex = 51; }),
+         ProfileFileFault::kTooManyEvents},
+        {"combination of five keys",
+         withProfile([](tagPROFILE& p) {
+             p.keys[0].functionGroup = kGroupCombination;
+             p.keys[0].lastKeyIndex = 4;
+         }),
+         ProfileFileFault::kTooManyEvents},
+    };
+    session.SelectProfile(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / "bad.gkp";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        SettingsRecord before;
+        std::memcpy(&before, &session.edit(), sizeof before);
+        EXPECT_EQ(ReadProfileFile(path).fault, c.fault);
+        EXPECT_FALSE(session.ImportProfile(path));
+        EXPECT_TRUE(SameBytes(&before, &session.edit(), sizeof before));
+        std::vector<char> after(c.bytes.size() + 1);
+        std::ifstream in(path, std::ios::binary);
+        in.read(after.data(), std::streamsize(after.size()));
+        after.resize(std::size_t(in.gcount()));
+        EXPECT_EQ(after, c.bytes) << "the file is only read";
+        EXPECT_FALSE(std::filesystem::exists(macros.path)) << "nor is the library saved";
+    }
+    EXPECT_EQ(ReadProfileFile(dir / "absent.gkp").fault, ProfileFileFault::kUnreadable);
+    EXPECT_FALSE(session.ImportProfile(dir / "absent.gkp"));
+
+    // The untouched export still goes in, and brings its name along.
+    ProfileFileCheck check = ReadProfileFile(good);
+    ASSERT_EQ(check.fault, ProfileFileFault::kNone);
+    EXPECT_EQ(check.profile.profileName.str(), u"Raid");
+    ASSERT_TRUE(session.ImportProfile(good));
+    EXPECT_EQ(session.edit().profiles[2].profileName.str(), u"Raid");
 }
 
 }  // namespace

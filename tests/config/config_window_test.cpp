@@ -6,13 +6,17 @@
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "config/app/config_dlg.h"
 #include "config/app/main_dlg.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
+#include "skin/language_module.h"
+#include "skin/qt/skin_font.h"
 #include "skin/skin_file.h"
+#include "settings/record_defaults.h"
 #include "tests/config/config_fakes.h"
 #include "tests/config/qt_app.h"
 
@@ -65,6 +69,8 @@ class ConfigWindowTest : public testing::QtTest {
             confirms.emplace_back(caption, text);
             return confirmAnswer;
         });
+        // An import asks before it replaces a profile: the tests say yes.
+        window->setTeller([](const QString&, bool question) { return question; });
         window->Start();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -440,6 +446,88 @@ TEST_F(ConfigWindowTest, EnterInTheExportDialogSaves) {
     });
     own.RunMenuCommand(kMenuExportCommand);
     EXPECT_EQ(fs::file_size(target), kProfileSize);
+}
+
+
+// An import shows why a file is refused, or which profile a good one brings and asks first.
+TEST_F(ConfigWindowTest, ImportTellsWhyAndAsksBeforeReplacing) {
+    const LanguageModule english =
+        LanguageModule::Load(fs::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-en.dll");
+    testing::FakeShared s;
+    MakeDefaultRecord(*s.block, english);
+    s.block->profiles[1].profileName.assign(u"Raid Night");
+    FakeChooser own;
+    CConfigDlg w(ConfigServices{s, agent, file, macros, english, children, &own}, kSkins);
+    std::vector<std::pair<QString, bool>> told;
+    bool answer = false;
+    w.setTeller([&](const QString& text, bool question) {
+        told.emplace_back(text, question);
+        return answer;
+    });
+    w.Start();
+    QTest::mouseClick(w.button(kKeyProfile1 + 1), Qt::LeftButton);
+    own.answer = dir / "raid.gkp";
+    w.RunMenuCommand(kMenuExportCommand);
+    ASSERT_TRUE(told.empty()) << "an export asks nothing";
+
+    std::ofstream(dir / "notes.gkp", std::ios::binary) << "14 bytes here.";
+    own.answer = dir / "notes.gkp";
+    QTest::mouseClick(w.button(kKeyProfile1 + 3), Qt::LeftButton);
+    SettingsRecord before = w.session().edit();
+    w.RunMenuCommand(kMenuImportCommand);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "This file is not a profile: a profile file holds exactly 20864 "
+                             "bytes, this one 14.");
+    EXPECT_FALSE(told[0].second) << "a refusal only tells";
+    EXPECT_TRUE(SameBytes(&before, &w.session().edit(), sizeof before));
+
+    told.clear();
+    own.answer = dir / "raid.gkp";
+    w.RunMenuCommand(kMenuImportCommand);  // the user cancels
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "Replace profile 4 with the profile \"Raid Night\" from this file?");
+    EXPECT_TRUE(told[0].second);
+    EXPECT_TRUE(SameBytes(&before, &w.session().edit(), sizeof before)) << "cancelled";
+
+    answer = true;
+    w.RunMenuCommand(kMenuImportCommand);
+    EXPECT_EQ(w.session().edit().profiles[3].profileName.str(), u"Raid Night");
+    EXPECT_EQ(w.session().edit().importedProfile[3], 1);
+}
+
+// The keyboard picture's tooltips name the programmable keys' numbers and functions, and the
+// targets of remapped keys; a caption too long for its key gets smaller before it is cut.
+TEST_F(ConfigWindowTest, KeysSayWhatTheyDo) {
+    const LanguageModule english =
+        LanguageModule::Load(fs::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-en.dll");
+    testing::FakeShared s;
+    MakeDefaultRecord(*s.block, english);
+    KeyEntry& g3 = s.block->profiles[0].keys[2];
+    g3.functionKind = 0x24;
+    g3.functionGroup = kGroupMedia;
+    g3.keyCode1 = 0x6E;
+    g3.displayName.assign(u"Volume Up");
+    int a = -1;
+    for (int i = 0; i < kOrdinaryKeyCount; ++i)
+        if (factoryKeyMap[std::size_t(i)] == 0x04) a = i;
+    ASSERT_GE(a, 0);
+    s.block->profiles[0].keyMap[a] = 0x05;
+    FakeChooser own;
+    CConfigDlg w(ConfigServices{s, agent, file, macros, english, children, &own}, kSkins);
+    w.Start();
+    CMainDlg* page = w.mainPage();
+    EXPECT_EQ(page->programmableKey(2)->toolTip(), "G3: Volume Up");
+    EXPECT_EQ(page->programmableKey(0)->toolTip(), "G1: Ctrl+1");
+    EXPECT_EQ(page->programmableKey(9)->toolTip(), "G10: factory function");
+    EXPECT_EQ(page->ordinaryKey(a)->toolTip(), "A -> B");
+    EXPECT_EQ(page->ordinaryKey(a + 1)->toolTip(), "") << "a key that sends its own code";
+
+    CBitmapBtn* key = page->programmableKey(2);
+    const double full = key->ShownCaptionSize();
+    key->SetCaption("Volume Up Volume Up");
+    EXPECT_LT(key->ShownCaptionSize(), full) << "shrinks to fit";
+    key->SetCaption(QString(60, 'W'));
+    EXPECT_EQ(key->ShownCaptionSize(), kSkinFontFloor) << "no smaller than the floor";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(QtTest, AboutBoxTextsAndLink) {
     EXPECT_EQ(about.findChild<QLabel*>("aboutText")->text(), "S1056");
     EXPECT_TRUE(about.link()->text().contains(ProjectPageUrl().toString()));
     EXPECT_TRUE(ProjectPageUrl().isLocalFile());
-    EXPECT_EQ(about.size(), QSize(360, 123));
+    EXPECT_EQ(about.size(), QSize(420, 123)) << "room for the text on one line";
 }
 
 // The chooser stores the program's name, never the text shown beside its title.

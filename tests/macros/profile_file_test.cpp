@@ -33,7 +33,16 @@ class ProfileFileTest : public testing::TempDirTest {
         std::mt19937 rng(seed);
         auto* bytes = reinterpret_cast<uint8_t*>(&profile(p));
         for (std::size_t i = 0; i < kProfileSize; ++i) bytes[i] = uint8_t(rng());
-        for (auto& key : profile(p).keys) key.functionKind = 0;  // no macro keys to merge
+        // What an import refuses stays out: texts end within their fields, every key has a
+        // group the pages know, and there are no macro keys to merge.
+        tagPROFILE& t = profile(p);
+        t.profileName.units[t.profileName.capacity() - 1] = 0;
+        t.linkedProgram.units[t.linkedProgram.capacity() - 1] = 0;
+        for (auto& key : t.keys) {
+            key.functionKind = 0;
+            key.functionGroup = kGroupMedia;
+            key.displayName.units[key.displayName.capacity() - 1] = 0;
+        }
     }
     std::unique_ptr<SettingsRecord> record_;
 };
@@ -66,24 +75,21 @@ TEST_F(ProfileFileTest, ExportReplacesAnExistingFileOnlyWithACompleteOne) {
     EXPECT_EQ(fs::file_size(gkp()), kProfileSize);
 }
 
-TEST_F(ProfileFileTest, ShortFileReplacesOnlyTheBeginning) {
-    const tagPROFILE before = profile(0);
-    WriteText(gkp(), std::string(10, 'A'));
+TEST_F(ProfileFileTest, FilesOfAnotherSizeAreRefusedWhole) {
+    auto before = std::make_unique<SettingsRecord>(*record_);
     MacroLibrary lib;
-    ASSERT_TRUE(ImportProfile(*record_, lib, gkp(), library()));
-    EXPECT_EQ(profile(0).profileName.units[4], u'A' * 0x101);
-    EXPECT_EQ(0, std::memcmp(reinterpret_cast<uint8_t*>(&profile(0)) + 10,
-                             reinterpret_cast<const uint8_t*>(&before) + 10, kProfileSize - 10));
-}
-
-TEST_F(ProfileFileTest, LongerFileReadsOnlyOneProfile) {
-    std::string text(kProfileSize + 100, '\x01');
-    WriteText(gkp(), text);
-    record_->currentProfile = 3;
-    MacroLibrary lib;
-    ASSERT_TRUE(ImportProfile(*record_, lib, gkp(), library()));
-    EXPECT_EQ(profile(3).keys[19].reserved428[519], 1);
-    EXPECT_EQ(profile(4).profileName.units[0], 0);
+    for (std::size_t size : {std::size_t(0), std::size_t(10), kProfileSize - 1, kProfileSize + 1,
+                             kProfileSize + 100}) {
+        WriteText(gkp(), std::string(size, '\0'));
+        ProfileFileCheck check = ReadProfileFile(gkp());
+        EXPECT_EQ(check.fault, ProfileFileFault::kWrongSize) << size;
+        EXPECT_EQ(check.size, size);
+        EXPECT_FALSE(ImportProfile(*record_, lib, gkp(), library())) << size;
+        EXPECT_EQ(0, std::memcmp(before.get(), record_.get(), kSettingsRecordSize)) << size;
+    }
+    EXPECT_FALSE(fs::exists(library())) << "no merge, no library save";
+    WriteText(gkp(), std::string(kProfileSize, '\0'));
+    EXPECT_TRUE(ImportProfile(*record_, lib, gkp(), library())) << "an all-zero profile is one";
 }
 
 TEST_F(ProfileFileTest, UnreadableSourceChangesNothing) {

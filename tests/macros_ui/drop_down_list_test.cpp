@@ -78,6 +78,14 @@ TEST_F(DropDownListTest, TwentyFiveMacrosShowTenRowsAndScroll) {
     EXPECT_EQ(d->height(), 240);
     EXPECT_EQ(d->list()->count(), 25);
     EXPECT_GT(d->list()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(d->list()->verticalScrollBar()->isVisibleTo(d.get()));
+}
+
+TEST_F(DropDownListTest, ListsThatFitShowNoScrollBar) {
+    for (int count : {1, 3, 10}) {
+        auto d = Open(count);
+        EXPECT_FALSE(d->list()->verticalScrollBar()->isVisibleTo(d.get())) << count;
+    }
 }
 
 TEST_F(DropDownListTest, TheOpeningSelectionPostsNothingAndAChoicePostsItsRow) {

@@ -102,6 +102,11 @@ TEST_F(MacroManagerTest, BuiltFromItsSkinWithNoMacroCurrent) {
         EXPECT_FALSE(m.button(key)->isEnabled()) << key;
     }
     EXPECT_TRUE(m.button(kMacroKeyNew)->isEnabled());
+    // The icon buttons say what they do.
+    EXPECT_EQ(m.button(kMacroKeyNew)->toolTip(), "S1341");
+    EXPECT_EQ(m.button(kMacroKeyDelete)->toolTip(), "S1342");
+    EXPECT_EQ(m.button(kMacroKeyKeyboard)->toolTip(), "S1332");
+    EXPECT_TRUE(m.button(kMacroKeyKeyboard)->isEnabled()) << "a starter was given";
 }
 
 TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
@@ -111,6 +116,7 @@ TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
     m.button(kMacroKeyRecord)->click();
     EXPECT_EQ(capture.installs, 1);
     EXPECT_TRUE(m.button(kMacroKeyRecord)->IsChecked());
+    EXPECT_EQ(m.button(kMacroKeyRecord)->Caption(), "S1340") << "the button now stops";
     EXPECT_FALSE(m.button(kMacroKeyOk)->isEnabled());
     EXPECT_FALSE(m.grid()->isEnabled());
     EXPECT_TRUE(m.button(kMacroKeyDropDown)->isEnabled());
@@ -129,8 +135,26 @@ TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
 
     m.button(kMacroKeyRecord)->click();
     EXPECT_EQ(capture.removes, 1);
+    EXPECT_EQ(m.button(kMacroKeyRecord)->Caption(), "S33");
     EXPECT_TRUE(m.button(kMacroKeyOk)->isEnabled());
     EXPECT_EQ(store.library[0].eventCount, 2);
+}
+
+TEST_F(MacroManagerTest, OpensOnTheFirstMacroOfALibraryThatHasSome) {
+    tagElement first = testing::MacroNamed(u"Jump Shot");
+    first.events[0] = {0x2C, 1, 30};
+    first.eventCount = 1;
+    first.repeatCount = 3;
+    store.library.Append(first);
+    store.library.Append(testing::MacroNamed(u"Dash"));
+    CMacroManager& m = Open();
+    EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Jump Shot");
+    EXPECT_EQ(m.repeatEdit()->text(), "3");
+    EXPECT_EQ(m.grid()->GridRowCount(), 2) << "header and the macro's one event";
+    for (int key = kMacroKeyRecord; key <= kMacroKeyToBottom; ++key)
+        EXPECT_TRUE(m.button(key)->isEnabled()) << key;
+    m.button(kMacroKeyRecord)->click();
+    EXPECT_EQ(capture.installs, 1) << "ready to record at once";
 }
 
 TEST_F(MacroManagerTest, APressOnTheHeaderMakesTheNextRecordingANewList) {

@@ -280,7 +280,9 @@ TEST_F(NormalKeyDialog, TheKeysThatWouldEndADialogDoNothing) {
 }
 
 TEST_F(NormalKeyDialog, TheKeyboardButtonStartsTheOnScreenKeyboard) {
+    setenv("ORVEL_OSK", "/bin/true", 1);  // one is installed: the button is enabled
     auto d = Open(0x04, 45);
+    unsetenv("ORVEL_OSK");
     Click(*d, kKeyboard);
     EXPECT_EQ(keyboardsStarted_, 1);
     EXPECT_TRUE(d->isVisible());

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 
@@ -126,6 +127,27 @@ TEST(CBitmapBtn, CaptionIsTheTooltipAndNoCaptionShowsNone) {
     EXPECT_TRUE(tipAfterHelp());
     b.SetCaption("");
     EXPECT_TRUE(b.toolTip().isEmpty());
+}
+
+// Tab brings the focus to a button and a ring shows it; a click's focus draws nothing extra.
+TEST(CBitmapBtn, KeyboardFocusIsVisible) {
+    QWidget window;
+    QLineEdit before(&window);
+    CBitmapBtn b(&window);
+    Skin(b);
+    b.move(0, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before.setFocus();
+    const QImage resting = b.grab().toImage();
+    b.setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(b.grab().toImage(), resting) << "a click shows where the focus went already";
+    before.setFocus();
+    QTest::keyClick(&before, Qt::Key_Tab);
+    ASSERT_TRUE(b.hasFocus()) << "Tab reaches the button";
+    const QImage focused = b.grab().toImage();
+    EXPECT_NE(focused, resting);
+    EXPECT_EQ(focused.pixel(30, 12) | 0xFF000000, kNormal | 0xFF000000) << "the ring is at the edge";
 }
 
 TEST(CBmpEdit, FiltersKeepTheSharedSetAndRebuildOtherTexts) {

@@ -16,6 +16,7 @@
 #include "paint.h"
 #include "platform/ini_file.h"
 #include "skin/skin_file.h"
+#include "skin/theme.h"
 
 namespace fs = std::filesystem;
 using namespace orvel;
@@ -62,6 +63,13 @@ void Generate(const fs::path& layouts, const fs::path& out) {
                           label + "," + std::to_string(c.rect.x()) + "," +
                               std::to_string(c.rect.y()) + "," + std::to_string(c.rect.width()) +
                               "," + std::to_string(c.rect.height()));
+        }
+        // The colours of the windows around the skinned ones: one place, the top-level
+        // window's file, so that a skin author changes them once.
+        if (w.skinFile == kSkinConfig) {
+            const Theme theme = DefaultTheme();
+            for (const ThemeKey& key : kThemeKeys)
+                ini.SetString(kThemeSection, key.name, FormatThemeColor(theme.*key.member));
         }
         if (!ini.Save(out / w.skinFile)) throw std::runtime_error("cannot write " + w.skinFile);
     }

@@ -47,6 +47,8 @@ MacroEditor::MacroEditor(const MacroEditorPorts& ports) : ports_(ports) {}
 void MacroEditor::Initialise() {
     ports_.view.ShowEvents(events_.data(), 0);
     ports_.view.EnableEventButtons(false);
+    // A library with macros opens on its first one, ready to edit or record into.
+    if (!ports_.store.library.empty()) ChooseMacro(0);
 }
 
 void MacroEditor::Save() {

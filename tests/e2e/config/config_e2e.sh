@@ -222,6 +222,16 @@ menu_file() {  # menu_file DOWNS PATH: a menu item by its place, then a file nam
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
+    if [ "${3:-}" = confirm ]; then
+        # An import names the profile it brings and asks first: OK.
+        wait_for 10 bash -c "xdotool search --onlyvisible --name '^Import Profile$' | grep -q ." \
+            || return 1
+        eval "$(xdotool getwindowgeometry --shell \
+            "$(xdotool search --onlyvisible --name '^Import Profile$' | head -n1)")"
+        xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+        sleep 0.3
+        xdotool key Return
+    fi
     wait_for 10 bash -c "! xdotool search --onlyvisible --name . | while read -r w; do \
         [ \"\$(xdotool getwindowname \$w)\" != Orvel ] && echo \$w; done | grep -q ." || return 1
 }
@@ -232,7 +242,7 @@ wait_for 10 test -s "$profile_file" || fail "export wrote nothing"
 click 10
 wait_for 5 bash -c "grep 'config: profile' '$work/debug.txt' | tail -n1 | grep -q 'profile 2 shown'" \
     || fail "profile 2 not selected"
-menu_file 1 "$profile_file" || fail "the import dialog never opened"
+menu_file 1 "$profile_file" confirm || fail "the import dialog never opened"
 wait_for 5 grep -q "config: import .* done" "$work/debug.txt" || fail "the import did not happen"
 before=$(set_lines)
 mark=$(debug_mark)

@@ -1,0 +1,60 @@
+#include "config/core/key_tooltip.h"
+
+#include <algorithm>
+
+#include "config/core/main_page_model.h"
+#include "settings/record_defaults.h"
+#include "skin/string_ids.h"
+
+namespace orvel {
+
+namespace {
+
+// "Ctrl+1": the keys an entry sends, as the combination page names them.
+std::u16string SentKeys(const KeyEntry& entry, const KeyboardLayout& layout,
+                        const LanguageStrings& strings) {
+    const int last = entry.functionGroup == kGroupCombination
+                         ? std::min<int>(entry.lastKeyIndex, 3)
+                         : 0;
+    std::u16string text;
+    for (int i = 0; i <= last; ++i) {
+        if (entry.keyCode(i) == 0) break;
+        if (i > 0) text += u'+';
+        text += KeyCodeName(entry.keyCode(i) & 0xFF, layout, strings);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::u16string ProgrammableKeyTooltip(const KeyEntry& entry, int key,
+                                      const KeyboardLayout& layout,
+                                      const LanguageStrings& strings) {
+    const std::u16string name = ProgrammableKeyName(key, strings);
+    std::u16string function = entry.displayName.str();
+    const bool sendsKeys = entry.functionKind == kKindKeys &&
+                           (entry.functionGroup == kGroupSingleKey ||
+                            entry.functionGroup == kGroupCombination);
+    if (sendsKeys && (function.empty() || function == name)) function = SentKeys(entry, layout, strings);
+    if (entry.functionKind == kKindMacro && entry.functionGroup == kGroupMacro) {
+        // The keyboard plays a count of 0 once, as it does 1.
+        const long repeat = entry.macroRepeat > 1 ? entry.macroRepeat : 1;
+        if (repeat == 1) return FormatText(strings.LoadString(str::kKeyTipMacroOnce), name, function);
+        return FormatText(strings.LoadString(str::kKeyTipMacroTimes), name, function,
+                          DecimalText(repeat));
+    }
+    if (entry.functionKind == kKindFactory && entry.functionGroup == kGroupFactory)
+        return FormatText(strings.LoadString(str::kKeyTipFactory), name);
+    if (function.empty()) return FormatText(strings.LoadString(str::kKeyTipNone), name);
+    return FormatText(strings.LoadString(str::kKeyTipFunction), name, function);
+}
+
+std::u16string OrdinaryKeyTooltip(const tagPROFILE& profile, int position,
+                                  const KeyboardLayout& layout, const LanguageStrings& strings) {
+    if (position < 0 || position >= kOrdinaryKeyCount || !IsRemapped(profile, position)) return {};
+    const std::u16string from = KeyCodeName(factoryKeyMap[std::size_t(position)], layout, strings);
+    const std::u16string to = KeyCodeName(profile.keyMap[position], layout, strings);
+    return FormatText(strings.LoadString(str::kKeyTipRemapped), from, to);
+}
+
+}  // namespace orvel

@@ -1,0 +1,77 @@
+#include "config/core/key_tooltip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/keyboard/mapped_layout.h"
+#include "settings/record_defaults.h"
+#include "skin/language_module.h"
+
+namespace orvel {
+namespace {
+
+// The texts a user reads: the English module of the bundle.
+const LanguageModule& English() {
+    static LanguageModule m = LanguageModule::Load(std::string(ORVEL_BUNDLE_DIR) + "/lang/lan-en.dll");
+    return m;
+}
+
+KeyEntry Entry(uint8_t kind, uint8_t group, const char16_t* name, int repeat = 1) {
+    KeyEntry e;
+    std::memset(&e, 0, sizeof e);
+    e.functionKind = kind;
+    e.functionGroup = group;
+    e.keyCode1 = 0x04;
+    e.displayName.assign(name);
+    e.macroRepeat = repeat;
+    return e;
+}
+
+TEST(KeyTooltip, ProgrammableKeysGiveTheirNumberAndWholeFunction) {
+    auto us = FixedUsLayout();
+    KeyEntry factoryG1;
+    LoadKeyDefault(factoryG1, 0, English());
+    struct Case {
+        KeyEntry entry;
+        int key;
+        std::u16string expected;
+    } cases[] = {
+        {Entry(kKindKeys, kGroupCombination, u"Ctrl+Shift+A"), 1, u"G2: Ctrl+Shift+A"},
+        {Entry(kKindMacro, kGroupMacro, u"Jump Shot", 3), 3, u"G4: macro Jump Shot, 3 times"},
+        {Entry(kKindMacro, kGroupMacro, u"Dash", 1), 0, u"G1: macro Dash"},
+        {Entry(kKindMacro, kGroupMacro, u"Dash", 0), 0, u"G1: macro Dash"},  // played once
+        {Entry(0x24, kGroupMedia, u"Volume Up"), 2, u"G3: Volume Up"},
+        {Entry(kKindKeys, kGroupSingleKey, u"F12"), 19, u"G20: F12"},
+        {Entry(kKindFactory, kGroupFactory, u"G7"), 6, u"G7: factory function"},
+        {Entry(kKindKeys, kGroupMedia, u""), 4, u"G5: no function"},
+        // The factory caption is only the key's name: the keys it sends say more.
+        {factoryG1, 0, u"G1: Ctrl+1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgrammableKeyTooltip(c.entry, c.key, *us, English()), c.expected)
+            << std::string(c.expected.begin(), c.expected.end());
+    }
+    // A function name longer than any caption arrives whole.
+    std::u16string longName(99, u'x');
+    EXPECT_EQ(ProgrammableKeyTooltip(Entry(kKindKeys, kGroupSingleKey, longName.c_str()), 9,
+                                     *us, English()),
+              u"G10: " + longName);
+}
+
+TEST(KeyTooltip, RemappedOrdinaryKeysNameTheirTarget) {
+    auto us = FixedUsLayout();
+    tagPROFILE profile;
+    std::memset(&profile, 0, sizeof profile);
+    std::copy(factoryKeyMap.begin(), factoryKeyMap.end(), profile.keyMap);
+    int a = -1;
+    for (int i = 0; i < kOrdinaryKeyCount; ++i)
+        if (factoryKeyMap[std::size_t(i)] == 0x04) a = i;  // the key that types A
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(OrdinaryKeyTooltip(profile, a, *us, English()), u"") << "sends its own code";
+    profile.keyMap[a] = 0x05;
+    EXPECT_EQ(OrdinaryKeyTooltip(profile, a, *us, English()), u"A -> B");
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,173 @@
+// Every window the configuration application opens, drawn offscreen under the skin's theme:
+// none may show a large area of the toolkit's stock light background (white fields, light
+// dialogs), which is how an unthemed window looks on the dark skin.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "config/app/about_dlg.h"
+#include "config/app/child_windows.h"
+#include "config/app/config_dlg.h"
+#include "config/app/profile_file_dialog.h"
+#include "config/assign/assign_button.h"
+#include "config/macros_ui/core/drop_down_geometry.h"
+#include "config/macros_ui/drop_down_list.h"
+#include "config/macros_ui/macro_manager.h"
+#include "config/nkey/assign_normal_key.h"
+#include "platform/keyboard/mapped_layout.h"
+#include "settings/record_defaults.h"
+#include "skin/language_module.h"
+#include "skin/qt/ex_menu.h"
+#include "skin/qt/menu_frame.h"
+#include "skin/qt/theme.h"
+#include "tests/config/config_fakes.h"
+#include "tests/support/in_app_capture_only.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kBundle = ORVEL_BUNDLE_DIR;
+const fs::path kSkins = kBundle / "skins";
+
+struct NoChildWindows final : ChildWindows {
+    bool EditProgrammableKey(QWidget*, KeyEntry&, int) override { return false; }
+    bool EditOrdinaryKey(QWidget*, uint8_t&, int) override { return false; }
+    bool RunMacroManager(QWidget*) override { return false; }
+    void CloseChildDialogs() override {}
+};
+
+// Share of 8x8 blocks that are light all over: text strokes never fill a block, a white
+// field or a stock dialog background does.
+double LightBlockShare(const QImage& shot) {
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    int blocks = 0, light = 0;
+    for (int by = 0; by + 8 <= img.height(); by += 8) {
+        for (int bx = 0; bx + 8 <= img.width(); bx += 8) {
+            ++blocks;
+            bool all = true;
+            for (int y = by; y < by + 8 && all; ++y)
+                for (int x = bx; x < bx + 8 && all; ++x) {
+                    const QRgb c = img.pixel(x, y);
+                    all = qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) >= 200;
+                }
+            light += all;
+        }
+    }
+    return blocks ? double(light) / blocks : 0;
+}
+
+class ThemedWindows : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "config_theme_tests";
+            static char* argv[] = {name, nullptr};
+            auto* app = new QApplication(argc, argv);
+            InstallMenuFrame(*app);
+            ApplyTheme(*app, LoadTheme(SkinFile::Load(kSkins, kSkinConfig)));
+        }
+    }
+    void SetUp() override {
+        testing::UseInAppCaptureOnly();
+        if (!fs::exists(kSkins / kSkinConfig)) GTEST_SKIP() << "no skins in the bundle";
+        MakeDefaultRecord(*shared.block, english);
+        macros.library.Append([] {
+            tagElement m{};
+            m.name.assign(u"Jump Shot");
+            m.events[0] = {0x2C, 1, 30};
+            m.events[1] = {0x2C, 2, 0};
+            m.eventCount = 2;
+            m.repeatCount = 3;
+            return m;
+        }());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Shows the window, lets it lay out, grabs it and checks the light share.
+    void Check(const char* what, QWidget& w) {
+        w.show();
+        QApplication::processEvents();
+        const QImage shot = w.grab().toImage();
+        ASSERT_FALSE(shot.isNull()) << what;
+        EXPECT_LT(LightBlockShare(shot), 0.01) << what << " shows the stock light background";
+        w.hide();
+    }
+
+    LanguageModule english = LanguageModule::Load(kBundle / "lang" / "lan-en.dll");
+    std::unique_ptr<MappedKeyboardLayout> layout = FixedUsLayout();
+    testing::FakeShared shared;
+    testing::FakeAgent agent;
+    testing::FakeFile file;
+    fs::path dir = testing::MakeTempDir();
+    MacroStore macros{{}, dir / "sequence.dat"};
+    NoChildWindows children;
+};
+
+TEST_F(ThemedWindows, TheUnthemedLookIsWhatTheCheckCatches) {
+    QImage stock(400, 200, QImage::Format_RGB32);
+    stock.fill(QColor(0xEF, 0xEF, 0xEF));  // the toolkit's own window colour
+    EXPECT_GT(LightBlockShare(stock), 0.9);
+}
+
+TEST_F(ThemedWindows, TopLevelWindowMenuAndStockDialogs) {
+    CConfigDlg window(ConfigServices{shared, agent, file, macros, english, children, nullptr},
+                      kSkins);
+    window.Start();
+    Check("configuration window", window);
+
+    CAboutDlg about(english, &window);
+    Check("About", about);
+    QMessageBox box(QMessageBox::Warning, "Import Profile",
+                    "This file is not a profile: a profile file holds exactly 20864 bytes.",
+                    QMessageBox::Ok | QMessageBox::Cancel, &window);
+    Check("message box", box);
+    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport));
+    files->resize(640, 420);
+    Check("file dialog", *files);
+
+    CExMenu menu(&window);
+    menu.AddItem("Import Profile...", 1101);
+    menu.AddItem("Export Profile...", 1102);
+    menu.AddSeparator();
+    menu.AddItem("About Orvel", 1103);
+    menu.resize(menu.sizeHint());
+    Check("menu", menu);
+}
+
+TEST_F(ThemedWindows, AssignmentPagesMacroManagerAndLists) {
+    KeyEntry entry;
+    LoadKeyDefault(entry, 0, english);
+    CAssignButton assign(entry, 0, english, kSkins, nullptr, nullptr);
+    for (AssignPage p : kAssignPages) {
+        assign.button(kAssignKeyFirstTab + int(p))->click();
+        QApplication::processEvents();
+        Check("assignment page", assign);
+    }
+    CAssignNormalKey normal(NormalKeyServices{english, *layout, kSkins, {}}, 0x04, 45, nullptr);
+    Check("ordinary key page", normal);
+
+    CMacroManager manager(MacroManagerServices{macros, english, *layout, kSkins,
+                                               [](int, int) { return false; }, [] {}, nullptr,
+                                               {}, nullptr},
+                          nullptr);
+    Check("macro manager", manager);
+
+    QWidget owner;
+    DropDownOptions options;
+    options.owner = &owner;
+    options.width = kMacroPageListWidth;
+    options.visibleRows = 1;
+    options.listKind = kMacroListKind;
+    CDlgMenuFunc list(options, macros.library, kSkins);
+    Check("drop-down list", list);
+}
+
+}  // namespace
+}  // namespace orvel
