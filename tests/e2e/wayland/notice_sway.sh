@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The notice under sway, headless: a layer surface at the bottom right in the notice colour,
+# above the focused window without taking the focus, gone after its two seconds.
+#   notice_sway.sh BUNDLE_DIR
+set -euo pipefail
+. "$(dirname "$0")/wayland_common.sh"
+need sway swaymsg grim foot convert
+
+# sway refuses to run as root: then it runs as nobody, in a runtime folder nobody owns.
+as_user=()
+owner=
+if [ "$(id -u)" -eq 0 ]; then
+    need setpriv
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    owner=65534:65534
+fi
+make_runtime "$owner"
+private_session_bus
+copy_bundle "$1"
+
+width=1024 height=768
+cat >"$work/sway.config" <<CONFIG
+xwayland disable
+output HEADLESS-1 resolution ${width}x${height} bg #204060 solid_color
+default_border none
+CONFIG
+chmod 644 "$work/sway.config"
+env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME="$work" \
+    "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+pids+=($!)
+socket() { ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -n1; }
+ipc() { ls "$XDG_RUNTIME_DIR" | grep -E '^sway-ipc\..*\.sock$' | head -n1; }
+ready() { [ -n "$(socket)" ] && [ -n "$(ipc)" ]; }
+wait_for 10 ready || fail "sway did not start"
+export WAYLAND_DISPLAY=$(socket) SWAYSOCK=$XDG_RUNTIME_DIR/$(ipc)
+
+# The id of the focused node: in sway's tree each node's "id" comes before its "focused".
+focused() {
+    swaymsg -t get_tree | awk '/"id":/ { id = $2 } /"focused": true/ { sub(",", "", id); print id }'
+}
+foot sleep 120 >"$work/foot.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c "swaymsg -t get_tree | grep -q '\"app_id\": \"foot\"'" || fail "foot did not open"
+wait_for 5 sh -c "test \"\$(swaymsg -t get_tree | grep -c '\"focused\": true')\" -ge 1"
+before=$(focused)
+foot_id=$(swaymsg -t get_tree | awk '/"id":/ { id = $2 } /"app_id": "foot"/ { sub(",", "", id); print id }')
+[ -n "$before" ] && [ "$before" = "$foot_id" ] || fail "foot ($foot_id) is not focused ($before)"
+
+start_osd
+grep -q "notices through layer-shell" "$work/debug.txt" || fail "osd did not take the layer shell"
+
+# Inside the strip, 4 pixels left of its right edge and half way up: background, no text.
+margin=10
+inside_x=$((width - margin - 4)) inside_y=$((height - margin - 28))
+beside_x=$((width - margin / 2)) # in the margin, right of the strip
+grim "$work/before.png"
+under=$(pixel "$work/before.png" $inside_x $inside_y)
+beside_before=$(pixel "$work/before.png" $beside_x $inside_y)
+
+"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 40 0x20000
+sent=$SECONDS
+# The notice colour RGB(1, 94, 171) at the default alpha 125 over what lies below.
+expected=$(blend "1 94 171" "$under" 125)
+shown() { grim "$work/shown.png" && near "$(pixel "$work/shown.png" $inside_x $inside_y)" "$expected" 3; }
+wait_for 2 shown || fail "no notice at the bottom right: $(pixel "$work/shown.png" $inside_x $inside_y), expected $expected over $under"
+near "$(pixel "$work/shown.png" $beside_x $inside_y)" "$beside_before" 0 ||
+    fail "the strip reaches into the margin at the corner"
+[ "$(focused)" = "$before" ] || fail "the focus moved from '$before' to '$(focused)'"
+swaymsg -t get_tree | grep -q '"app_id": "osd"\|"name": "osd"' && fail "osd made a window of its own"
+
+# Gone once its two seconds are over (and not before the first of them is).
+sleep 0.5
+grim "$work/still.png"
+near "$(pixel "$work/still.png" $inside_x $inside_y)" "$expected" 3 || fail "the notice ended early"
+gone() { grim "$work/gone.png" && near "$(pixel "$work/gone.png" $inside_x $inside_y)" "$under" 2; }
+sleep 1.8
+wait_for 2 gone || fail "the notice is still shown after its time"
+[ $((SECONDS - sent)) -ge 2 ] || fail "gone too soon"
+[ "$(focused)" = "$before" ] || fail "the focus moved when the notice ended"
+kill -0 "$osd_pid" || fail "osd ended"
+echo "notice shown over foot at ($inside_x, $inside_y) as $expected and gone after its time"
