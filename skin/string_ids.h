@@ -87,6 +87,9 @@ inline constexpr int kConfirmDeleteMacro = 1057;
 // Name of the key between Left Ctrl and Left Alt (device code 0xDC).
 inline constexpr int kFnKeyName = 1118;
 
+// Macro manager: recording on a desktop that keeps its own shortcuts.
+inline constexpr int kDesktopKeepsKeys = 1290;
+
 namespace detail {
 inline constexpr int kSingles[] = {
     kProfile1,       kProfile2,
@@ -115,6 +118,7 @@ inline constexpr int kSingles[] = {
     kMenuAbout,      kAboutTitle,
     kAboutText,      kConfirmDeleteMacro,
     kFnKeyName,
+    kDesktopKeepsKeys,
 };
 inline constexpr struct {
     int first, count;

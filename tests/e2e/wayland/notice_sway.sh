@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notice under sway, headless: a layer surface at the bottom right in the notice colour,
 # above the focused window without taking the focus, gone after its two seconds.
-#   notice_sway.sh BUNDLE_DIR
+# Then keys captured in the application's own window: sway passes its shortcuts on to it.
+#   notice_sway.sh BUNDLE_DIR SHORTCUTS_PROBE
 set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need sway swaymsg grim foot convert
@@ -79,3 +80,13 @@ wait_for 2 gone || fail "the notice is still shown after its time"
 [ "$(focused)" = "$before" ] || fail "the focus moved when the notice ended"
 kill -0 "$osd_pid" || fail "osd ended"
 echo "notice shown over foot at ($inside_x, $inside_y) as $expected and gone after its time"
+
+# Keys captured in the application's own window: the compositor is asked to pass every key on,
+# and says it does; asked again after the first inhibitor ended, without a protocol error.
+probe_shortcuts "$2"
+[ "$probe_said" = inhibitor ] || fail "the probe got '$probe_said'"
+grep -q "the desktop passes its shortcuts on" "$work/debug.txt" || fail "sway did not grant it"
+[ "$(grep -c 'zwp_keyboard_shortcuts_inhibit_manager_v1@[0-9]*\.inhibit_shortcuts' "$work/probe.log")" = 2 ] ||
+    fail "not asked twice: $(grep -c inhibit_shortcuts "$work/probe.log")"
+! grep -q "error" "$work/probe.log" || fail "a protocol error: $(grep error "$work/probe.log")"
+echo "shortcuts passed on to the capturing window"

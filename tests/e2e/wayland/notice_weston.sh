@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The notice under weston, headless: no layer shell, no shell extension, no X server. osd must
 # show nothing at all (never an ordinary window, which would take the focus) and keep running.
-#   notice_weston.sh BUNDLE_DIR
+# Then keys captured in the application's own window: weston cannot be asked to pass its
+# shortcuts on, so the window says which keys the desktop keeps.
+#   notice_weston.sh BUNDLE_DIR SHORTCUTS_PROBE
 set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need weston weston-screenshooter compare
@@ -53,3 +55,7 @@ sleep 2  # the notices end on their own
 wait_for 5 sh -c "! kill -0 $osd_pid 2>/dev/null" || fail "osd did not end on WM_CLOSE"
 wait "$osd_pid" || fail "osd ended with status $?"
 echo "weston: no surface for three notices, screen unchanged, osd ended cleanly"
+
+probe_shortcuts "$2"
+[ "$probe_said" = note ] || fail "the probe got '$probe_said'"
+echo "weston: the capturing window says the desktop keeps its shortcuts"

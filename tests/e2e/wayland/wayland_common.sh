@@ -88,3 +88,10 @@ blend() {
     for i in 0 1 2; do out+=($(((n[i] * $3 + u[i] * (255 - $3) + 127) / 255))); done
     echo "${out[*]}"
 }
+
+# probe_shortcuts PROBE: runs the shortcut probe as a Wayland client; its answer in $probe_said,
+# its Wayland requests and events in $work/probe.log.
+probe_shortcuts() {
+    probe_said=$(QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client timeout 20 "$1" 2>"$work/probe.log") ||
+        fail "the shortcut probe failed: $(tail -n 5 "$work/probe.log")"
+}
