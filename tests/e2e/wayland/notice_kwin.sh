@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notice under KWin, headless (virtual output, software OpenGL): a layer surface at the
 # bottom right in the notice colour, seen through KWin's own screenshot interface.
-#   notice_kwin.sh BUNDLE_DIR
+# Then the shortcut request of a window that captures keys itself.
+#   notice_kwin.sh BUNDLE_DIR SHORTCUTS_PROBE
 set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need kwin_wayland gdbus convert
@@ -57,3 +58,12 @@ wait_for 2 gone || fail "the notice is still shown after its time"
 kill -0 "$osd_pid" || fail "osd ended"
 kill -0 "$kwin_pid" || fail "kwin_wayland ended"
 echo "KWin: notice shown at ($inside_x, $inside_y) as $expected and gone after its time"
+
+# Keys captured in the application's own window: KWin is asked to pass its shortcuts on.
+probe_shortcuts "$2"
+[ "$probe_said" = inhibitor ] || fail "the probe got '$probe_said'"
+[ "$(grep -c 'zwp_keyboard_shortcuts_inhibit_manager_v1@[0-9]*\.inhibit_shortcuts' "$work/probe.log")" = 2 ] ||
+    fail "not asked twice"
+! grep -q "error" "$work/probe.log" || fail "a protocol error: $(grep error "$work/probe.log")"
+grep -q "the desktop passes its shortcuts on" "$work/debug.txt" || fail "KWin did not grant it"
+echo "KWin passes its shortcuts on to the capturing window"
