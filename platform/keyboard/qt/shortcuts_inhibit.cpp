@@ -110,11 +110,18 @@ class DesktopKeepsKeysNote final : public ShortcutsInhibitor {
     DesktopKeepsKeysNote(QWidget* window, const QString& text) : label_(new QLabel(text, window)) {
         label_->setObjectName(QStringLiteral("desktopKeepsKeys"));
         label_->setWordWrap(true);
-        label_->setAlignment(Qt::AlignCenter);
-        label_->setAutoFillBackground(true);
-        const int height = label_->fontMetrics().height() * 2 + 8;
-        label_->setGeometry(0, window->height() - height, window->width(), height);
+        // Readable on any skin; the bottom-left corner, clear of the buttons that dialogs keep
+        // at the bottom right.
+        label_->setStyleSheet(QStringLiteral(
+            "QLabel { background: rgba(0, 0, 0, 160); color: white; border-radius: 4px; "
+            "padding: 2px 6px; }"));
+        const int margin = 8;
+        const int width = window->width() * 3 / 5 - margin;
+        const int height = label_->heightForWidth(width) > 0 ? label_->heightForWidth(width)
+                                                             : label_->sizeHint().height();
+        label_->setGeometry(margin, window->height() - height - margin, width, height);
         label_->show();
+        label_->raise();
         DebugPrintf("keystroke capture: %s\n", qPrintable(text));
     }
     ~DesktopKeepsKeysNote() override { delete label_.data(); }

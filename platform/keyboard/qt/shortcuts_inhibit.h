@@ -21,7 +21,7 @@ class ShortcutsInhibitor {
 // For as long as the result lives: the compositor lets every key through to `window`. Nothing
 // is done where capture does not depend on the focused window (an X server grab, the input
 // devices) or where the window is not a Wayland surface. Where the compositor cannot be asked,
-// `desktopKeepsKeys` is shown along the bottom of `window` instead.
+// `desktopKeepsKeys` is shown at the bottom left of `window` instead.
 std::unique_ptr<ShortcutsInhibitor> InhibitDesktopShortcuts(QWidget* window,
                                                             const QString& desktopKeepsKeys);
 
