@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The notice under sway, headless: a layer surface at the bottom right in the notice colour,
-# above the focused window without taking the focus, gone after its two seconds.
+# The notice under sway, headless: after a profile is chosen on the (simulated) keyboard, a
+# layer surface at the bottom right in the notice colour, above the focused window without
+# taking the focus, gone after its two seconds.
 # Then keys captured in the application's own window: sway passes its shortcuts on to it.
 #   notice_sway.sh BUNDLE_DIR SHORTCUTS_PROBE
 set -euo pipefail
@@ -47,7 +48,18 @@ before=$(focused)
 foot_id=$(swaymsg -t get_tree | awk '/"id":/ { id = $2 } /"app_id": "foot"/ { sub(",", "", id); print id }')
 [ -n "$before" ] && [ "$before" = "$foot_id" ] || fail "foot ($foot_id) is not focused ($before)"
 
-start_osd
+# The agent with the simulated keyboard; the agent starts osd.
+export FEATLINK_BACKEND=sim
+"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null 2>&1 &
+pids+=($!)
+wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+QT_QPA_PLATFORM=offscreen "$b/Tessel" >"$work/agent.log" 2>&1 &
+pids+=($!)
+wait_for 10 "$b/winmsg" find Orvel_Gaming_Keyboard_OSD || fail "the agent did not start osd"
+osd_pid=$(pgrep -n -f "^$b/osd" || true)
+[ -n "$osd_pid" ] || fail "no osd process"
+pids+=($osd_pid)
+wait_for 5 grep -q "notices through" "$work/debug.txt" || fail "osd chose no surface"
 grep -q "notices through layer-shell" "$work/debug.txt" || fail "osd did not take the layer shell"
 
 # Inside the strip, 4 pixels left of its right edge and half way up: background, no text.
@@ -58,7 +70,8 @@ grim "$work/before.png"
 under=$(pixel "$work/before.png" $inside_x $inside_y)
 beside_before=$(pixel "$work/before.png" $beside_x $inside_y)
 
-"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 40 0x20000
+# Profile 3 chosen on the keyboard: the agent asks osd for the notice "M3".
+"$b/kbdsim" event 0x1000 3
 sent=$SECONDS
 # The notice colour RGB(1, 94, 171) at the default alpha 125 over what lies below.
 expected=$(blend "1 94 171" "$under" 125)
