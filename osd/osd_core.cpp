@@ -120,6 +120,10 @@ void OsdCore::Draw(uint64_t kind) {
     // The message strip is as wide as the wider of the message and the last profile text.
     if (kind == OSD_MESSAGE) width = std::max(width, window.TextWidth(profileText_));
 
+    // Read at every tick as well: a panel that takes its space while the strip shows pushes
+    // it up at once instead of being covered until the next notice.
+    freeArea_ = services_.freeArea();
+
     const OsdRect strip = StripRect(width + 2 * kTextMargin);
     window.Place(strip);
     // Centred in the strip as placed in this same tick; the full-screen window it was created

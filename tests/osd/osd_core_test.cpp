@@ -85,6 +85,11 @@ TEST_F(OsdCoreTest, EachNoticeReadsTheFreeAreaAgainSoALaterPanelIsNotCovered) {
     EXPECT_EQ(window.created, 2);
     EXPECT_EQ(*window.placed, (OsdRect{1880 - 10 - 80, 1048 - 10 - 56, 80, 56}));
 
+    // A panel that comes while the strip shows moves it at the next tick.
+    freeArea = {0, 0, 1880, 1000};
+    Advance(50);
+    EXPECT_EQ(window.placed->y + window.placed->height, 1000 - kMargin);
+
     // A free area that does not start at the screen's corner (a panel at the top or left).
     Advance(2000);
     freeArea = {64, 32, 1856, 1048};
