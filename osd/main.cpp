@@ -33,27 +33,31 @@ void ChooseQtPlatform(bool layerShell) {
     setenv("QT_QPA_PLATFORM", platforms, 1);
 }
 
-orvel::NoticeBackend MakeBackend(orvel::NoticeChoice choice,
+orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
                                  std::unique_ptr<orvel::LayerNoticeWindow> layer) {
     using namespace orvel;
-    switch (choice.surface) {
-        case NoticeSurface::LayerShell:
-            layer->Attach();
-            // The compositor keeps the strip out of the panels' reserved space by itself.
-            return {std::move(layer), PrimaryScreenSize, [] {
-                        const OsdSize size = PrimaryScreenSize();
-                        return OsdRect{0, 0, size.width, size.height};
-                    }};
-        case NoticeSurface::ShellExtension:
-            return {std::make_unique<ShellNoticeWindow>(QDBusConnection::sessionBus()),
-                    PrimaryScreenSize, PrimaryScreenFreeArea};
-        case NoticeSurface::X11:
-            return {std::make_unique<QtNoticeWindow>(choice.alphaVisual), PrimaryScreenSize,
-                    PrimaryScreenFreeArea};
-        case NoticeSurface::None:
-            break;
+    const NoticeChoice choice = ChooseNoticeSurface(desktop);
+    if (choice.surface == NoticeSurface::LayerShell) {
+        layer->Attach();
+        // The compositor keeps the strip out of the panels' reserved space by itself.
+        return {std::move(layer), PrimaryScreenSize, [] {
+                    const OsdSize size = PrimaryScreenSize();
+                    return OsdRect{0, 0, size.width, size.height};
+                }};
     }
-    return {std::make_unique<UnshownNoticeWindow>(), PrimaryScreenSize, PrimaryScreenFreeArea};
+    std::unique_ptr<OsdNoticeWindow> window;
+    // Without the extension: the X window, or nothing at all.
+    NoticeDesktop withoutExtension = desktop;
+    withoutExtension.shellExtension = false;
+    if (ChooseNoticeSurface(withoutExtension).surface == NoticeSurface::X11)
+        window = std::make_unique<QtNoticeWindow>(ChooseNoticeSurface(withoutExtension).alphaVisual);
+    else
+        window = std::make_unique<UnshownNoticeWindow>();
+    // On Wayland the extension may come (or go) while osd runs.
+    if (desktop.wayland)
+        window = std::make_unique<FollowingShellNoticeWindow>(QDBusConnection::sessionBus(),
+                                                              std::move(window), desktop);
+    return {std::move(window), PrimaryScreenSize, PrimaryScreenFreeArea};
 }
 
 }  // namespace
@@ -83,6 +87,8 @@ int main(int argc, char** argv) {
     const NoticeChoice choice = ChooseNoticeSurface(desktop);
     DebugPrintf("osd: notices through %s\n", NoticeSurfaceName(choice.surface));
     if (choice.surface != NoticeSurface::LayerShell) layer.reset();
+    if (choice.surface != NoticeSurface::ShellExtension && desktop.wayland && !desktop.layerShell)
+        DebugPrintf("osd: notices through the shell extension once it is on the session bus\n");
 
     EndpointError error = EndpointError::None;
     auto endpoint = Endpoint::Create(kOsdWindowTitle, kOsdWindowClass, &error);
@@ -91,6 +97,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     OsdProgram program(std::move(endpoint), ProgramFolder() / "osd.data",
-                       MakeBackend(choice, std::move(layer)));
+                       MakeBackend(desktop, std::move(layer)));
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QFontMetrics>
 
 #include "osd/notice_window.h"
@@ -55,6 +56,28 @@ void ShellNoticeWindow::Paint(const OsdFrame& frame) {
          << int(font_.pixelSize());
     bus_.send(call);
     shown_ = Shown{frame, alpha_};
+}
+
+FollowingShellNoticeWindow::FollowingShellNoticeWindow(QDBusConnection bus,
+                                                       std::unique_ptr<OsdNoticeWindow> fallback,
+                                                       NoticeDesktop desktop)
+    : shell_(bus), fallback_(std::move(fallback)), desktop_(desktop) {
+    watcher_ = std::make_unique<QDBusServiceWatcher>(
+        kShellService, bus, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     [this](const QString&, const QString&, const QString& owner) {
+                         desktop_.shellExtension = !owner.isEmpty();
+                     });
+    desktop_.shellExtension = ShellNoticeWindow::Available(bus);
+    useShell_ = ChooseNoticeSurface(desktop_).surface == NoticeSurface::ShellExtension;
+}
+
+FollowingShellNoticeWindow::~FollowingShellNoticeWindow() = default;
+
+void FollowingShellNoticeWindow::Create(OsdSize screen, uint8_t alpha) {
+    current().Destroy();
+    useShell_ = ChooseNoticeSurface(desktop_).surface == NoticeSurface::ShellExtension;
+    current().Create(screen, alpha);
 }
 
 int ShellNoticeWindow::TextWidth(const std::string& text) {

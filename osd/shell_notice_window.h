@@ -4,9 +4,13 @@
 
 #include <QDBusConnection>
 #include <QFont>
+#include <memory>
 #include <optional>
 
+#include "osd/notice_surface.h"
 #include "osd/osd_core.h"
+
+class QDBusServiceWatcher;
 
 namespace orvel {
 
@@ -40,6 +44,32 @@ class ShellNoticeWindow final : public OsdNoticeWindow {
     QFont font_;
     uint8_t alpha_ = 255;
     std::optional<Shown> shown_;
+};
+
+// Where the compositor has no layer shell: the extension's notice while the extension is on the
+// bus, else `fallback` (an X window through Xwayland, or nothing). The shell may load its
+// extensions after osd started, or restart; each notice goes where it can be shown then.
+class FollowingShellNoticeWindow final : public OsdNoticeWindow {
+  public:
+    FollowingShellNoticeWindow(QDBusConnection bus, std::unique_ptr<OsdNoticeWindow> fallback,
+                               NoticeDesktop desktop);
+    ~FollowingShellNoticeWindow() override;
+
+    void Create(OsdSize screen, uint8_t alpha) override;
+    void Destroy() override { current().Destroy(); }
+    void Place(const OsdRect& rect) override { current().Place(rect); }
+    void Paint(const OsdFrame& frame) override { current().Paint(frame); }
+    int TextWidth(const std::string& text) override { return current().TextWidth(text); }
+    int TextHeight() override { return current().TextHeight(); }
+
+  private:
+    OsdNoticeWindow& current() { return useShell_ ? shell_ : *fallback_; }
+
+    ShellNoticeWindow shell_;
+    std::unique_ptr<OsdNoticeWindow> fallback_;
+    std::unique_ptr<QDBusServiceWatcher> watcher_;
+    NoticeDesktop desktop_;
+    bool useShell_ = false;
 };
 
 // "#rrggbb", as the extension takes colours.

@@ -19,12 +19,16 @@ pids+=($!)
 wait_for 10 test -S "$XDG_RUNTIME_DIR/wayland-orvel" || fail "weston did not start"
 export WAYLAND_DISPLAY=wayland-orvel
 
-"$fake_shell" >"$work/shell.log" 2>&1 &
-pids+=($!)
-wait_for 5 grep -q ready "$work/shell.log" || fail "the fake shell did not start"
-
+# osd first: the shell may load its extensions after the agent started osd.
 start_osd
-grep -q "notices through shell extension" "$work/debug.txt" || fail "osd did not take the extension"
+grep -q "once it is on the session bus" "$work/debug.txt" || fail "osd is not waiting for the extension"
+"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 40 0x10000  # shown nowhere
+sleep 2.2
+
+"$fake_shell" >"$work/shell.log" 2>&1 &
+shell_pid=$!
+pids+=($shell_pid)
+wait_for 5 grep -q ready "$work/shell.log" || fail "the fake shell did not start"
 
 calls() { grep -v '^ready$' "$work/shell.log" || true; }
 "$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 40 0x20000
@@ -44,3 +48,11 @@ $got"
 px=$(calls | head -n1 | awk '{print $NF}')
 [ "$px" -gt 10 ] && [ "$px" -le 25 ] || fail "font size $px"
 echo "shell extension: $(calls | tr '\n' ';')"
+
+# The extension goes away (the shell restarted, say): the next notice goes nowhere, quietly.
+kill "$shell_pid"
+wait "$shell_pid" 2>/dev/null || true
+sleep 0.3
+"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 40 0x20000
+sleep 0.5
+kill -0 "$osd_pid" || fail "osd ended when the extension went away"
