@@ -55,6 +55,13 @@ near "$(pixel "$work/shown.png" $((width - margin / 2)) $inside_y)" "$under" 0 |
 sleep 2.2
 gone() { shot gone && near "$(pixel "$work/gone.png" $inside_x $inside_y)" "$under" 2; }
 wait_for 2 gone || fail "the notice is still shown after its time"
+# A message notice: placed at a fixed width, then sized to its text before KWin configured it.
+"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 50 0
+wait_for 2 shown || fail "no message notice"
+sleep 0.3
+shot message
+near "$(pixel "$work/message.png" $((width - 236)) $inside_y)" "$under" 2 ||
+    fail "the message strip kept its first width"
 kill -0 "$osd_pid" || fail "osd ended"
 kill -0 "$kwin_pid" || fail "kwin_wayland ended"
 echo "KWin: notice shown at ($inside_x, $inside_y) as $expected and gone after its time"

@@ -92,6 +92,16 @@ wait_for 2 gone || fail "the notice is still shown after its time"
 [ $((SECONDS - sent)) -ge 2 ] || fail "gone too soon"
 [ "$(focused)" = "$before" ] || fail "the focus moved when the notice ended"
 kill -0 "$osd_pid" || fail "osd ended"
+
+# A message notice is placed at a fixed width first and sized to its text at the first tick:
+# the surface changes size before the compositor has configured it.
+"$b/winmsg" post Orvel_Gaming_Keyboard_OSD 1324 50 0
+wait_for 2 shown || fail "no message notice: $(pixel "$work/shown.png" $inside_x $inside_y)"
+sleep 0.3
+grim "$work/message.png"
+near "$(pixel "$work/message.png" $((width - 236)) $inside_y)" "$under" 2 ||
+    fail "the message strip kept its first width"
+kill -0 "$osd_pid" || fail "osd ended"
 echo "notice shown over foot at ($inside_x, $inside_y) as $expected and gone after its time"
 
 # Keys captured in the application's own window: the compositor is asked to pass every key on,
