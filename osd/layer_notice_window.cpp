@@ -15,9 +15,16 @@
 #include "osd/notice_window.h"
 #include "platform/debug_output.h"
 // The protocol names an argument "namespace", which C++ reserves.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 namespace orvel {
 
