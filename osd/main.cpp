@@ -1,42 +1,102 @@
 // osd: shows short notices at the bottom right of the screen when the agent asks for them.
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <cstdlib>
+#include <cstring>
 
+#include "osd/layer_notice_window.h"
+#include "osd/notice_surface.h"
+#include "osd/notice_window.h"
 #include "osd/osd_program.h"
+#include "osd/shell_notice_window.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt's own platform is xcb where the notice is an X window, and offscreen everywhere else:
+// its Wayland platform would make the strip an ordinary, focus-taking window.
+void ChooseQtPlatform(bool layerShell) {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen && std::strncmp(chosen, "wayland", 7) != 0) return;
+    const char* platforms = !layerShell && Set("DISPLAY") ? "xcb;offscreen" : "offscreen";
+    setenv("QT_QPA_PLATFORM", platforms, 1);
+}
+
+orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
+                                 std::unique_ptr<orvel::LayerNoticeWindow> layer) {
+    using namespace orvel;
+    const NoticeChoice choice = ChooseNoticeSurface(desktop);
+    if (choice.surface == NoticeSurface::LayerShell) {
+        layer->Attach();
+        // The compositor keeps the strip out of the panels' reserved space by itself.
+        return {std::move(layer), PrimaryScreenSize, [] {
+                    const OsdSize size = PrimaryScreenSize();
+                    return OsdRect{0, 0, size.width, size.height};
+                }};
+    }
+    std::unique_ptr<OsdNoticeWindow> window;
+    // Without the extension: the X window, or nothing at all.
+    NoticeDesktop withoutExtension = desktop;
+    withoutExtension.shellExtension = false;
+    if (ChooseNoticeSurface(withoutExtension).surface == NoticeSurface::X11)
+        window = std::make_unique<QtNoticeWindow>(ChooseNoticeSurface(withoutExtension).alphaVisual);
+    else
+        window = std::make_unique<UnshownNoticeWindow>();
+    // On Wayland the extension may come (or go) while osd runs.
+    if (desktop.wayland)
+        window = std::make_unique<FollowingShellNoticeWindow>(QDBusConnection::sessionBus(),
+                                                              std::move(window), desktop);
+    return {std::move(window), PrimaryScreenSize, PrimaryScreenFreeArea};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace orvel;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
 
-    // X11 first, also inside a Wayland session: only there can the notice place itself at
-    // the bottom right. Without any display (an agent started headless) the notices go
-    // nowhere, but the program still answers, so the agent finds it and can close it.
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        const char* platforms = std::getenv("DISPLAY")           ? "xcb;wayland;offscreen"
-                                : std::getenv("WAYLAND_DISPLAY") ? "wayland;offscreen"
-                                                                 : "offscreen";
-        setenv("QT_QPA_PLATFORM", platforms, 1);
-    }
+    // Without any display (an agent started headless) the notices go nowhere, but the program
+    // still answers, so the agent finds it and can close it.
+    std::unique_ptr<LayerNoticeWindow> layer =
+        Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET") ? LayerNoticeWindow::Connect() : nullptr;
+    NoticeDesktop desktop;
+    desktop.wayland = layer != nullptr;
+    desktop.layerShell = layer && layer->usable();
+    ChooseQtPlatform(desktop.layerShell);
+
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(
         QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
 
-    const int panelHeight = BottomPanelHeight();
+    desktop.xServer = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (desktop.wayland && !desktop.layerShell)
+        desktop.shellExtension = ShellNoticeWindow::Available(QDBusConnection::sessionBus());
+    const NoticeChoice choice = ChooseNoticeSurface(desktop);
+    DebugPrintf("osd: notices through %s\n", NoticeSurfaceName(choice.surface));
+    if (choice.surface != NoticeSurface::LayerShell) layer.reset();
+    if (choice.surface != NoticeSurface::ShellExtension && desktop.wayland && !desktop.layerShell)
+        DebugPrintf("osd: notices through the shell extension once it is on the session bus\n");
+
     EndpointError error = EndpointError::None;
     auto endpoint = Endpoint::Create(kOsdWindowTitle, kOsdWindowClass, &error);
     if (!endpoint) {
         DebugPrintf("osd: no endpoint: %s\n", EndpointErrorText(error));
         return 0;
     }
-    OsdProgram program(std::move(endpoint), ProgramFolder() / "osd.data", panelHeight);
+    OsdProgram program(std::move(endpoint), ProgramFolder() / "osd.data",
+                       MakeBackend(desktop, std::move(layer)));
     return app.exec();
 }

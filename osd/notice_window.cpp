@@ -5,14 +5,12 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "osd/notice_painter.h"
+
 namespace orvel {
 namespace {
 
 constexpr int kFontCellHeight = 25;
-
-QColor ToQColor(Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
 
 QString ToQString(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -53,7 +51,9 @@ QFont NoticeFont() {
     return font;
 }
 
-NoticeWidget::NoticeWidget(const QFont& font) : QWidget(nullptr, NoticeFlags()), font_(font) {
+NoticeWidget::NoticeWidget(const QFont& font, bool alphaVisual)
+    : QWidget(nullptr, NoticeFlags()), font_(font) {
+    if (alphaVisual) setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
@@ -67,15 +67,11 @@ void NoticeWidget::SetFrame(OsdFrame frame) {
 
 void NoticeWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(frame_.background));
-    painter.setFont(font_);
-    painter.setPen(ToQColor(frame_.textColour));
-    // The frame names the top of the text; Qt draws from the baseline.
-    painter.drawText(frame_.textX, frame_.textY + QFontMetrics(font_).ascent(),
-                     ToQString(frame_.text));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, PaintNotice(size(), font_, frame_, paintedAlpha_));
 }
 
-QtNoticeWindow::QtNoticeWindow() : font_(NoticeFont()) {}
+QtNoticeWindow::QtNoticeWindow(bool alphaVisual) : font_(NoticeFont()), alphaVisual_(alphaVisual) {}
 
 QtNoticeWindow::~QtNoticeWindow() {
     Destroy();
@@ -83,9 +79,12 @@ QtNoticeWindow::~QtNoticeWindow() {
 
 void QtNoticeWindow::Create(OsdSize screen, uint8_t alpha) {
     Destroy();
-    widget_ = new NoticeWidget(font_);
+    widget_ = new NoticeWidget(font_, alphaVisual_);
     widget_->setGeometry(QRect(ScreenOrigin(), QSize(screen.width, screen.height)));
-    widget_->setWindowOpacity(alpha / 255.0);
+    if (alphaVisual_)
+        widget_->SetPaintedAlpha(alpha);
+    else
+        widget_->setWindowOpacity(alpha / 255.0);
 }
 
 void QtNoticeWindow::Destroy() {
@@ -111,6 +110,16 @@ int QtNoticeWindow::TextWidth(const std::string& text) {
 }
 
 int QtNoticeWindow::TextHeight() {
+    return QFontMetrics(font_).height();
+}
+
+UnshownNoticeWindow::UnshownNoticeWindow() : font_(NoticeFont()) {}
+
+int UnshownNoticeWindow::TextWidth(const std::string& text) {
+    return QFontMetrics(font_).horizontalAdvance(ToQString(text));
+}
+
+int UnshownNoticeWindow::TextHeight() {
     return QFontMetrics(font_).height();
 }
 

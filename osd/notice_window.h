@@ -12,7 +12,10 @@ namespace orvel {
 
 class NoticeWidget : public QWidget {
   public:
-    explicit NoticeWidget(const QFont& font);
+    // `alphaVisual`: a 32-bit window whose pixels carry the alpha, for compositors that
+    // ignore the opacity property.
+    NoticeWidget(const QFont& font, bool alphaVisual);
+    void SetPaintedAlpha(uint8_t alpha) { paintedAlpha_ = alpha; }
     void SetFrame(OsdFrame frame);
     const OsdFrame& frame() const { return frame_; }
 
@@ -22,12 +25,13 @@ class NoticeWidget : public QWidget {
   private:
     QFont font_;
     OsdFrame frame_;
+    uint8_t paintedAlpha_ = 255;
 };
 
 class QtNoticeWindow final : public OsdNoticeWindow {
   public:
     // Positions are relative to the primary screen's top-left corner.
-    QtNoticeWindow();
+    explicit QtNoticeWindow(bool alphaVisual = false);
     ~QtNoticeWindow() override;
 
     void Create(OsdSize screen, uint8_t alpha) override;
@@ -41,7 +45,23 @@ class QtNoticeWindow final : public OsdNoticeWindow {
 
   private:
     QFont font_;
+    bool alphaVisual_;
     QPointer<NoticeWidget> widget_;
+};
+
+// A notice that nothing shows: the desktop offers no surface for it.
+class UnshownNoticeWindow final : public OsdNoticeWindow {
+  public:
+    UnshownNoticeWindow();
+    void Create(OsdSize, uint8_t) override {}
+    void Destroy() override {}
+    void Place(const OsdRect&) override {}
+    void Paint(const OsdFrame&) override {}
+    int TextWidth(const std::string& text) override;
+    int TextHeight() override;
+
+  private:
+    QFont font_;
 };
 
 // The notice font: the desktop's default face, 25 pixels from the top of its tallest glyph

@@ -30,8 +30,7 @@ const KindTimers* TimersFor(uint64_t kind) {
 
 }  // namespace
 
-OsdCore::OsdCore(OsdServices services, int panelHeight)
-    : services_(std::move(services)), panelHeight_(panelHeight) {}
+OsdCore::OsdCore(OsdServices services) : services_(std::move(services)) {}
 
 void OsdCore::Start() {
     style_ = ReadOsdStyle(services_.loadSettings());
@@ -48,14 +47,13 @@ void OsdCore::OnCommand(uint64_t kind, int64_t lParam) {
     const KindTimers* timers = TimersFor(kind);
     if (!timers) return;
 
+    freeArea_ = services_.freeArea();
     EnsureWindow();
     if (kind == OSD_PROFILE) {
         profileText_ = OsdProfileText(lParam);
     } else if (kind == OSD_MESSAGE) {
         messageText_ = ReadOsdMessage(services_.loadSettings());
-        services_.window.Place({screen_.width - kMessageStripWidth,
-                                screen_.height - panelHeight_ - kStripHeight, kMessageStripWidth,
-                                kStripHeight});
+        services_.window.Place(StripRect(kMessageStripWidth));
     } else {
         macroText_ = ReadOsdMacroText(services_.loadSettings());
     }
@@ -99,9 +97,13 @@ void OsdCore::EndNotice() {
 
 void OsdCore::EnsureWindow() {
     if (windowExists_) return;
-    screen_ = services_.screenSize();
-    services_.window.Create(screen_, OsdAlpha(style_.transparency));
+    services_.window.Create(services_.screenSize(), OsdAlpha(style_.transparency));
     windowExists_ = true;
+}
+
+OsdRect OsdCore::StripRect(int width) const {
+    return {freeArea_.x + freeArea_.width - width - kCornerMargin,
+            freeArea_.y + freeArea_.height - kStripHeight - kCornerMargin, width, kStripHeight};
 }
 
 const std::string& OsdCore::TextFor(uint64_t kind) const {
@@ -118,9 +120,11 @@ void OsdCore::Draw(uint64_t kind) {
     // The message strip is as wide as the wider of the message and the last profile text.
     if (kind == OSD_MESSAGE) width = std::max(width, window.TextWidth(profileText_));
 
-    const OsdRect strip{screen_.width - width - 2 * kTextMargin,
-                        screen_.height - panelHeight_ - kStripHeight, width + 2 * kTextMargin,
-                        kStripHeight};
+    // Read at every tick as well: a panel that takes its space while the strip shows pushes
+    // it up at once instead of being covered until the next notice.
+    freeArea_ = services_.freeArea();
+
+    const OsdRect strip = StripRect(width + 2 * kTextMargin);
     window.Place(strip);
     // Centred in the strip as placed in this same tick; the full-screen window it was created
     // as never shows.

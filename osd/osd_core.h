@@ -62,6 +62,9 @@ struct OsdServices {
     OsdNoticeWindow& window;
     OsdTimers& timers;
     std::function<OsdSize()> screenSize;
+    // The part of the screen that panels leave free, as it is now: a panel may reserve its
+    // space after the program started.
+    std::function<OsdRect()> freeArea;
     // osd.data as it is on disk now.
     std::function<IniFile()> loadSettings;
     // Ends the program after the current message.
@@ -75,9 +78,11 @@ class OsdCore {
     static constexpr int kStripHeight = 56;
     static constexpr int kTextMargin = 30;
     static constexpr int kMessageStripWidth = 236;
+    // Gap between the strip and the corner of the free area, so that the strip does not run
+    // into the screen's rounded or shaded edge nor touch a panel.
+    static constexpr int kCornerMargin = 10;
 
-    // `panelHeight`: how much of the bottom of the screen the desktop's panel takes.
-    OsdCore(OsdServices services, int panelHeight);
+    explicit OsdCore(OsdServices services);
 
     // Reads the colour and transparency from osd.data.
     void Start();
@@ -98,12 +103,13 @@ class OsdCore {
     void EndNotice();
     void EnsureWindow();
     void Draw(uint64_t kind);
+    // The strip of the given width at the bottom right of the free area.
+    OsdRect StripRect(int width) const;
     const std::string& TextFor(uint64_t kind) const;
 
     OsdServices services_;
-    int panelHeight_;
     OsdStyle style_;
-    OsdSize screen_;
+    OsdRect freeArea_;
     bool windowExists_ = false;
     bool noticeShowing_ = false;
     std::optional<uint64_t> lastKind_;

@@ -10,7 +10,6 @@
 #include "platform/window_messages.h"
 
 namespace orvel {
-namespace {
 
 OsdSize PrimaryScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -18,7 +17,12 @@ OsdSize PrimaryScreenSize() {
     return {screen->geometry().width(), screen->geometry().height()};
 }
 
-}  // namespace
+OsdRect PrimaryScreenFreeArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect free = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    return {free.x(), free.y(), free.width(), free.height()};
+}
 
 void QtOsdTimers::Start(int id, int periodMs) {
     auto& timer = timers_[id];
@@ -35,24 +39,19 @@ void QtOsdTimers::Kill(int id) {
     if (auto it = timers_.find(id); it != timers_.end()) it->second->stop();
 }
 
-int BottomPanelHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return 0;
-    return std::max(0, screen->geometry().bottom() - screen->availableGeometry().bottom());
-}
-
 OsdProgram::OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path settingsFile,
-                       int panelHeight)
+                       NoticeBackend backend)
     : endpoint_(std::move(endpoint)),
       settingsFile_(std::move(settingsFile)),
+      backend_(std::move(backend)),
       timers_([this](int id) { core_.OnTimer(id); }),
-      core_({window_, timers_, PrimaryScreenSize, [this] { return IniFile::Load(settingsFile_); },
+      core_({*backend_.window, timers_, backend_.screenSize, backend_.freeArea,
+             [this] { return IniFile::Load(settingsFile_); },
              [this] {
                  // Like a posted WM_CLOSE: handled after the message being handled now.
                  QMetaObject::invokeMethod(
                      this, [this] { Close(); }, Qt::QueuedConnection);
-             }},
-            panelHeight) {
+             }}) {
     core_.Start();
     notifier_ = std::make_unique<QSocketNotifier>(endpoint_->fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &OsdProgram::OnReadable);
@@ -82,7 +81,7 @@ void OsdProgram::Dispatch(const EndpointMessage& message) {
 
 void OsdProgram::Close() {
     // The window system repaints what the strip covered once it is gone.
-    window_.Destroy();
+    backend_.window->Destroy();
     notifier_->setEnabled(false);
     QCoreApplication::quit();
 }

@@ -29,16 +29,23 @@ class QtOsdTimers final : public OsdTimers {
     std::map<int, std::unique_ptr<QTimer>> timers_;
 };
 
+// The surface that shows the notices and how it measures the screen.
+struct NoticeBackend {
+    std::unique_ptr<OsdNoticeWindow> window;
+    std::function<OsdSize()> screenSize;
+    std::function<OsdRect()> freeArea;
+};
+
 class OsdProgram : public QObject {
   public:
-    // `settingsFile`: osd.data; `panelHeight` is taken once, at start-up.
+    // `settingsFile`: osd.data.
     OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path settingsFile,
-               int panelHeight);
+               NoticeBackend backend);
     ~OsdProgram() override;
 
     void Dispatch(const EndpointMessage& message);
     OsdCore& core() { return core_; }
-    QtNoticeWindow& window() { return window_; }
+    OsdNoticeWindow& window() { return *backend_.window; }
 
   private:
     void OnReadable();
@@ -47,12 +54,14 @@ class OsdProgram : public QObject {
     std::unique_ptr<Endpoint> endpoint_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::filesystem::path settingsFile_;
-    QtNoticeWindow window_;
+    NoticeBackend backend_;
     QtOsdTimers timers_;
     OsdCore core_;
 };
 
-// How much of the primary screen's bottom the desktop's panels take.
-int BottomPanelHeight();
+// The primary screen as Qt sees it now, relative to its top-left corner: its size, and the
+// part its panels leave free (read again at each call, so panels that came later count).
+OsdSize PrimaryScreenSize();
+OsdRect PrimaryScreenFreeArea();
 
 }  // namespace orvel

@@ -141,6 +141,8 @@ inline constexpr int kImportNoName = 1357;
 inline constexpr int kFieldProfileName = 1358;
 inline constexpr int kFieldLinkedProgram = 1359;
 inline constexpr int kFieldKeyName = 1360;
+// Macro manager: recording on a desktop that keeps its own shortcuts.
+inline constexpr int kDesktopKeepsKeys = 1290;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -200,6 +202,7 @@ inline constexpr int kSingles[] = {
     kFieldProfileName,
     kFieldLinkedProgram,
     kFieldKeyName,
+    kDesktopKeepsKeys,
 };
 inline constexpr struct {
     int first, count;

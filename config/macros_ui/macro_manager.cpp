@@ -361,9 +361,11 @@ bool CMacroManager::Confirm(int captionString, int textString) {
 
 void CMacroManager::Install() {
     InstallKeyCapture(&captureTarget_);
+    shortcutsInhibitor_ = InhibitDesktopShortcuts(this, Text(str::kDesktopKeepsKeys));
 }
 
 void CMacroManager::Remove() {
+    shortcutsInhibitor_.reset();
     RemoveKeyCapture();
 }
 

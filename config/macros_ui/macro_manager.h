@@ -15,6 +15,7 @@
 #include "config/macros_ui/core/macro_editor.h"
 #include "config/macros_ui/drop_down_list.h"
 #include "platform/keyboard/qt/in_app_capture.h"
+#include "platform/keyboard/qt/shortcuts_inhibit.h"
 #include "skin/qt/skin_builder.h"
 #include "skin/qt/surface_drag.h"
 
@@ -131,6 +132,7 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
     QRect nameRect_;
     QPointer<DropDownList> dropDown_;
     QueuedCaptureTarget captureTarget_;
+    std::unique_ptr<ShortcutsInhibitor> shortcutsInhibitor_;  // while recording
     SurfaceDrag drag_;
 };
 

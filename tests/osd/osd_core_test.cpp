@@ -13,12 +13,12 @@ using testing::VirtualTimers;
 
 constexpr OsdSize kScreen{1920, 1080};
 constexpr int kPanel = 40;
+constexpr int kMargin = 10;  // from the strip to the corner of the free area
 
 struct OsdCoreTest : ::testing::Test {
     OsdCore MakeCore() {
-        return OsdCore({window, timers, [] { return kScreen; },
-                        [this] { return IniFile::Parse(settings); }, [this] { ++closeRequests; }},
-                       kPanel);
+        return OsdCore({window, timers, [] { return kScreen; }, [this] { return freeArea; },
+                        [this] { return IniFile::Parse(settings); }, [this] { ++closeRequests; }});
     }
     void Advance(int64_t ms) { timers.Advance(ms, core); }
 
@@ -26,6 +26,7 @@ struct OsdCoreTest : ::testing::Test {
     VirtualTimers timers;
     std::string settings;
     int closeRequests = 0;
+    OsdRect freeArea{0, 0, 1920, 1080 - kPanel};
     OsdCore core = MakeCore();
 };
 
@@ -48,9 +49,10 @@ TEST_F(OsdCoreTest, ProfileNoticeSitsAtTheBottomRightJustAboveThePanel) {
 
     const int textWidth = 2 * FakeNoticeWindow::kCharWidth;
     ASSERT_TRUE(window.placed);
-    EXPECT_EQ(*window.placed, (OsdRect{1920 - textWidth - 60, 1080 - 40 - 56, textWidth + 60, 56}));
-    EXPECT_EQ(window.placed->x + window.placed->width, 1920);
-    EXPECT_EQ(window.placed->y + window.placed->height, 1080 - kPanel);
+    EXPECT_EQ(*window.placed,
+              (OsdRect{1920 - 10 - textWidth - 60, 1080 - 40 - 10 - 56, textWidth + 60, 56}));
+    EXPECT_EQ(window.placed->x + window.placed->width, 1920 - kMargin);
+    EXPECT_EQ(window.placed->y + window.placed->height, 1080 - kPanel - kMargin);
 
     Advance(1900);  // 1950 ms after the request
     EXPECT_TRUE(window.exists);
@@ -60,6 +62,39 @@ TEST_F(OsdCoreTest, ProfileNoticeSitsAtTheBottomRightJustAboveThePanel) {
     EXPECT_FALSE(core.noticeShowing());
     EXPECT_FALSE(timers.Running(2));
     EXPECT_FALSE(timers.Running(6));
+}
+
+TEST_F(OsdCoreTest, EachNoticeReadsTheFreeAreaAgainSoALaterPanelIsNotCovered) {
+    freeArea = {0, 0, 1920, 1080};  // no panel when the program started
+    core.OnCommand(OSD_PROFILE, 0);
+    Advance(50);
+    EXPECT_EQ(window.placed->y + window.placed->height, 1080 - kMargin);
+    Advance(2000);
+    ASSERT_FALSE(window.exists);
+
+    // A panel along the bottom, then one on the right, each reserving its space later on.
+    freeArea = {0, 0, 1920, 1048};
+    core.OnCommand(OSD_PROFILE, 0);
+    Advance(50);
+    EXPECT_EQ(window.placed->y + window.placed->height, 1048 - kMargin);
+
+    // The same kind again while the strip shows: it moves out of the new panel's way too.
+    freeArea = {0, 0, 1880, 1048};
+    core.OnCommand(OSD_PROFILE, 0x10000);
+    Advance(50);
+    EXPECT_EQ(window.created, 2);
+    EXPECT_EQ(*window.placed, (OsdRect{1880 - 10 - 80, 1048 - 10 - 56, 80, 56}));
+
+    // A panel that comes while the strip shows moves it at the next tick.
+    freeArea = {0, 0, 1880, 1000};
+    Advance(50);
+    EXPECT_EQ(window.placed->y + window.placed->height, 1000 - kMargin);
+
+    // A free area that does not start at the screen's corner (a panel at the top or left).
+    Advance(2000);
+    freeArea = {64, 32, 1856, 1048};
+    core.OnCommand(OSD_MESSAGE, 0);
+    EXPECT_EQ(*window.placed, (OsdRect{64 + 1856 - 10 - 236, 32 + 1048 - 10 - 56, 236, 56}));
 }
 
 TEST_F(OsdCoreTest, RepeatedProfileNoticeKeepsOneStripUntilTwoSecondsAfterTheLast) {
@@ -87,7 +122,7 @@ TEST_F(OsdCoreTest, AnotherKindReplacesTheNoticeAtOnce) {
     EXPECT_FALSE(timers.Running(6));
     // The message strip is placed at once, before its first draw.
     ASSERT_TRUE(window.placed);
-    EXPECT_EQ(*window.placed, (OsdRect{1920 - 236, 1080 - 40 - 56, 236, 56}));
+    EXPECT_EQ(*window.placed, (OsdRect{1920 - 10 - 236, 1080 - 40 - 10 - 56, 236, 56}));
 
     Advance(50);
     EXPECT_EQ(window.frames.back().text, "Hello there");

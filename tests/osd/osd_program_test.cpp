@@ -198,10 +198,21 @@ TEST(OsdProgram, ShowsNoticesAboveThePanelKeepsOneInstanceAndEndsOnClose) {
             if (w.rect.height == 56) strip = w;
         return strip.rect.height == 56;
     }));
-    EXPECT_EQ(strip.rect.x + strip.rect.width, kScreenWidth);
-    EXPECT_EQ(strip.rect.y + strip.rect.height, kScreenHeight - kPanel);
+    // A small gap from the corner of the space the panel leaves free.
+    EXPECT_EQ(strip.rect.x + strip.rect.width, kScreenWidth - 10);
+    EXPECT_EQ(strip.rect.y + strip.rect.height, kScreenHeight - kPanel - 10);
     EXPECT_GT(strip.rect.width, 60);
     EXPECT_EQ(desktop.Alpha(strip.window), 125) << "the default transparency index 5";
+
+    // A taller panel that reserves its space while osd runs: the next notice keeps clear of it.
+    desktop.ReserveBottom(kPanel + 30);
+    ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_OSD_COMMAND, 40, 0x10000));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const auto& w : desktop.ShownWindows())
+            if (w.rect.height == 56 && w.rect.y + w.rect.height == kScreenHeight - kPanel - 40)
+                return true;
+        return false;
+    })) << "the strip stayed over the new panel";
 
     ASSERT_TRUE(PostMessageTo(kOsdWindowTitle, WM_CLOSE, 0, 0));
     EXPECT_EQ(osd.WaitExit(), 0);

@@ -9,12 +9,21 @@
 #include "platform/keyboard/xkb_layout.h"
 
 namespace orvel {
+namespace {
+// Only the UI thread starts and stops capture, so a plain count will do.
+int runningInAppCaptures = 0;
+}  // namespace
+
+bool InAppKeyCaptureRunning() {
+    return runningInAppCaptures > 0;
+}
 
 bool InAppKeyCapture::Start() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
     layout_ = LoadCurrentKeyboardLayout();
     app->installEventFilter(this);
+    if (!started_) ++runningInAppCaptures;
     started_ = true;
     return true;
 }
@@ -22,6 +31,7 @@ bool InAppKeyCapture::Start() {
 void InAppKeyCapture::Stop() {
     if (started_ && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
+    if (started_) --runningInAppCaptures;
     started_ = false;
 }
 

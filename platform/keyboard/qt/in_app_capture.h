@@ -14,6 +14,7 @@ namespace orvel {
 
 class InAppKeyCapture final : public QObject, public KeyCaptureBackend {
 public:
+    ~InAppKeyCapture() override { Stop(); }
     const char* Name() const override { return "this application's windows only"; }
     bool Start() override;
     void Stop() override;
@@ -27,6 +28,9 @@ private:
 };
 
 KeyCaptureBackendFactory InAppKeyCaptureFactory();
+
+// Keys are being captured inside this application's windows only, now.
+bool InAppKeyCaptureRunning();
 
 // What the application uses: the X server grab, the input devices, then its own windows.
 void UseDesktopKeyCapture();
