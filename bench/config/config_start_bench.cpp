@@ -4,7 +4,7 @@
 // the large library, then again), each pinned to the same processors, from private copies of
 // the bundle, so that a drift of the machine's speed hits all three alike.
 //
-//   config_start_bench [--runs N] [--cpus 0,1] [--macros N]
+//   config_start_bench [--runs N] [--cpus 0,1] [--macros N] [--bundle DIR]
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ struct Options {
     int runs = 10;
     std::vector<int> cpus = {0, 1};
     int macros = 10000;
+    std::string bundle = ORVEL_BUNDLE_DIR;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -36,6 +37,7 @@ Options ParseOptions(int argc, char** argv) {
         std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--runs") o.runs = std::max(1, std::atoi(value.c_str()));
         if (flag == "--macros") o.macros = std::max(0, std::atoi(value.c_str()));
+        if (flag == "--bundle") o.bundle = value;
         if (flag == "--cpus") {
             o.cpus.clear();
             for (std::size_t at = 0; at < value.size();) {
@@ -49,8 +51,8 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 // A bundle of our own, so that the runs' settings files land in it and not in the build.
-fs::path CopyBundle(const fs::path& into) {
-    fs::copy(ORVEL_BUNDLE_DIR, into, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+fs::path CopyBundle(const fs::path& from, const fs::path& into) {
+    fs::copy(from, into, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::remove_all(into / "Config");
     fs::create_directories(into / "Config");
     return into;
@@ -99,8 +101,8 @@ int Run(const Options& o) {
     fs::path root = mkdtemp(tmpl);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    fs::path plain = CopyBundle(root / "plain");
-    fs::path big = CopyBundle(root / "big");
+    fs::path plain = CopyBundle(o.bundle, root / "plain");
+    fs::path big = CopyBundle(o.bundle, root / "big");
     WriteLibrary(big, o.macros);
 
     std::string picture = (plain / "skins" /
@@ -158,7 +160,7 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("usage: config_start_bench [--runs N] [--cpus 0,1] [--macros N]\n");
+        std::printf("usage: config_start_bench [--runs N] [--cpus 0,1] [--macros N] [--bundle DIR]\n");
         return 0;
     }
     return orvel::bench::Run(orvel::bench::ParseOptions(argc, argv));

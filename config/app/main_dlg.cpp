@@ -16,7 +16,6 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
     }
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
         ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
-        pictures_[i] = ordinary_[i]->Images();
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
@@ -39,14 +38,12 @@ void CMainDlg::RefreshOrdinaryKey(int position) {
 }
 
 void CMainDlg::ShowKeyPictures(int position, bool remapped) {
-    ButtonImages images = pictures_[position];
-    if (remapped) images.normal = images.pressed;  // a remapped key looks pressed
-    ordinary_[position]->SetImages(images);
+    ordinary_[position]->SetRestsPressed(remapped);  // a remapped key looks pressed
 }
 
 bool CMainDlg::ShowsRemapped(int position) const {
-    return ordinary_[position]->Images().normal.cacheKey() ==
-           pictures_[position].pressed.cacheKey();
+    const CBitmapBtn* key = ordinary_[position];
+    return key->RestingImage().cacheKey() == key->Images().pressed.cacheKey();
 }
 
 void CMainDlg::mousePressEvent(QMouseEvent* event) {

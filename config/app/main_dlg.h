@@ -48,7 +48,6 @@ class CMainDlg final : public SkinnedWidget<QWidget> {
     std::array<CBitmapBtn*, kProgrammableKeyCount> keys_{};
     std::array<CBitmapBtn*, kOrdinaryKeyCount> ordinary_{};
     // Each ordinary key's normal set of pictures; the remapped set shares its images.
-    std::array<ButtonImages, kOrdinaryKeyCount> pictures_{};
 };
 
 }  // namespace orvel
