@@ -53,11 +53,56 @@ IniFile IniFile::Load(const std::filesystem::path& path) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
-    return Parse(text);
+    return ParseOwned(std::move(text));
 }
 
-IniFile IniFile::Parse(std::string_view text) {
+std::size_t IniFile::FoldedHash::operator()(std::string_view s) const noexcept {
+    std::size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : s) h = (h ^ std::size_t(static_cast<unsigned char>(Lower(c)))) * 1099511628211ull;
+    return h;
+}
+
+bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return SameName(a, b);
+}
+
+void IniFile::Section::AddEntry(Entry e) {
+    if (!e.key.empty()) e.firstOfName = keys.try_emplace(e.key, entries.size()).second;
+    entries.push_back(std::move(e));
+}
+
+void IniFile::Section::Reindex() {
+    keys.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        e.firstOfName = !e.key.empty() && keys.try_emplace(e.key, i).second;
+    }
+}
+
+const IniFile::Entry* IniFile::Section::Find(std::string_view key) const {
+    std::size_t at = nextGuess;
+    bool guessed = at < entries.size() && entries[at].firstOfName && SameName(entries[at].key, key);
+    if (!guessed) {
+        auto it = keys.find(key);
+        if (it == keys.end()) return nullptr;
+        at = it->second;
+    }
+    nextGuess = at + 1;
+    return &entries[at];
+}
+
+IniFile::Section& IniFile::AddSection(std::string name) {
+    sectionIndex_.try_emplace(name, sections_.size());
+    sections_.push_back({std::move(name), {}, {}});
+    return sections_.back();
+}
+
+IniFile IniFile::Parse(std::string_view text) { return ParseOwned(std::string(text)); }
+
+IniFile IniFile::ParseOwned(std::string source) {
     IniFile ini;
+    ini.text_ = std::make_shared<const std::string>(std::move(source));
+    std::string_view text = *ini.text_;
     // Editors that save UTF-8 may put a byte-order mark first; it is not part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Section* current = nullptr;
@@ -71,8 +116,7 @@ IniFile IniFile::Parse(std::string_view text) {
         if (!t.empty() && t.front() == '[') {
             size_t close = t.rfind(']');
             if (close != std::string_view::npos) {
-                ini.sections_.push_back({std::string(Trim(t.substr(1, close - 1))), {}});
-                current = &ini.sections_.back();
+                current = &ini.AddSection(std::string(Trim(t.substr(1, close - 1))));
                 continue;
             }
         }
@@ -84,10 +128,10 @@ IniFile IniFile::Parse(std::string_view text) {
             e.key = std::string(t);  // a name without a value reads as empty text
         } else {
             e.key = std::string(Trim(t.substr(0, eq)));
-            e.value = std::string(Trim(t.substr(eq + 1)));
+            e.readValue = Trim(t.substr(eq + 1));
         }
         if (current) {
-            current->entries.push_back(std::move(e));
+            current->AddEntry(std::move(e));
         } else {
             ini.preamble_.push_back(std::string(line));
         }
@@ -96,25 +140,23 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-    for (auto& s : sections_) {
-        if (SameName(s.name, name)) return &s;
-    }
-    return nullptr;
+    auto it = sectionIndex_.find(name);
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
     return const_cast<IniFile*>(this)->FindSection(name);
 }
 
+const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
+    const Section* s = FindSection(section);
+    return s ? s->Find(key) : nullptr;
+}
+
 bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
-    const Section* s = FindSection(section);
-    if (!s) return false;
-    for (const auto& e : s->entries) {
-        if (!e.key.empty() && SameName(e.key, key)) return true;
-    }
-    return false;
+    return FindEntry(section, key) != nullptr;
 }
 
 std::vector<std::string> IniFile::Keys(std::string_view section) const {
@@ -129,20 +171,16 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 
 std::string IniFile::GetString(std::string_view section, std::string_view key,
                                std::string_view fallback) const {
-    if (const Section* s = FindSection(section)) {
-        for (const auto& e : s->entries) {
-            if (!e.key.empty() && SameName(e.key, key)) return std::string(Unquote(e.value));
-        }
-    }
+    if (const Entry* e = FindEntry(section, key)) return std::string(Unquote(e->value()));
     // Only trailing blanks of a fallback are dropped, as the classic call does.
     while (!fallback.empty() && IsBlank(fallback.back())) fallback.remove_suffix(1);
     return std::string(fallback);
 }
 
 int IniFile::GetInt(std::string_view section, std::string_view key, int fallback) const {
-    if (!HasKey(section, key)) return fallback;
-    std::string v = GetString(section, key);
-    std::string_view s = Trim(v);
+    const Entry* e = FindEntry(section, key);
+    if (!e) return fallback;
+    std::string_view s = Trim(Unquote(e->value()));
     if (s.empty()) return fallback;
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {
@@ -154,65 +192,88 @@ int IniFile::GetInt(std::string_view section, std::string_view key, int fallback
         base = 16;
         s.remove_prefix(2);
     }
-    uint32_t value = 0;  // wraps like the classic 32-bit conversion
+    uint32_t value32 = 0;  // wraps like the classic 32-bit conversion
     for (char c : s) {
         int d = HexDigit(c);
         if (d < 0 || unsigned(d) >= base) break;
-        value = value * base + unsigned(d);
+        value32 = value32 * base + unsigned(d);
     }
-    if (negative) value = 0u - value;
-    return int32_t(value);
+    if (negative) value32 = 0u - value32;
+    return int32_t(value32);
 }
 
 std::optional<std::vector<uint8_t>> IniFile::GetStruct(std::string_view section,
                                                        std::string_view key,
                                                        std::size_t size) const {
-    if (!HasKey(section, key)) return std::nullopt;
-    return DecodeStruct(GetString(section, key), size);
+    const Entry* e = FindEntry(section, key);
+    if (!e) return std::nullopt;
+    return DecodeStruct(Unquote(e->value()), size);
 }
 
 void IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+    Set(section, key, std::string(value));
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string value) {
     Section* s = FindSection(section);
-    if (!s) {
-        sections_.push_back({std::string(section), {}});
-        s = &sections_.back();
-    }
-    for (auto& e : s->entries) {
-        if (!e.key.empty() && SameName(e.key, key)) {
-            e.value = std::string(value);
-            return;
-        }
+    if (!s) s = &AddSection(std::string(section));
+    if (auto it = s->keys.find(key); it != s->keys.end()) {
+        Entry& e = s->entries[it->second];
+        e.setValue = std::move(value);
+        e.isSet = true;
+        return;
     }
     // New keys go after the last key of the section, before trailing blank or comment lines.
+    // Only such lines move, and the index holds no position of theirs.
     auto pos = s->entries.end();
     while (pos != s->entries.begin() && std::prev(pos)->key.empty()) --pos;
-    s->entries.insert(pos, Entry{std::string(key), std::string(value), {}});
+    std::size_t at = std::size_t(pos - s->entries.begin());
+    s->entries.insert(pos, Entry{std::string(key), {}, std::move(value), true, true, {}});
+    s->keys.try_emplace(std::string(key), at);
 }
 
 void IniFile::SetStruct(std::string_view section, std::string_view key,
                         std::span<const std::byte> bytes) {
-    SetString(section, key, EncodeStruct(bytes));
+    Set(section, key, EncodeStruct(bytes));
 }
 
 void IniFile::RemoveKey(std::string_view section, std::string_view key) {
     if (Section* s = FindSection(section)) {
-        std::erase_if(s->entries,
-                      [&](const Entry& e) { return !e.key.empty() && SameName(e.key, key); });
+        if (std::erase_if(s->entries, [&](const Entry& e) {
+                return !e.key.empty() && SameName(e.key, key);
+            }) > 0) {
+            s->Reindex();
+        }
     }
 }
 
 void IniFile::RemoveSection(std::string_view section) {
-    std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); });
+    if (std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); }) == 0) {
+        return;
+    }
+    sectionIndex_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i) sectionIndex_.try_emplace(sections_[i].name, i);
 }
 
 std::string IniFile::Serialize() const {
-    std::string out;
-    for (const auto& line : preamble_) out += line + "\r\n";
+    std::size_t size = 0;
+    for (const auto& line : preamble_) size += line.size() + 2;
     for (const auto& s : sections_) {
-        out += "[" + s.name + "]\r\n";
+        size += s.name.size() + 4;
+        for (const auto& e : s.entries) size += e.key.size() + e.value().size() + e.raw.size() + 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const auto& line : preamble_) out.append(line).append("\r\n");
+    for (const auto& s : sections_) {
+        out.append("[").append(s.name).append("]\r\n");
         for (const auto& e : s.entries) {
-            out += e.key.empty() ? e.raw : e.key + "=" + e.value;
-            out += "\r\n";
+            if (e.key.empty()) {
+                out.append(e.raw);
+            } else {
+                out.append(e.key).append("=").append(e.value());
+            }
+            out.append("\r\n");
         }
     }
     return out;
@@ -223,10 +284,29 @@ bool IniFile::Save(const std::filesystem::path& path, int* error) const {
     return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
 }
 
+void IniWriter::Section(std::string_view name) {
+    text_.append("[").append(name).append("]\r\n");
+}
+
+void IniWriter::Key(std::string_view key, std::string_view value) {
+    text_.append(key).append("=").append(value).append("\r\n");
+}
+
+void IniWriter::Struct(std::string_view key, std::span<const std::byte> bytes) {
+    text_.append(key).append("=");
+    AppendEncodedStruct(text_, bytes);
+    text_.append("\r\n");
+}
+
 std::string EncodeStruct(std::span<const std::byte> bytes) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 2 + 2);
+    AppendEncodedStruct(out, bytes);
+    return out;
+}
+
+void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes) {
+    static const char* hex = "0123456789ABCDEF";
     unsigned sum = 0;
     for (std::byte b : bytes) {
         unsigned v = unsigned(b);
@@ -236,7 +316,6 @@ std::string EncodeStruct(std::span<const std::byte> bytes) {
     }
     out += hex[(sum >> 4) & 15];
     out += hex[sum & 15];
-    return out;
 }
 
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size) {

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvel {
@@ -53,24 +55,72 @@ public:
     bool Save(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:
+    // Names compare with ASCII letters folded; the maps find a name without copying it.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    // Name -> position of its first occurrence: a later duplicate never wins a lookup.
+    using NameIndex = std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual>;
+
+    // A value read from the file is a view of the file's text, which every copy of this
+    // object shares and nobody changes; a value set later is held by its entry.
     struct Entry {
         std::string key;  // empty for a line that is not a key (kept as written)
-        std::string value;
+        std::string_view readValue;
+        std::string setValue;
+        bool isSet = false;
+        bool firstOfName = false;  // the one a lookup of its name finds
         std::string raw;
+        std::string_view value() const { return isSet ? std::string_view(setValue) : readValue; }
     };
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        NameIndex keys;
+        // Readers mostly ask for keys in file order: the entry after the last one found is
+        // tried before the index.
+        mutable std::size_t nextGuess = 0;
+        void AddEntry(Entry e);
+        void Reindex();
+        const Entry* Find(std::string_view key) const;
     };
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
+    static IniFile ParseOwned(std::string text);
+    Section& AddSection(std::string name);
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
+    void Set(std::string_view section, std::string_view key, std::string value);
 
+    std::shared_ptr<const std::string> text_;
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
+    NameIndex sectionIndex_;
+};
+
+// Writes a new file front to back: sections and keys in the order given, nothing looked up.
+// For names that are unique, the text is what an empty IniFile given the same SetString calls
+// serializes to.
+class IniWriter {
+public:
+    void Section(std::string_view name);
+    void Key(std::string_view key, std::string_view value);
+    void Struct(std::string_view key, std::span<const std::byte> bytes);
+    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+    const std::string& Text() const { return text_; }
+    std::string Finish() { return std::move(text_); }
+
+private:
+    std::string text_;
 };
 
 // The struct encoding alone: 2 hex digits per byte plus 2 for the checksum.
 std::string EncodeStruct(std::span<const std::byte> bytes);
+void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
 
 }  // namespace orvel

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/debug_output.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -113,17 +115,24 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
 
 bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& path,
                       int* error) {
-    return MacroLibraryFile(library).Save(path, error);
+    std::string text = MacroLibraryText(library);
+    return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
+}
+
+std::string MacroLibraryText(const MacroLibrary& library) {
+    // A fresh file, not an update of the old one: keys beyond the new count are dropped.
+    IniWriter file;
+    file.Reserve(library.size() * (2 * sizeof(tagElement) + 10) + 32);
+    file.Section(kSection);
+    file.Key(kNumberKey, std::to_string(library.size()));
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        file.Struct(std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
+    }
+    return file.Finish();
 }
 
 IniFile MacroLibraryFile(const MacroLibrary& library) {
-    // A fresh file, not an update of the old one: keys beyond the new count are dropped.
-    IniFile file;
-    file.SetString(kSection, kNumberKey, std::to_string(library.size()));
-    for (std::size_t i = 0; i < library.size(); ++i) {
-        file.SetStruct(kSection, std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
-    }
-    return file;
+    return IniFile::Parse(MacroLibraryText(library));
 }
 
 bool MacroNameExists(const MacroLibrary& library, std::u16string_view text) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -82,7 +83,8 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 // of the failed step.
 bool SaveMacroLibrary(const MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath(), int* error = nullptr);
-// The file SaveMacroLibrary writes.
+// The file SaveMacroLibrary writes, as text and as read back.
+std::string MacroLibraryText(const MacroLibrary& library);
 IniFile MacroLibraryFile(const MacroLibrary& library);
 
 // True when some macro's name, trimmed, equals `text` (not trimmed) without regard to case.

@@ -3,7 +3,11 @@
 // delays, counted by running the same send on a clock that only adds up its sleeps); and the
 // agent's memory, CPU time and wake-ups while idle beside a bare Qt tray program.
 //
-// The idle run lasts ORVEL_BENCH_IDLE_SECONDS (default 10; set 60 for the minute-long figure).
+// The idle run is a user's desktop: a private X server with a tray (trayer), the agent with its
+// tray icon and its notice program, the bare program with its icon in the same tray. It lasts
+// ORVEL_BENCH_IDLE_SECONDS (default 60). CPU time and wake-ups come from the scheduler's own
+// per-thread figures (schedstat: time on a processor, and the number of times a thread was put
+// on one).
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -20,6 +24,7 @@
 #include "agent/shell/featlink_library.h"
 #include "agent/shell/real_clock.h"
 #include "agent_harness.h"
+#include "bench/config/x_session.h"
 #include "featlink/featlink_post.h"
 #include "platform/endpoint.h"
 #include "platform/window_messages.h"
@@ -161,73 +166,102 @@ BENCHMARK(BM_ApplyOneKey)->UseManualTime()->Iterations(5)->Unit(benchmark::kMill
 struct ProcessFigures {
     long rssKb = 0;
     double cpuMs = 0;
-    long contextSwitches = 0;  // every thread's, voluntary and not: the process's wake-ups
+    long wakeups = 0;  // every thread's runs on a processor
 };
 
 ProcessFigures Sample(pid_t pid) {
     ProcessFigures f;
+    if (pid <= 0) return f;
     const std::string base = "/proc/" + std::to_string(pid);
     std::ifstream status(base + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) f.rssKb = std::atol(line.c_str() + 6);
     }
-    std::ifstream stat(base + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    auto close = text.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream rest(text.substr(close + 2));
-        std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::atol(field.c_str());
-            if (i == 15) stime = std::atol(field.c_str());
-        }
-        f.cpuMs = 1000.0 * double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    }
-    for (const auto& task : std::filesystem::directory_iterator(base + "/task")) {
-        std::ifstream ts(task.path() / "status");
-        for (std::string line; std::getline(ts, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-                f.contextSwitches += std::atol(line.c_str() + line.find(':') + 1);
-            }
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(base + "/task", ec)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long onCpuNs = 0, waitNs = 0, slices = 0;
+        if (schedstat >> onCpuNs >> waitNs >> slices) {
+            f.cpuMs += double(onCpuNs) / 1e6;
+            f.wakeups += long(slices);
         }
     }
     return f;
 }
 
+// The osd that the agent started: the child of the agent named osd.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && text.substr(open + 1, close - open - 1) == name) {
+            return pid_t(std::atoi(pid.c_str()));
+        }
+    }
+    return -1;
+}
+
+void Report(benchmark::State& state, const char* who, const ProcessFigures& a,
+            const ProcessFigures& b, double perMinute) {
+    state.counters[std::string(who) + "_rss_kB"] = double(b.rssKb);
+    state.counters[std::string(who) + "_cpu_ms_per_min"] = (b.cpuMs - a.cpuMs) * perMinute;
+    state.counters[std::string(who) + "_wakeups_per_min"] = double(b.wakeups - a.wakeups) * perMinute;
+}
+
 void BM_Idle(benchmark::State& state) {
     const char* secondsText = std::getenv("ORVEL_BENCH_IDLE_SECONDS");
-    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 10;
+    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
+    bench::XvfbServer x;
+    if (x.display().empty()) {
+        state.SkipWithError("no X server");
+        return;
+    }
     e2e::AgentWorld world;
+    for (const char* f : {"osd", "osd.data"}) {
+        std::filesystem::copy(std::filesystem::path(ORVEL_BUNDLE_DIR) / f, world.bundle() / f);
+    }
+    auto desktop = world.env();
+    desktop["DISPLAY"] = x.display();
+    desktop["QT_QPA_PLATFORM"] = "xcb";
+    e2e::Process tray = e2e::Process::Start("/usr/bin/trayer", {"--edge", "bottom", "--align", "right"},
+                                            desktop, world.bundle() / "trayer.out");
+    std::this_thread::sleep_for(1s);
     world.StartKeyboard();
-    e2e::Process& agent = world.StartAgent(/*headless=*/false);
+    e2e::Process agent =
+        e2e::Process::Start(world.bundle() / "Tessel", {}, desktop, world.bundle() / "agent.out");
     e2e::Process baseline =
-        e2e::Process::Start(ORVEL_TRAY_BASELINE, {}, {{"QT_QPA_PLATFORM", "offscreen"}},
-                            world.bundle() / "baseline.out");
+        e2e::Process::Start(ORVEL_TRAY_BASELINE, {}, desktop, world.bundle() / "baseline.out");
     if (!world.WaitForSets(13)) {
         state.SkipWithError("the agent did not start");
         return;
     }
-    std::this_thread::sleep_for(1s);  // let the exit of the send settle
+    std::this_thread::sleep_for(2s);  // let the exit of the send and the icons settle
+    const pid_t osd = ChildNamed(agent.pid(), "osd");
     for (auto _ : state) {
-        ProcessFigures a0 = Sample(agent.pid()), b0 = Sample(baseline.pid());
+        ProcessFigures a0 = Sample(agent.pid()), o0 = Sample(osd), b0 = Sample(baseline.pid());
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        ProcessFigures a1 = Sample(agent.pid()), b1 = Sample(baseline.pid());
+        ProcessFigures a1 = Sample(agent.pid()), o1 = Sample(osd), b1 = Sample(baseline.pid());
         const double perMinute = 60.0 / seconds;
-        state.counters["agent_rss_kb"] = double(a1.rssKb);
-        state.counters["baseline_rss_kb"] = double(b1.rssKb);
-        state.counters["rss_over_baseline_kb"] = double(a1.rssKb - b1.rssKb);
-        state.counters["agent_cpu_ms"] = a1.cpuMs - a0.cpuMs;
-        state.counters["baseline_cpu_ms"] = b1.cpuMs - b0.cpuMs;
-        state.counters["agent_wakeups_per_min"] =
-            double(a1.contextSwitches - a0.contextSwitches) * perMinute;
-        state.counters["baseline_wakeups_per_min"] =
-            double(b1.contextSwitches - b0.contextSwitches) * perMinute;
+        Report(state, "agent", a0, a1, perMinute);
+        Report(state, "osd", o0, o1, perMinute);
+        Report(state, "baseline", b0, b1, perMinute);
         state.counters["idle_s"] = seconds;
     }
+    agent.Signal(SIGTERM);
+    agent.Wait(5s);
     baseline.Signal(SIGTERM);
     baseline.Wait(5s);
+    tray.Signal(SIGTERM);
+    tray.Wait(2s);
 }
 BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
 

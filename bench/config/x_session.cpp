@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,7 +99,7 @@ XvfbServer::~XvfbServer() {
 }
 
 StartFigures TimeColdStart(const std::string& display, const char* const* argv,
-                           const std::string& title) {
+                           const std::string& title, const std::vector<int>& cpus) {
     StartFigures figures;
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
@@ -119,6 +120,12 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        if (!cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int cpu : cpus) CPU_SET(cpu, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
         execv(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }

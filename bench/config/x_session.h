@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace orvel::bench {
 
@@ -29,9 +30,9 @@ struct StartFigures {
     long residentKb = 0;      // the program's VmRSS once its window is up
 };
 
-// Starts `argv` on `display` (with `environment` added) and times it to the mapping of its
-// top-level window titled `title`; then ends it.
+// Starts `argv` on `display`, on the processors `cpus` when not empty, and times it to the
+// mapping of its top-level window titled `title`; then ends it.
 StartFigures TimeColdStart(const std::string& display, const char* const* argv,
-                           const std::string& title);
+                           const std::string& title, const std::vector<int>& cpus = {});
 
 }  // namespace orvel::bench

@@ -23,7 +23,6 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
     }
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
         ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
-        pictures_[i] = ordinary_[i]->Images();
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
@@ -51,24 +50,21 @@ void CMainDlg::RefreshOrdinaryKey(int position) {
 }
 
 void CMainDlg::ShowKeyPictures(int position, bool remapped) {
-    ButtonImages images = pictures_[position];
+    CBitmapBtn* key = ordinary_[position];
     if (!IsRemappableKey(position)) {
         // The skin's dimmed cap in every state: the key does not react, whatever it holds.
-        images.normal = images.hover = images.pressed = images.checked = images.disabled;
-    } else if (remapped) {
-        images.normal = images.pressed;  // a remapped key looks pressed
+        key->SetRestingLook(RestingLook::Dimmed);
+        key->setToolTip(notRemappable_);
+        return;
     }
-    ordinary_[position]->SetImages(images);
-    ordinary_[position]->setToolTip(
-        IsRemappableKey(position)
-            ? ToQString(OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_,
-                                           session_.strings()))
-            : notRemappable_);
+    key->SetRestingLook(remapped ? RestingLook::Pressed : RestingLook::Own);
+    key->setToolTip(ToQString(
+        OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_, session_.strings())));
 }
 
 bool CMainDlg::ShowsRemapped(int position) const {
-    return ordinary_[position]->Images().normal.cacheKey() ==
-           pictures_[position].pressed.cacheKey();
+    const CBitmapBtn* key = ordinary_[position];
+    return key->RestingImage().cacheKey() == key->Images().pressed.cacheKey();
 }
 
 void CMainDlg::mousePressEvent(QMouseEvent* event) {

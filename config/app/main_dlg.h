@@ -53,8 +53,6 @@ class CMainDlg final : public SkinnedWidget<QWidget> {
     ConfigSession& session_;
     std::array<CBitmapBtn*, kProgrammableKeyCount> keys_{};
     std::array<CBitmapBtn*, kOrdinaryKeyCount> ordinary_{};
-    // Each ordinary key's normal set of pictures; the remapped set shares its images.
-    std::array<ButtonImages, kOrdinaryKeyCount> pictures_{};
     // Names the targets of remapped keys in their tooltips.
     std::unique_ptr<KeyboardLayout> layout_;
     QString notRemappable_;  // the tooltip of keys outside the keyboard's matrix

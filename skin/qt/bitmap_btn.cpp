@@ -19,7 +19,49 @@ CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
 
 void CBitmapBtn::SetImages(const ButtonImages& images) {
     images_ = images;
+    complete_ = nullptr;
     update();
+}
+
+void CBitmapBtn::SetImages(const QImage& normal, std::function<ButtonImages()> complete) {
+    images_ = {};
+    images_.normal = normal;
+    complete_ = std::move(complete);
+    update();
+}
+
+const ButtonImages& CBitmapBtn::Images() const {
+    if (complete_) {
+        images_ = complete_();
+        complete_ = nullptr;
+    }
+    return images_;
+}
+
+void CBitmapBtn::SetRestingLook(RestingLook look) {
+    if (look == look_) return;
+    look_ = look;
+    update();
+}
+
+const QImage& CBitmapBtn::RestingImage() const { return ImageFor(ButtonImage::Normal); }
+
+const QImage& CBitmapBtn::ImageFor(ButtonImage which) const {
+    if (which == ButtonImage::Normal && look_ == RestingLook::Own) return images_.normal;
+    const ButtonImages& all = Images();
+    if (look_ == RestingLook::Dimmed) return all.disabled;
+    switch (which) {
+        case ButtonImage::Normal:
+        case ButtonImage::Pressed:
+            return all.pressed;
+        case ButtonImage::Hover:
+            return all.hover;
+        case ButtonImage::Disabled:
+            return all.disabled;
+        case ButtonImage::Checked:
+            return all.checked;
+    }
+    return all.normal;
 }
 
 void CBitmapBtn::SetCaption(const QString& caption) {
@@ -66,25 +108,8 @@ ButtonImage CBitmapBtn::CurrentImage() const {
 
 void CBitmapBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QImage* image = &images_.normal;
-    switch (CurrentImage()) {
-        case ButtonImage::Normal:
-            image = &images_.normal;
-            break;
-        case ButtonImage::Hover:
-            image = &images_.hover;
-            break;
-        case ButtonImage::Pressed:
-            image = &images_.pressed;
-            break;
-        case ButtonImage::Disabled:
-            image = &images_.disabled;
-            break;
-        case ButtonImage::Checked:
-            image = &images_.checked;
-            break;
-    }
-    if (!image->isNull()) p.drawImage(0, 0, *image);
+    const QImage& image = ImageFor(CurrentImage());
+    if (!image.isNull()) p.drawImage(0, 0, image);
     if (keyboardFocus_ && hasFocus()) {
         // Only for focus that came by keyboard: a click shows where it went already.
         p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight).lighter(130), 2));

@@ -6,11 +6,14 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <functional>
 
 #include "skin/button_look.h"
 #include "skin/qt/skin_image.h"
 
 namespace orvel {
+
+enum class RestingLook { Own, Pressed, Dimmed };
 
 class CBitmapBtn : public QAbstractButton {
     Q_OBJECT
@@ -18,7 +21,16 @@ class CBitmapBtn : public QAbstractButton {
     explicit CBitmapBtn(QWidget* parent = nullptr);
 
     void SetImages(const ButtonImages& images);
-    const ButtonImages& Images() const { return images_; }
+    // The resting picture now, the other four when first needed: a window shows its buttons
+    // at rest before the pictures of their other states are decoded.
+    void SetImages(const QImage& normal, std::function<ButtonImages()> complete);
+    // All five pictures (waits for them when they are still being made).
+    const ButtonImages& Images() const;
+    // A button that rests on its pressed picture (a key that no longer sends its own code),
+    // or that shows its disabled picture whatever happens to it (a key that cannot react).
+    void SetRestingLook(RestingLook look);
+    // What it shows while nothing happens to it.
+    const QImage& RestingImage() const;
 
     void SetCaption(const QString& caption);
     QString Caption() const { return text(); }
@@ -57,7 +69,11 @@ class CBitmapBtn : public QAbstractButton {
     void FlipAndReport();
     void TrackHover(Qt::MouseButtons buttons);
 
-    ButtonImages images_;
+    const QImage& ImageFor(ButtonImage which) const;
+
+    mutable ButtonImages images_;
+    mutable std::function<ButtonImages()> complete_;
+    RestingLook look_ = RestingLook::Own;
     double captionSize_ = 13.0;
     CaptionColors colors_;
     int alignmentMode_ = 0;

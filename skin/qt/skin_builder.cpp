@@ -1,7 +1,9 @@
 #include "skin/qt/skin_builder.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
+#include <future>
 #include <thread>
 
 #include "skin/qt/bitmap_btn.h"
@@ -9,6 +11,28 @@
 #include "skin/qt/bmp_static.h"
 
 namespace orvel {
+
+// Over, Down and Disable of one window, decoded on a thread of their own.
+class LateStateImages {
+  public:
+    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths) {
+        states_.normal = std::move(normal);
+        // Disable first: a page whose keys cannot react shows it in its first frame.
+        done_ = std::async(std::launch::async, [this, paths] {
+            states_.disable = LoadSkinImage(paths[2]);
+            states_.down = LoadSkinImage(paths[1]);
+            states_.over = LoadSkinImage(paths[0]);
+        });
+    }
+    const StateImages& Get() const {
+        done_.wait();
+        return states_;
+    }
+
+  private:
+    StateImages states_;
+    std::future<void> done_;  // last: its end waits for the decoding, before states_ goes
+};
 
 SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolder,
                          std::string_view fileName)
@@ -24,32 +48,27 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
 }
 
 void SkinBuilder::LoadImages() {
-    // Decoding the five images is most of a window's start-up, and each is independent of
-    // the others: they are decoded side by side, one on this thread. The background is the
-    // Normal image itself (QImage shares it), not a second decode of the same file.
-    const std::array<std::filesystem::path, 5> paths = {
-        file_.ImagePath(SkinImage::Mask), file_.ImagePath(SkinImage::Normal),
-        file_.ImagePath(SkinImage::Over), file_.ImagePath(SkinImage::Down),
-        file_.ImagePath(SkinImage::Disable)};
-    std::array<QImage, 5> images;
+    // The two pictures the window needs to appear are decoded side by side; the background is
+    // the Normal image itself (QImage shares it), not a second decode of the same file.
     {
-        std::array<std::jthread, 4> helpers;
-        for (std::size_t i = 1; i < paths.size(); ++i) {
-            helpers[i - 1] = std::jthread([&, i] { images[i] = LoadSkinImage(paths[i]); });
-        }
-        images[0] = LoadSkinImage(paths[0]);
-    }  // the helpers are joined here
-    face_.mask = std::move(images[0]);
-    states_ = {images[1], std::move(images[2]), std::move(images[3]), std::move(images[4])};
-    face_.background = std::move(images[1]);
+        std::jthread mask([this] { face_.mask = LoadSkinImage(file_.ImagePath(SkinImage::Mask)); });
+        face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
+    }
+    late_ = std::make_shared<LateStateImages>(
+        face_.background,
+        std::array{file_.ImagePath(SkinImage::Over), file_.ImagePath(SkinImage::Down),
+                   file_.ImagePath(SkinImage::Disable)});
 }
+
+const StateImages& SkinBuilder::states() const { return late_->Get(); }
 
 CBitmapBtn* SkinBuilder::AddButton(int key, const std::u16string& caption, double captionSize,
                                    int mode) {
     auto* b = new CBitmapBtn(window_);
     QRect r = Rect(key);
     b->setGeometry(r);
-    b->SetImages(states_.Cut(r));
+    b->SetImages(CutImage(face_.background, r), [late = late_, r] { return late->Get().Cut(r); });
+    buttons_.push_back(b);
     b->SetCaption(QString::fromStdU16String(caption));
     b->SetCaptionSize(captionSize);
     b->SetAlignmentMode(mode);
@@ -61,7 +80,7 @@ CBmpStatic* SkinBuilder::AddStatic(int key, const std::u16string& text, double t
     auto* s = new CBmpStatic(window_);
     QRect r = Rect(key);
     s->setGeometry(r);
-    s->SetBackground(CutImage(states_.normal, r));
+    s->SetBackground(CutImage(face_.background, r));
     s->SetText(QString::fromStdU16String(text));
     s->SetTextSize(textSize);
     s->SetAlignment(alignment);
@@ -81,7 +100,13 @@ void SkinBuilder::Place(QWidget* child, int key) const {
 }
 
 SkinFace SkinBuilder::Finish() {
-    states_ = {};
+    std::vector<QPointer<CBitmapBtn>> buttons(buttons_.begin(), buttons_.end());
+    face_.completeStates = [buttons = std::move(buttons)] {
+        for (const auto& b : buttons) {
+            if (b) b->Images();
+        }
+    };
+    late_.reset();
     face_.region = RegionFromMask(face_.mask);
     if (face_.region.isEmpty())
         window_->clearMask();

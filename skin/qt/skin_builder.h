@@ -4,6 +4,11 @@
 // to the background; create the controls at their rectangles; release the state images; shape
 // the window by the region made from the Mask.
 //
+// Only Mask and Normal are needed for the window to appear: Over, Down and Disable are decoded
+// on a thread of their own meanwhile, a button cuts its other pictures from them when it first
+// needs one, and after the window's first frame every button takes its pictures and the whole
+// state images are let go.
+//
 //   SkinBuilder b(this, ProgramSkinFolder(), kSkinConfig);
 //   ok_ = b.AddButton(4, strings.LoadString(str::kOk), 15);
 //   ...
@@ -15,10 +20,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "skin/qt/skin_image.h"
 #include "skin/skin_file.h"
@@ -28,12 +38,15 @@ namespace orvel {
 class CBitmapBtn;
 class CBmpEdit;
 class CBmpStatic;
+class LateStateImages;
 
 // What a skinned window keeps for its life.
 struct SkinFace {
     QImage background;
     QImage mask;
     QRegion region;
+    // Gives every button its other pictures; run once, after the first frame.
+    std::function<void()> completeStates;
 };
 
 class SkinBuilder {
@@ -43,9 +56,8 @@ class SkinBuilder {
 
     const SkinFile& file() const { return file_; }
     QRect Rect(int key) const { return ToQRect(file_.Rect(key)); }
-    // The state images, for windows that re-cut pictures later (the keyboard page keeps
-    // them); valid until Finish.
-    const StateImages& states() const { return states_; }
+    // The four state images (waits for the late ones); valid until Finish.
+    const StateImages& states() const;
 
     // A skinned button at `key`'s rectangle with its five pictures, caption, caption size
     // and caption mode.
@@ -69,7 +81,8 @@ class SkinBuilder {
 
     QWidget* window_;
     SkinFile file_;
-    StateImages states_;
+    std::shared_ptr<LateStateImages> late_;
+    std::vector<CBitmapBtn*> buttons_;
     SkinFace face_;
 };
 
@@ -90,7 +103,10 @@ class SkinnedWidget : public Base {
         face_ = std::move(face);
         this->update();
     }
-    void paintEvent(QPaintEvent*) override { PaintSkinBackground(this, face_); }
+    void paintEvent(QPaintEvent*) override {
+        PaintSkinBackground(this, face_);
+        if (face_.completeStates) QTimer::singleShot(0, this, std::exchange(face_.completeStates, {}));
+    }
 
   private:
     SkinFace face_;

@@ -101,6 +101,56 @@ TEST(IniFile, WritingKeepsOrderAndPlacesNewKeysInTheirSection) {
     EXPECT_FALSE(ini.HasSection("Other"));
 }
 
+TEST(IniFile, TheFirstOfNamesThatDifferOnlyInCaseWinsInAnyOrderOfLookups) {
+    const char* text =
+        "[Keys]\r\na=1\r\nA=2\r\nb=3\r\nB=4\r\nc=5\r\n"
+        "[KEYS]\r\na=6\r\nd=7\r\n";
+    IniFile ini = IniFile::Parse(text);
+    // In file order, backwards, and the same name twice: readers that follow the file and
+    // readers that jump around must both see the first of each name only.
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
+        {"keys", "A", "1"}, {"keys", "a", "1"}, {"Keys", "b", "3"}, {"Keys", "B", "3"},
+        {"KEYS", "c", "5"}, {"keys", "C", "5"}, {"keys", "b", "3"}, {"keys", "a", "1"},
+        {"keys", "d", "-"},  // only in the second section of that name, which is never read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.GetString(c.section, c.key, "-"), c.expected);
+    }
+
+    // A rewrite changes the first of a name in place and keeps every other line where it was.
+    ini.SetString("KEYS", "b", "30");
+    ini.SetString("keys", "e", "8");
+    EXPECT_EQ(ini.Serialize(),
+              "[Keys]\r\na=1\r\nA=2\r\nb=30\r\nB=4\r\nc=5\r\ne=8\r\n"
+              "[KEYS]\r\na=6\r\nd=7\r\n");
+    // Removing a name removes every spelling of it; the names after it are still found.
+    ini.RemoveKey("keys", "A");
+    EXPECT_EQ(ini.GetString("keys", "a", "-"), "-");
+    EXPECT_EQ(ini.GetString("keys", "e", "-"), "8");
+    EXPECT_EQ(ini.GetString("keys", "B", "-"), "30");
+    ini.RemoveSection("keys");
+    EXPECT_EQ(ini.Serialize(), "");
+}
+
+TEST(IniFile, TheNewFileWriterGivesTheBytesOfTheReaderWriter) {
+    std::vector<std::byte> record(8, std::byte{0xA5});
+    IniFile ini;
+    IniWriter writer;
+    writer.Section("Macros");
+    ini.SetString("Macros", "number", "2");
+    writer.Key("number", "2");
+    ini.SetStruct("Macros", "0", record);
+    writer.Struct("0", record);
+    ini.SetString("Other", "x", " y");
+    writer.Section("Other");
+    writer.Key("x", " y");
+    EXPECT_EQ(writer.Text(), ini.Serialize());
+    EXPECT_EQ(writer.Text(), "[Macros]\r\nnumber=2\r\n0=A5A5A5A5A5A5A5A528\r\n[Other]\r\nx= y\r\n");
+}
+
 TEST(IniFile, SaveWritesTheWholeFileOnceAndLoadReadsItBack) {
     auto dir = std::filesystem::temp_directory_path() / ("orvel-ini-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);

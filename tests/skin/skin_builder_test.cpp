@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +84,43 @@ TEST(SkinBuilder, BuildsControlsFromTheStateImages) {
     // Shaped by the mask: the left half.
     EXPECT_EQ(window.mask(), QRegion(0, 0, 60, 80));
     EXPECT_EQ(face.background.pixel(0, 0), SkinFolder::kNormal);
+}
+
+// A window whose button's other pictures arrive after it was built: each state still paints
+// its own picture, also a button that rests on its pressed one.
+class TestWindow : public SkinnedWidget<QWidget> {
+  public:
+    explicit TestWindow(const std::filesystem::path& folder) {
+        SkinBuilder b(this, folder, "skin_test.ini");
+        button = b.AddButton(1);
+        SetFace(b.Finish());
+    }
+    CBitmapBtn* button;
+};
+
+TEST(SkinBuilder, EveryStatePaintsItsPictureFromThePicturesDecodedLater) {
+    SkinFolder folder;
+    TestWindow window(folder.path());
+    auto painted = [&] { return window.button->grab().toImage().pixel(2, 2); };
+    EXPECT_EQ(painted(), SkinFolder::kNormal);
+    window.button->setDown(true);
+    EXPECT_EQ(painted(), SkinFolder::kDown);
+    window.button->setDown(false);
+    window.button->SetRestingLook(RestingLook::Pressed);
+    EXPECT_EQ(painted(), SkinFolder::kDown);
+    EXPECT_EQ(window.button->RestingImage().cacheKey(), window.button->Images().pressed.cacheKey());
+    window.button->SetRestingLook(RestingLook::Own);
+    window.button->setEnabled(false);
+    EXPECT_EQ(painted(), SkinFolder::kDisable);
+    window.button->setEnabled(true);
+    window.button->SetRestingLook(RestingLook::Dimmed);
+    window.button->setDown(true);
+    EXPECT_EQ(painted(), SkinFolder::kDisable);
+
+    // After the window's first frame every button holds all its pictures.
+    window.grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.button->Images().hover.pixel(0, 0), SkinFolder::kOver);
 }
 
 TEST(SkinBuilder, ReplacedNormalImageOfAnotherSizeResizesTheWindow) {

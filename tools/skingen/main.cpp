@@ -14,6 +14,7 @@
 
 #include "layout.h"
 #include "paint.h"
+#include "palette.h"
 #include "platform/ini_file.h"
 #include "skin/skin_file.h"
 #include "skin/theme.h"
@@ -25,7 +26,7 @@ using namespace orvel::skingen;
 namespace {
 
 void Save(const QImage& image, const fs::path& path) {
-    if (!image.save(QString::fromStdString(path.string())))
+    if (!ToPalettedImage(image).save(QString::fromStdString(path.string())))
         throw std::runtime_error("cannot write " + path.string());
 }
 
