@@ -314,7 +314,7 @@ TEST_F(ConfigWindowTest, CapsLockOpensNothingAndSaysWhyWhileAOpensItsPage) {
     const int caps = PositionOf(0x39), a = PositionOf(0x04);
     EXPECT_EQ(page->ordinaryKey(caps)->toolTip(), "S1262");
     EXPECT_TRUE(page->ordinaryKey(a)->toolTip().isEmpty());
-    EXPECT_EQ(page->ordinaryKey(caps)->Images().normal.cacheKey(),
+    EXPECT_EQ(page->ordinaryKey(caps)->RestingImage().cacheKey(),
               page->ordinaryKey(caps)->Images().disabled.cacheKey());
     QTest::mouseClick(page->ordinaryKey(caps), Qt::LeftButton);
     QTest::mouseClick(page->ordinaryKey(a), Qt::LeftButton);

@@ -149,9 +149,9 @@ read -r px py _ _ <<< "$(skin_rect skin_Config.ini 20)"
 read -r gx gy gw gh <<< "$(skin_rect skin_Main.ini 1)"
 read -r wx wy <<< "$(window_xy "$wid")"
 xdotool mousemove --sync $((wx + px + gx + gw / 2)) $((wy + py + gy + gh / 2)) click 1
-wait_for 10 bash -c "xdotool search --onlyvisible --name '^Key Assignment$' >/dev/null" \
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^Key Assignment - G1$' >/dev/null" \
     || fail "G1's assignment dialog never appeared"
-dlg=$(xdotool search --onlyvisible --name '^Key Assignment$' | head -n1)
+dlg=$(xdotool search --onlyvisible --name '^Key Assignment - G1$' | head -n1)
 read -r dx dy <<< "$(window_xy "$dlg")"
 xdotool mousemove --sync $((dx + 8)) $((dy + 200)) mousedown 1
 xdotool mousemove --sync $((dx + 38)) $((dy + 215))
@@ -175,7 +175,7 @@ wait_for 5 menu_at >/dev/null || fail "the media menu never opened"
 xdotool key Escape
 read -r cx cy cw ch <<< "$(skin_rect skin_function.ini 4)"
 xdotool mousemove --sync $((dx + cx + cw / 2)) $((dy + cy + ch / 2)) click 1
-wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Key Assignment$' >/dev/null" \
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Key Assignment - G1$' >/dev/null" \
     || fail "the assignment dialog did not close on Cancel"
 
 # Profile 3, then Apply: exactly the profile selection goes to the keyboard.
