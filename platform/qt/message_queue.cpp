@@ -1,8 +1,6 @@
 #include "platform/qt/message_queue.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QSocketNotifier>
 
 namespace orvel {
 
@@ -13,29 +11,24 @@ QEvent::Type PostedMessageEvent::Type() {
 
 MessageQueue::MessageQueue(QObject* parent) : QObject(parent) {}
 
-MessageQueue::~MessageQueue() = default;
-
-bool MessageQueue::Listen(std::string_view title, std::string_view cls, EndpointError* error) {
-    delete notifier_;
-    notifier_ = nullptr;
-    endpoint_.reset();  // its names first, so that listening again under them works
-    endpoint_ = Endpoint::Create(title, cls, error);
-    if (!endpoint_) return false;
-    notifier_ = new QSocketNotifier(endpoint_->fd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &MessageQueue::DrainEndpoint);
-    // Messages that came between bind and the notifier are seen on the first loop turn.
-    QMetaObject::invokeMethod(this, &MessageQueue::DrainEndpoint, Qt::QueuedConnection);
-    return true;
+MessageQueue::~MessageQueue() {
+    StopListening();
 }
 
-void MessageQueue::DrainEndpoint() {
-    // A handler may close the window, and with it this queue, while the drain goes on.
-    QPointer<MessageQueue> alive(this);
-    while (alive && endpoint_) {
-        auto m = endpoint_->ReceiveOne();
-        if (!m) break;
-        emit messageReceived(m->msg, m->wParam, m->lParam);
-    }
+void MessageQueue::StopListening() {
+    reader_.reset();    // no message is handed over after this
+    endpoint_.reset();  // its names go, so that listening again under them works
+}
+
+bool MessageQueue::Listen(std::string_view title, std::string_view cls, EndpointError* error) {
+    StopListening();
+    endpoint_ = Endpoint::Create(title, cls, error);
+    if (!endpoint_) return false;
+    // Posted events keep the order of posting from one thread, which is the order received.
+    reader_ = std::make_unique<EndpointReader>(*endpoint_, [this](const EndpointMessage& m) {
+        PostToQueue(this, m.msg, m.wParam, m.lParam);
+    });
+    return true;
 }
 
 bool MessageQueue::event(QEvent* e) {

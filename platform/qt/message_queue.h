@@ -1,7 +1,8 @@
 #pragma once
 // A window's message queue on the Qt event loop. Messages come from two places and leave as
 // one signal, on the thread the queue lives in:
-// - other programs, through the window's endpoint (Listen), watched with a QSocketNotifier;
+// - other programs, through the window's endpoint (Listen), read on a thread of the queue's
+//   own and handed over as posted events, so a busy loop never leaves senders a full socket;
 // - this program's own threads and windows, through PostToQueue, which is what a posted
 //   window message is inside one program: queued, never delivered during the call.
 
@@ -11,8 +12,7 @@
 #include <string_view>
 
 #include "platform/endpoint.h"
-
-class QSocketNotifier;
+#include "platform/endpoint_reader.h"
 
 namespace orvel {
 
@@ -34,10 +34,10 @@ class MessageQueue : public QObject {
     bool event(QEvent* e) override;
 
   private:
-    void DrainEndpoint();
+    void StopListening();
 
     std::unique_ptr<Endpoint> endpoint_;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<EndpointReader> reader_;  // stopped before endpoint_ goes
 };
 
 // One posted message as a Qt event. Any QObject may take these in its event(); MessageQueue

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/endpoint_outbox.h"
 #include "tests/ipc/ipc_test_support.h"
 
 namespace orvel {
@@ -46,12 +47,28 @@ TEST_F(MessageQueueTest, EndpointMessagesArriveAsSignalsInOrder) {
     testing::ChildProcess sender([](const auto&) {
         for (int i = 0; i < 50; ++i)
             if (!PostMessageTo("Orvel", 1255, i, 0)) return 1;
-        return 0;
+        return FlushOutboxes(std::chrono::seconds(10)) ? 0 : 1;
     });
     Received got = Collect(queue, 50);
     ASSERT_EQ(got.size(), 50u);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(got[i].wParam, uint64_t(i));
     EXPECT_EQ(sender.Wait(), 0);
+}
+
+TEST_F(MessageQueueTest, ABusyWindowThreadStillTakesEverythingOffTheSocket) {
+    MessageQueue queue;
+    ASSERT_TRUE(queue.Listen("Orvel"));
+    // The window thread is busy (it does not return to its loop) while a sender posts far
+    // more than the socket holds: the sender still gets everything out at once.
+    testing::ChildProcess sender([](const auto&) {
+        for (int i = 0; i < 500; ++i)
+            if (!PostMessageTo("Orvel", 1257, i, 0)) return 1;
+        return FlushOutboxes(std::chrono::milliseconds(1500)) ? 0 : 2;
+    });
+    EXPECT_EQ(sender.Wait(), 0);
+    Received got = Collect(queue, 500);
+    ASSERT_EQ(got.size(), 500u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(got[i].wParam, uint64_t(i));
 }
 
 TEST_F(MessageQueueTest, PostsFromOtherThreadsAreQueuedInOrder) {

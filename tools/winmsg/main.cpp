@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/endpoint.h"
+#include "platform/endpoint_outbox.h"
 #include "tools/winmsg/winmsg_cli.h"
 
 namespace orvel::winmsg {
@@ -23,7 +24,9 @@ int Post(const Invocation& inv) {
         std::fprintf(stderr, "winmsg: no such window\n");
         return 1;
     }
-    if (!PostMessageTo(*target, inv.msg, inv.wParam, inv.lParam)) {
+    // A receiver that does not read (stopped, or busy) gets a moment to make room.
+    if (!PostMessageTo(*target, inv.msg, inv.wParam, inv.lParam) ||
+        !FlushOutboxes(std::chrono::seconds(2))) {
         std::fprintf(stderr, "winmsg: the message was not delivered\n");
         return 1;
     }
