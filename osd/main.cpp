@@ -10,8 +10,10 @@
 #include "platform/named_mutex.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
+#include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;

@@ -16,6 +16,7 @@
 #include "paint.h"
 #include "platform/ini_file.h"
 #include "skin/skin_file.h"
+#include "platform/file_size_signal.h"
 
 namespace fs = std::filesystem;
 using namespace orvel;
@@ -102,6 +103,7 @@ void Preview(const fs::path& skins, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     // Drawing needs fonts but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "platform/endpoint.h"
 #include "platform/endpoint_outbox.h"
 #include "tools/winmsg/winmsg_cli.h"
+#include "platform/file_size_signal.h"
 
 namespace orvel::winmsg {
 namespace {
@@ -84,6 +85,7 @@ int Listen(const Invocation& inv) {
 }  // namespace orvel::winmsg
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel::winmsg;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
