@@ -153,7 +153,9 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
     int on = 1;
     if (ep->fd_ < 0 || setsockopt(ep->fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
         return Refuse(error, EndpointError::System);
-    // With the name's lock held, whatever socket file is there belongs to a dead owner.
+    // With the name's lock held, whatever socket file is there belongs to a dead owner, and
+    // whatever else is there was not made by an owner at all.
+    ClearForeignName(names[0], S_IFSOCK);
     unlink(names[0].c_str());
     sockaddr_un addr;
     socklen_t len = MakeAddress(names[0], addr);
@@ -165,6 +167,7 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
         // The class is a second name of the same socket. A hard link, not a symbolic one: when
         // this owner dies and the title passes to a new socket, the old class name keeps
         // pointing at the dead socket and so counts as missing, as it should.
+        ClearForeignName(names[1], S_IFSOCK);
         unlink(names[1].c_str());
         if (link(names[0].c_str(), names[1].c_str()) != 0)
             return Refuse(error, EndpointError::System);

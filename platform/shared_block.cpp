@@ -77,9 +77,11 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
 
     // A few rounds, for a file that is replaced or removed while we look at it.
     for (int round = 0; round < 4; ++round) {
-        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        // A link at the name is nobody's block: it is not followed.
         if (fd < 0)
-            return say(errno == ENOENT ? SharedBlockOpen::Missing : SharedBlockOpen::Unusable);
+            return say(errno == ENOENT || errno == ELOOP ? SharedBlockOpen::Missing
+                                                         : SharedBlockOpen::Unusable);
         if (Flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // Nobody holds it: its holders are gone, and so, by rights, is the block.
             if (SameInode(fd, path)) unlink(path.c_str());
@@ -132,6 +134,8 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::siz
     // Built under a temporary name and renamed into place whole, so that nobody ever opens a
     // half-made block.
     const std::string temp = path + ".new-" + std::to_string(getpid());
+    // The rename below replaces a link or a stray file; a folder at the name must go first.
+    ClearForeignName(path, S_IFREG);
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
