@@ -63,6 +63,22 @@ bool InitMutex(pthread_mutex_t* m) {
     return ok;
 }
 
+// Whether the header's mutex is of the kind InitMutex makes. A file that says it is a ready
+// block may still be damaged or made by something else; the C library's lock calls trust the
+// kind they find (a priority-protected one with a nonsense ceiling aborts the caller), so a
+// block whose kind is not ours is not used. The kind is glibc's own field: it is set once at
+// initialisation and never changed by locking.
+bool IsOurMutexKind(const pthread_mutex_t* m) {
+    static const int ours = [] {
+        pthread_mutex_t fresh;
+        if (!InitMutex(&fresh)) return -1;
+        int kind = fresh.__data.__kind;
+        pthread_mutex_destroy(&fresh);
+        return kind;
+    }();
+    return ours != -1 && m->__data.__kind == ours;
+}
+
 }  // namespace
 
 std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_t size,
@@ -109,7 +125,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
         block->mapSize_ = FileSize(size);
         BlockHeader* h = Header(map);
         if (std::atomic_ref(h->state).load(std::memory_order_acquire) != kReady ||
-            h->dataSize != size)
+            h->dataSize != size || !IsOurMutexKind(&h->mutex))
             return say(SharedBlockOpen::Unusable);
         block->data_ = static_cast<std::byte*>(map) + kDataOffset;
         block->size_ = size;

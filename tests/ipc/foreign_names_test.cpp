@@ -3,6 +3,8 @@
 // done through it, and it is not taken for a running program.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
+#include <cstring>
 
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
@@ -122,6 +126,32 @@ TEST_P(ForeignNamesTest, SimulatedKeyboardLock) {
     (void)!system((kbdsim.string() + " quit >/dev/null 2>&1").c_str());
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+// A file at the block's name that says it is a ready block of the right size but whose lock
+// is not one of ours (a damaged file, another build's): the C library would abort or hang on
+// it, so it is not opened, and the agent's side puts a fresh block in its place.
+TEST(ForeignBlock, AHeaderWithAForeignLockIsNotUsed) {
+    testing::ScopedRuntimeDir runtime;
+    fs::create_directories(runtime.folder());
+    const fs::path at = runtime.folder() / "shm.Orvel_Gaming_Keyboard_Share_Data";
+    std::vector<unsigned char> bytes(128 + 64, 0xFF);
+    const unsigned char header[] = {0x4C, 0x42, 0x52, 0x4F, 64, 0, 0, 0};  // ready, 64 bytes
+    std::memcpy(bytes.data(), header, sizeof header);
+    int holder = open(at.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(write(holder, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(flock(holder, LOCK_SH), 0);  // someone still holds it
+
+    SharedBlockOpen outcome{};
+    EXPECT_FALSE(SharedBlock::Open("Orvel_Gaming_Keyboard_Share_Data", 64, &outcome));
+    EXPECT_EQ(outcome, SharedBlockOpen::Unusable);
+    auto block = SharedBlock::Create("Orvel_Gaming_Keyboard_Share_Data", 64);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->Lock(), LockResult::Acquired);
+    block->Unlock();
+    EXPECT_TRUE(SharedBlock::Open("Orvel_Gaming_Keyboard_Share_Data", 64));
+    close(holder);
 }
 
 std::string StrangerName(const ::testing::TestParamInfo<Stranger>& param) {
