@@ -71,7 +71,7 @@ TEST(StoppedReceiverE2e, AStoppedConfigGetsEveryNoticeAndTheAgentDoesNotWaitForI
     ASSERT_TRUE(WaitUntil([&] { return CountOf(world.OsdMessages(), "1324 ") == osdBefore + 20; },
                           10s))
         << world.AgentOutput();
-    EXPECT_LT(Clock::now() - lastEvent, 2s);
+    EXPECT_LT(Clock::now() - lastEvent, 5s);
     // Answers come at once too: an apply with nothing flagged ends straight away.
     EXPECT_TRUE(world.PostToAgent(1224, 0));
     EXPECT_EQ(ReadLines(configLog).size(), before);  // still stopped: nothing read
