@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "featlink/sim_replies.h"
 #include "featlink/sim_wire.h"
 #include "platform/debug_output.h"
 
@@ -40,7 +41,7 @@ bool SimBackend::Open() {
     simwire::SetTimeouts(fd, kReplyTimeoutMs);
     const uint8_t open[] = {simwire::kOpen};
     auto reply = simwire::Send(fd, open) ? simwire::Receive(fd) : std::nullopt;
-    if (!reply || reply->size() != 2 || (*reply)[0] != simwire::kOpen || (*reply)[1] != 1) {
+    if (!reply || !IsOpenAccepted(*reply)) {
         close(fd);
         return false;
     }
@@ -62,7 +63,7 @@ bool SimBackend::SetFeature(std::span<const uint8_t> report) {
         Close();
         return false;
     }
-    return reply->size() == 2 && (*reply)[0] == simwire::kSet && (*reply)[1] == 1;
+    return IsSetAccepted(*reply);
 }
 
 bool SimBackend::GetFeature(std::span<uint8_t> report) {
@@ -74,10 +75,7 @@ bool SimBackend::GetFeature(std::span<uint8_t> report) {
         Close();
         return false;
     }
-    if (reply->size() != report.size() + 2 || (*reply)[0] != simwire::kGet || (*reply)[1] != 1)
-        return false;
-    std::memcpy(report.data(), reply->data() + 2, report.size());
-    return true;
+    return TakeGetReply(*reply, report);
 }
 
 bool SimBackend::StartMonitor(DeviceListener& listener) {
@@ -116,14 +114,15 @@ bool SimBackend::ConnectWatch(bool& present) {
     simwire::SetTimeouts(fd, kReplyTimeoutMs);
     const uint8_t watch[] = {simwire::kWatch};
     auto reply = simwire::Send(fd, watch) ? simwire::Receive(fd) : std::nullopt;
-    if (!reply || reply->size() != 2 || (*reply)[0] != simwire::kPresence) {
+    std::optional<bool> presence = reply ? DecodePresence(*reply) : std::nullopt;
+    if (!presence) {
         close(fd);
         return false;
     }
     // From here on the connection only carries what the simulator reports: no timeout.
     simwire::SetTimeouts(fd, 0);
     watchFd_ = fd;
-    present = (*reply)[1] == 1;
+    present = *presence;
     return true;
 }
 
@@ -165,11 +164,12 @@ void SimBackend::Watch() {
                 AnnounceNewSimulator();
                 continue;
             }
-            const auto& p = *packet;
-            if (p.size() == 5 && p[0] == simwire::kEvent) {
-                listener_->OnDeviceEvent(uint16_t(p[1] | p[2] << 8), uint16_t(p[3] | p[4] << 8));
-            } else if (p.size() == 2 && p[0] == simwire::kPresence && (p[1] == 1) != present_) {
-                present_ = p[1] == 1;
+            std::optional<SimNotice> notice = DecodeSimNotice(*packet);
+            if (!notice) continue;
+            if (notice->kind == SimNotice::Event) {
+                listener_->OnDeviceEvent(notice->code, notice->value);
+            } else if (notice->present != present_) {
+                present_ = notice->present;
                 listener_->OnPresence(present_);
             }
         }

@@ -16,6 +16,7 @@
 #include "platform/named_mutex.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
+#include "platform/file_size_signal.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;

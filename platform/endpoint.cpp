@@ -1,6 +1,5 @@
 #include "platform/endpoint.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/debug_output.h"
+#include "platform/endpoint_outbox.h"
 #include "platform/runtime_dir.h"
 
 namespace orvel {
@@ -58,28 +58,10 @@ socklen_t MakeAddress(const fs::path& path, sockaddr_un& addr) {
     return socklen_t(offsetof(sockaddr_un, sun_path) + path.native().size() + 1);
 }
 
-// A datagram socket connected to `path`, or -1 when no live endpoint is bound there.
-int ConnectTo(const fs::path& path) {
-    if (path.native().size() >= sizeof(sockaddr_un{}.sun_path)) return -1;
-    int s = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return -1;
-    sockaddr_un addr;
-    socklen_t len = MakeAddress(path, addr);
-    int rc;
-    do {
-        rc = connect(s, reinterpret_cast<sockaddr*>(&addr), len);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {  // ENOENT: never there; ECONNREFUSED: its owner is gone
-        close(s);
-        return -1;
-    }
-    return s;
-}
-
 bool Answers(const fs::path& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-    int s = ConnectTo(path);
+    int s = ConnectToSocket(path);
     if (s < 0) return false;
     close(s);
     return true;
@@ -126,35 +108,9 @@ std::optional<WindowHandle> FindWindowByClass(std::string_view cls) {
     return FindWindow({}, cls);
 }
 
-bool PostMessageTo(const WindowHandle& target, uint32_t msg, uint64_t wParam, int64_t lParam,
-                   std::chrono::milliseconds waitLimit) {
-    int s = ConnectTo(target.socket);
-    if (s < 0) return false;
-    const auto datagram = EncodeEndpointMessage({msg, wParam, lParam});
-    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
-    bool sent = false;
-    for (;;) {
-        ssize_t n = send(s, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n == ssize_t(datagram.size())) {
-            sent = true;
-            break;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;  // owner went away
-        // The receiver's queue is full. A connected datagram socket polls writable once the
-        // receiver has made room, so wait for that, but never past the limit.
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
-                                                                 std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            DebugPrintf("endpoint: message %u to %s dropped, the receiver's queue is full\n", msg,
-                        target.socket.filename().c_str());
-            break;
-        }
-        pollfd p{s, POLLOUT, 0};
-        poll(&p, 1, int(left.count()));
-    }
-    close(s);
-    return sent;
+bool PostMessageTo(const WindowHandle& target, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    OutboxPost r = PostThroughOutbox(target.socket, {msg, wParam, lParam});
+    return r == OutboxPost::Sent || r == OutboxPost::Queued;
 }
 
 bool PostMessageTo(std::string_view title, uint32_t msg, uint64_t wParam, int64_t lParam) {
@@ -197,7 +153,9 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
     int on = 1;
     if (ep->fd_ < 0 || setsockopt(ep->fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
         return Refuse(error, EndpointError::System);
-    // With the name's lock held, whatever socket file is there belongs to a dead owner.
+    // With the name's lock held, whatever socket file is there belongs to a dead owner, and
+    // whatever else is there was not made by an owner at all.
+    ClearForeignName(names[0], S_IFSOCK);
     unlink(names[0].c_str());
     sockaddr_un addr;
     socklen_t len = MakeAddress(names[0], addr);
@@ -209,6 +167,7 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
         // The class is a second name of the same socket. A hard link, not a symbolic one: when
         // this owner dies and the title passes to a new socket, the old class name keeps
         // pointing at the dead socket and so counts as missing, as it should.
+        ClearForeignName(names[1], S_IFSOCK);
         unlink(names[1].c_str());
         if (link(names[0].c_str(), names[1].c_str()) != 0)
             return Refuse(error, EndpointError::System);

@@ -9,8 +9,9 @@
 // one while a live owner's name is never stolen. A socket file left by a dead owner refuses
 // connections and so counts as missing. Datagrams are fixed-size (endpoint_wire.h); the
 // receiver checks the sender's user id from the kernel's credentials and drops datagrams of
-// other users and malformed ones. On one machine datagrams are neither lost nor reordered, so
-// one sender's messages arrive in the order posted.
+// other users and malformed ones. On one machine datagrams are neither lost nor reordered, and
+// a sender keeps what a full receiver cannot take yet, so one sender's messages arrive in the
+// order posted.
 
 #include <chrono>
 #include <filesystem>
@@ -37,14 +38,11 @@ std::optional<WindowHandle> FindWindow(std::string_view title, std::string_view 
 std::optional<WindowHandle> FindWindowByTitle(std::string_view title);
 std::optional<WindowHandle> FindWindowByClass(std::string_view cls);
 
-// How long a post waits for room when the receiver's queue is full, before the message is
-// dropped (and the drop said on the debug output). A poster is never held longer.
-inline constexpr std::chrono::milliseconds kPostWaitLimit{500};
-
-// Posts one message. Returns false, having sent nothing, when the target is missing, and
-// false when the message was dropped because the receiver did not make room in time.
-bool PostMessageTo(const WindowHandle& target, uint32_t msg, uint64_t wParam, int64_t lParam,
-                   std::chrono::milliseconds waitLimit = kPostWaitLimit);
+// Posts one message without waiting: when the receiver's queue is full, the message waits in
+// this process's outbox for that receiver and goes out, in order, once the receiver reads
+// again (endpoint_outbox.h). False, having sent nothing, when the target is missing or its
+// outbox is at its limit.
+bool PostMessageTo(const WindowHandle& target, uint32_t msg, uint64_t wParam, int64_t lParam);
 bool PostMessageTo(std::string_view title, uint32_t msg, uint64_t wParam, int64_t lParam);
 bool PostMessageToClass(std::string_view cls, uint32_t msg, uint64_t wParam, int64_t lParam);
 

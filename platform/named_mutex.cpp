@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,9 +33,32 @@ void NamedLock::Release() {
     if (fd_ >= 0) close(std::exchange(fd_, -1));
 }
 
+namespace {
+
+// The lock file at `file`, opened without following a link; -1 with errno when there is none
+// to open, or ENOTSUP errno when the name holds something other than a plain file of ours.
+int OpenLockFile(const std::filesystem::path& file) {
+    // O_NONBLOCK so that a fifo at the name cannot hold us in open().
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        close(fd);
+        errno = ENOTSUP;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 LockAttempt NamedLock::TryAcquire(const std::filesystem::path& file, NamedLock& out) {
     out.Release();
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenLockFile(file);
+    // A link or another kind of file at the name was not made by a holder of this lock.
+    if (fd < 0 && (errno == ELOOP || errno == ENOTSUP || errno == EISDIR || errno == ENXIO) &&
+        ClearForeignName(file, S_IFREG))
+        fd = OpenLockFile(file);
     if (fd < 0) return LockAttempt::Failed;
     int rc;
     do {

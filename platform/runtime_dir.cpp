@@ -1,27 +1,87 @@
 #include "platform/runtime_dir.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
-namespace orvel {
+#include "platform/debug_output.h"
 
-std::optional<std::filesystem::path> RuntimeDir() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    std::filesystem::path dir;
-    if (xdg && *xdg) {
-        dir = std::filesystem::path(xdg) / "orvel";
-    } else {
-        dir = "/tmp/orvel-" + std::to_string(getuid());
+namespace orvel {
+namespace fs = std::filesystem;
+namespace {
+
+// Makes `dir` (a folder of this user, mode 0700) unless it is there already as one; a
+// symbolic link or anything else in its place is refused.
+bool MakePrivateFolder(const fs::path& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+    return (st.st_mode & 077) == 0 || chmod(dir.c_str(), 0700) == 0;
+}
+
+std::optional<fs::path> CacheFolder() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return fs::path(cache);
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') {
+        const passwd* pw = getpwuid(getuid());
+        if (!pw || !pw->pw_dir || *pw->pw_dir != '/') return std::nullopt;
+        home = pw->pw_dir;
     }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat st{};
-    if (lstat(dir.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::nullopt;
-    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return std::nullopt;
+    return fs::path(home) / ".cache";
+}
+
+std::optional<fs::path> FallbackRuntimeDir() {
+    auto cache = CacheFolder();
+    if (!cache) return std::nullopt;
+    // The cache folder itself may be missing on a fresh account; it is the user's own.
+    std::error_code ec;
+    fs::create_directories(*cache, ec);
+    const fs::path orvel = *cache / "orvel";
+    const fs::path run = orvel / "run";
+    if (!MakePrivateFolder(orvel) || !MakePrivateFolder(run)) return std::nullopt;
+    static std::once_flag said;
+    std::call_once(said, [&] {
+        DebugPrintf("runtime folder: XDG_RUNTIME_DIR is not set, using %s\n", run.c_str());
+    });
+    return run;
+}
+
+}  // namespace
+
+std::optional<fs::path> RuntimeDir() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (!xdg || !*xdg) return FallbackRuntimeDir();
+    fs::path dir = fs::path(xdg) / "orvel";
+    if (!MakePrivateFolder(dir)) return std::nullopt;
     return dir;
+}
+
+bool ClearForeignName(const fs::path& path, mode_t type) {
+    // Turns are taken on the folder itself: with it held, whoever looks next sees what the
+    // one before made, not the stranger it removed.
+    int dirFd = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    while (flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    bool ok = true;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 &&
+        ((st.st_mode & S_IFMT) != type || st.st_uid != getuid())) {
+        ok = (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str())) == 0;
+        DebugPrintf("runtime folder: %s was not made by us; %s\n", path.filename().c_str(),
+                    ok ? "replaced" : "it cannot be removed");
+    }
+    close(dirFd);
+    return ok;
 }
 
 std::string RuntimeObjectFileName(std::string_view kind, std::string_view name) {

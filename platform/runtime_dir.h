@@ -1,8 +1,11 @@
 #pragma once
 // The private folder in which the programs of one user's session meet: message endpoints,
-// lock files of named mutexes and the shared block. $XDG_RUNTIME_DIR/orvel, or
-// /tmp/orvel-<uid> when the variable is unset; created with mode 0700, and refused when it
-// exists but belongs to someone else or is open to others.
+// lock files of named mutexes and the shared block. $XDG_RUNTIME_DIR/orvel; when the variable
+// is unset, $XDG_CACHE_HOME/orvel/run (~/.cache/orvel/run), inside the user's own home, where
+// no other user can make the name first. Created with mode 0700, and refused when it is not
+// a real folder of this user.
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -16,5 +19,13 @@ std::optional<std::filesystem::path> RuntimeDir();
 // A file name for a named object: the name with every character outside [A-Za-z0-9._-]
 // replaced, so that no name can reach outside the folder.
 std::string RuntimeObjectFileName(std::string_view kind, std::string_view name);
+
+// Clears `path`, a name inside the runtime folder, when what is there is not what the programs
+// make at that name: a symbolic link, or a file of another type than `type` (S_IFREG,
+// S_IFSOCK) or of another owner. Only this user can have put it there (the folder is 0700), so
+// it is removed, not followed and not taken for a live object. Programs that find the same
+// stranger at once take turns, so none removes what another has just made. True when the
+// name is now free or holds a `type` file of this user.
+bool ClearForeignName(const std::filesystem::path& path, mode_t type);
 
 }  // namespace orvel

@@ -63,6 +63,22 @@ bool InitMutex(pthread_mutex_t* m) {
     return ok;
 }
 
+// Whether the header's mutex is of the kind InitMutex makes. A file that says it is a ready
+// block may still be damaged or made by something else; the C library's lock calls trust the
+// kind they find (a priority-protected one with a nonsense ceiling aborts the caller), so a
+// block whose kind is not ours is not used. The kind is glibc's own field: it is set once at
+// initialisation and never changed by locking.
+bool IsOurMutexKind(const pthread_mutex_t* m) {
+    static const int ours = [] {
+        pthread_mutex_t fresh;
+        if (!InitMutex(&fresh)) return -1;
+        int kind = fresh.__data.__kind;
+        pthread_mutex_destroy(&fresh);
+        return kind;
+    }();
+    return ours != -1 && m->__data.__kind == ours;
+}
+
 }  // namespace
 
 std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_t size,
@@ -77,9 +93,11 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
 
     // A few rounds, for a file that is replaced or removed while we look at it.
     for (int round = 0; round < 4; ++round) {
-        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        // A link at the name is nobody's block: it is not followed.
         if (fd < 0)
-            return say(errno == ENOENT ? SharedBlockOpen::Missing : SharedBlockOpen::Unusable);
+            return say(errno == ENOENT || errno == ELOOP ? SharedBlockOpen::Missing
+                                                         : SharedBlockOpen::Unusable);
         if (Flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // Nobody holds it: its holders are gone, and so, by rights, is the block.
             if (SameInode(fd, path)) unlink(path.c_str());
@@ -107,7 +125,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
         block->mapSize_ = FileSize(size);
         BlockHeader* h = Header(map);
         if (std::atomic_ref(h->state).load(std::memory_order_acquire) != kReady ||
-            h->dataSize != size)
+            h->dataSize != size || !IsOurMutexKind(&h->mutex))
             return say(SharedBlockOpen::Unusable);
         block->data_ = static_cast<std::byte*>(map) + kDataOffset;
         block->size_ = size;
@@ -132,6 +150,8 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::siz
     // Built under a temporary name and renamed into place whole, so that nobody ever opens a
     // half-made block.
     const std::string temp = path + ".new-" + std::to_string(getpid());
+    // The rename below replaces a link or a stray file; a folder at the name must go first.
+    ClearForeignName(path, S_IFREG);
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;

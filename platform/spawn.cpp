@@ -19,7 +19,7 @@ namespace {
 
 // Signals a child should see with their default action even when the caller ignores or
 // handles them (a handler is reset by exec anyway; an ignored signal is not).
-constexpr int kDefaultSignals[] = {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 
 void ReapWhenDone(pid_t pid) {
     std::thread([pid] {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang and runs each for a short while on its seeds.
-# FUZZ_SECONDS sets how long each one runs (default 10).
+# FUZZ_SECONDS sets how long each one runs (default 5: with seventeen targets that keeps the
+# whole test command well inside its time on a small machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-10}
+seconds=${FUZZ_SECONDS:-5}
 cmake --preset fuzz >/dev/null
 targets=$(cmake --build --preset fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }

@@ -4,6 +4,7 @@
 // are scanned like "%d,%d,%d,%d" from the text after the first comma, and whatever follows a
 // further comma is ignored. Numbers missing at the end count as 0.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,16 @@ struct SkinRect {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    // In the int range however far apart the edges are.
+    int width() const { return Span(left, right); }
+    int height() const { return Span(top, bottom); }
     bool operator==(const SkinRect&) const = default;
+
+  private:
+    static int Span(int from, int to) {
+        int64_t d = int64_t{to} - from;
+        return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : int(d);
+    }
 };
 
 struct ButtonPos {

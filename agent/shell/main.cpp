@@ -20,6 +20,7 @@
 #include "platform/named_mutex.h"
 #include "platform/window_messages.h"
 #include "skin/qt/menu_frame.h"
+#include "platform/file_size_signal.h"
 #include "skin/qt/theme.h"
 
 namespace {
@@ -70,6 +71,7 @@ void InstallStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     const bool openConfigAtStart = argc > 1 && argv[1][0] == '1';
 

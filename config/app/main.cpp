@@ -13,9 +13,11 @@
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
 #include "skin/qt/menu_frame.h"
+#include "platform/file_size_signal.h"
 #include "skin/qt/theme.h"
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     SingleInstance instance = TryAcquireSingleInstance(kConfigMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) {

@@ -1,16 +1,20 @@
 #pragma once
 // A window's message queue on the Qt event loop. Messages come from two places and leave as
 // one signal, on the thread the queue lives in:
-// - other programs, through the window's endpoint (Listen), watched with a QSocketNotifier;
+// - other programs, through the window's endpoint (Listen), read on a thread of the queue's
+//   own into a list that the loop empties, so a busy loop never leaves senders a full socket;
 // - this program's own threads and windows, through PostToQueue, which is what a posted
 //   window message is inside one program: queued, never delivered during the call.
 
 #include <QEvent>
 #include <QObject>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/endpoint.h"
+#include "platform/endpoint_reader.h"
 
 class QSocketNotifier;
 
@@ -34,9 +38,14 @@ class MessageQueue : public QObject {
     bool event(QEvent* e) override;
 
   private:
-    void DrainEndpoint();
+    void StopListening();
+    void TakeReceived();
 
     std::unique_ptr<Endpoint> endpoint_;
+    std::unique_ptr<EndpointReader> reader_;  // stopped before endpoint_ goes
+    std::mutex mu_;
+    std::deque<EndpointMessage> received_;  // by the reader, in the order received
+    int wake_ = -1;                          // an eventfd the reader writes when it adds
     QSocketNotifier* notifier_ = nullptr;
 };
 

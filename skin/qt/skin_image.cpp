@@ -71,7 +71,7 @@ QRegion RegionFromMask(const QImage& mask) {
 
 QImage CutImage(const QImage& source, const QRect& rect) {
     if (rect.isEmpty() || source.isNull()) return {};
-    return source.copy(rect);
+    return source.copy(QRect(rect.topLeft(), rect.size().boundedTo(source.size())));
 }
 
 ButtonImages StateImages::Cut(const QRect& rect) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "skin/button_pos.h"
+#include "skin/screen_geometry.h"
 
 namespace orvel {
 
@@ -19,12 +20,16 @@ QImage LoadSkinImage(const std::filesystem::path& path);
 // all 255), row by row. An all-white or null image gives an empty region.
 QRegion RegionFromMask(const QImage& mask);
 
+// Saturated to what a screen can hold (screen_geometry.h).
 inline QRect ToQRect(const SkinRect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
+    const ScreenRect s = ToScreenRect(r);
+    return QRect(s.x, s.y, s.width, s.height);
 }
 
 // A new image of the rectangle's size holding that part of `source`; parts outside the
-// source are black. An empty rectangle or a null source gives a null image.
+// source are black. An empty rectangle or a null source gives a null image. A rectangle
+// larger than the whole source is cut to the source's size from its top-left corner: a
+// control can show no more of its window than the window has, and the picture stays small.
 QImage CutImage(const QImage& source, const QRect& rect);
 
 // The five pictures of a skinned button.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/debug_output.h"
+#include "platform/endpoint_outbox.h"
 #include "tests/ipc/ipc_test_support.h"
 
 namespace orvel {
@@ -60,7 +61,8 @@ TEST_F(EndpointTest, MessagesFromAnotherProcessArriveInOrder) {
     ChildProcess sender([](const auto&) {
         for (int i = 0; i < kCount; ++i)
             if (!PostMessageTo("Receiver", 1024 + i, uint64_t(i), -int64_t(i))) return 1;
-        return 0;
+        // What the receiver had no room for yet still waits in this process.
+        return FlushOutboxes(std::chrono::seconds(10)) ? 0 : 1;
     });
     std::vector<EndpointMessage> got;
     while (got.size() < kCount && WaitReadable(ep->fd()))
@@ -191,25 +193,6 @@ TEST_F(EndpointTest, AKilledOwnersNameCountsAsMissingAndIsTakenOver) {
     ASSERT_TRUE(PostMessageTo("Agent", 1224, 1, 0));
     EXPECT_EQ(next->Receive(), (std::vector<EndpointMessage>{{1224, 1, 0}}));
     EXPECT_TRUE(Endpoint::Create("", "Cls"));
-}
-
-TEST_F(EndpointTest, AFullQueueDropsAfterABoundedWait) {
-    auto ep = Endpoint::Create("Busy");
-    ASSERT_TRUE(ep);
-    auto target = FindWindowByTitle("Busy");
-    ASSERT_TRUE(target);
-    ScopedDebugCapture debug;
-    int accepted = 0;
-    while (accepted < 100000 &&
-           PostMessageTo(*target, 1, accepted, 0, std::chrono::milliseconds(5)))
-        ++accepted;
-    EXPECT_LT(accepted, 100000);
-    EXPECT_NE(debug.text().find("dropped"), std::string::npos);
-    // Everything accepted is delivered, in order, and room comes back once drained.
-    auto got = ep->Receive();
-    ASSERT_EQ(got.size(), std::size_t(accepted));
-    EXPECT_EQ(got.back().wParam, uint64_t(accepted - 1));
-    EXPECT_TRUE(PostMessageTo(*target, 2, 0, 0));
 }
 
 TEST_F(EndpointTest, LongAndUnusualTitlesWork) {

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "platform/endpoint_outbox.h"
 #include "tests/ipc/ipc_test_support.h"
 
 namespace orvel {
@@ -39,19 +42,48 @@ class MessageQueueTest : public ::testing::Test {
     QCoreApplication app_{argc_, argv_};
 };
 
+// A process that posts `count` messages numbered 0.. to "Orvel" once `go` exists. It is forked
+// before the queue starts its reader thread: a child of a threaded process may not start
+// threads of its own under ThreadSanitizer, and a sender whose receiver is full does.
+testing::ChildProcess StartSender(const std::filesystem::path& go, int count, uint32_t msg,
+                                  std::chrono::milliseconds flushLimit) {
+    return testing::ChildProcess([=](const auto&) {
+        for (int i = 0; i < 20000 && !std::filesystem::exists(go); ++i) usleep(1000);
+        for (int i = 0; i < count; ++i)
+            if (!PostMessageTo("Orvel", msg, i, 0)) return 1;
+        return FlushOutboxes(flushLimit) ? 0 : 2;
+    });
+}
+
+void Touch(const std::filesystem::path& file) {
+    std::fclose(std::fopen(file.c_str(), "w"));
+}
+
 TEST_F(MessageQueueTest, EndpointMessagesArriveAsSignalsInOrder) {
+    const auto go = runtime_.folder().parent_path() / "go";
+    testing::ChildProcess sender = StartSender(go, 50, 1255, std::chrono::seconds(10));
     MessageQueue queue;
     ASSERT_TRUE(queue.Listen("Orvel"));
     ASSERT_TRUE(queue.Listen("Orvel"));  // listening again under the same name
-    testing::ChildProcess sender([](const auto&) {
-        for (int i = 0; i < 50; ++i)
-            if (!PostMessageTo("Orvel", 1255, i, 0)) return 1;
-        return 0;
-    });
+    Touch(go);
     Received got = Collect(queue, 50);
     ASSERT_EQ(got.size(), 50u);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(got[i].wParam, uint64_t(i));
     EXPECT_EQ(sender.Wait(), 0);
+}
+
+TEST_F(MessageQueueTest, ABusyWindowThreadStillTakesEverythingOffTheSocket) {
+    // The window thread is busy (it does not return to its loop) while a sender posts far
+    // more than the socket holds: the sender still gets everything out at once.
+    const auto go = runtime_.folder().parent_path() / "go";
+    testing::ChildProcess sender = StartSender(go, 500, 1257, std::chrono::milliseconds(1500));
+    MessageQueue queue;
+    ASSERT_TRUE(queue.Listen("Orvel"));
+    Touch(go);
+    EXPECT_EQ(sender.Wait(), 0);
+    Received got = Collect(queue, 500);
+    ASSERT_EQ(got.size(), 500u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(got[i].wParam, uint64_t(i));
 }
 
 TEST_F(MessageQueueTest, PostsFromOtherThreadsAreQueuedInOrder) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/debug_output.h"
 #include "platform/runtime_dir.h"
 
 namespace orvel {
@@ -24,6 +25,57 @@ TEST(RuntimeDir, PrivateFolderUnderXdgRuntimeDir) {
     ASSERT_TRUE(RuntimeDir());
     stat(dir->c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(base);
+}
+
+// Without XDG_RUNTIME_DIR the folder is in the user's own cache, never a name in /tmp that
+// another user could make first.
+TEST(RuntimeDir, FallbackIsUnderTheUsersCache) {
+    char tmpl[] = "/tmp/orvel-rt-XXXXXX";
+    const std::filesystem::path base = mkdtemp(tmpl);
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string absolute = (base / "cache").string();
+    const std::filesystem::path inHome = base / "home" / ".cache" / "orvel" / "run";
+    struct Case {
+        const char* cacheHome;  // nullptr: unset
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {nullptr, inHome},
+        {"", inHome},
+        {"cache", inHome},  // a relative path is no cache folder
+        {absolute.c_str(), base / "cache" / "orvel" / "run"},
+    };
+    setenv("HOME", (base / "home").c_str(), 1);
+    ScopedDebugCapture debug;
+    std::optional<std::filesystem::path> dir;
+    for (const Case& c : cases) {
+        if (c.cacheHome) {
+            setenv("XDG_CACHE_HOME", c.cacheHome, 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+        dir = RuntimeDir();
+        ASSERT_TRUE(dir) << c.expected;
+        EXPECT_EQ(*dir, c.expected);
+    }
+    struct stat st{};
+    ASSERT_EQ(lstat(dir->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(lstat((base / "cache" / "orvel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Said once, however often the folder is asked for.
+    const std::string said = debug.text();
+    const std::string line = "XDG_RUNTIME_DIR is not set";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+
+    // A link in its place is not followed.
+    std::filesystem::remove_all(base / "cache");
+    std::filesystem::create_directories(base / "cache" / "orvel");
+    std::filesystem::create_directory(base / "elsewhere");
+    std::filesystem::create_directory_symlink(base / "elsewhere", base / "cache" / "orvel" / "run");
+    EXPECT_FALSE(RuntimeDir());
     std::filesystem::remove_all(base);
 }
 

@@ -123,6 +123,48 @@ TEST(SkinBuilder, EveryStatePaintsItsPictureFromThePicturesDecodedLater) {
     EXPECT_EQ(window.button->Images().hover.pixel(0, 0), SkinFolder::kOver);
 }
 
+// Any int a skin file holds becomes geometry a screen can hold, through every kind of
+// control, with pictures no bigger than the window's images.
+TEST(SkinBuilder, ExtremeRectanglesSaturate) {
+    SkinFolder folder;
+    folder.WriteSkin(
+        "[SCREEN]\nMask=m.bmp\nNormal=n.png\nOver=o.png\nDown=d.png\nDisable=x.png\n"
+        "[BUTTONPOS]\n"
+        "1=button6,760,-2147483648,116,0\n"
+        "2=b,2147483647,2147483647,2147483647,2147483647\n"
+        "3=b,-2147483648,-2147483648,2147483647,2147483647\n"
+        "4=b,-5,0,2147483647,10\n"
+        "5=b,10,10,-50,-2147483648\n"
+        "6=b,99999999999,-99999999999,40000,1\n");
+    const QRect expected[] = {
+        QRect(760, -32767, 116, 0),   QRect(32767, 32767, 0, 0),
+        QRect(-32767, -32767, 32767, 32767), QRect(-5, 0, 32767, 10),
+        QRect(10, 10, 0, 0),          QRect(32767, -32767, 0, 1),
+    };
+    QWidget window;
+    SkinBuilder b(&window, folder.path(), "skin_test.ini");
+    for (int key = 1; key <= 6; ++key) {
+        SCOPED_TRACE(key);
+        const QRect want = expected[key - 1];
+        EXPECT_EQ(b.Rect(key), want);
+        CBitmapBtn* button = b.AddButton(key, u"x", 15, 1);
+        EXPECT_EQ(button->geometry().topLeft(), want.topLeft());
+        EXPECT_LE(button->Images().normal.width(), 120);
+        EXPECT_LE(button->Images().normal.height(), 80);
+        EXPECT_EQ(b.AddStatic(key, u"y")->geometry().topLeft(), want.topLeft());
+        EXPECT_EQ(b.AddEdit(key, 4000 + key, 10)->geometry().topLeft(), want.topLeft());
+        QWidget child(&window);
+        b.Place(&child, key);
+        EXPECT_EQ(child.geometry().topLeft(), want.topLeft());
+        // What the pages compute from a control's rectangle stays in range too.
+        const QRect r = b.Rect(key);
+        EXPECT_EQ(r.right(), want.x() + want.width() - 1);
+        (void)r.center();
+        (void)r.translated(r.width(), r.height());
+    }
+    b.Finish();
+}
+
 TEST(SkinBuilder, ReplacedNormalImageOfAnotherSizeResizesTheWindow) {
     SkinFolder folder;
     folder.WriteImage("n.png", QSize(200, 150), SkinFolder::kNormal);

@@ -12,6 +12,7 @@
 
 #include "featlink/sim_wire.h"
 #include "tools/kbdsim/sim_server.h"
+#include "platform/file_size_signal.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ int Command(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "featlink/sim_wire.h"
+#include "platform/named_mutex.h"
 #include "platform/runtime_dir.h"
 #include "tools/kbdsim/sim_keyboard.h"
 
@@ -39,7 +40,7 @@ std::string Errno(const char* what) {
 
 struct SimServer::Impl {
     std::filesystem::path socketPath;
-    int lockFd = -1;
+    NamedLock lock;  // one simulated keyboard per runtime folder
     int listenFd = -1;
     int signalFd = -1;
     int logFd = -1;
@@ -60,7 +61,6 @@ struct SimServer::Impl {
             sigprocmask(SIG_SETMASK, &oldMask, nullptr);
         }
         if (logFd >= 0) close(logFd);
-        if (lockFd >= 0) close(lockFd);
     }
 
     void Log(const std::string& line) {
@@ -99,13 +99,15 @@ bool SimServer::Impl::Listen(std::string& error) {
     }
     socketPath = *dir / simwire::kSocketName;
     const auto lockPath = *dir / kLockName;
-    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
-        error = Errno(lockPath.c_str());
+    // Taken as every named lock is: never through a symbolic link, and whatever else sits at
+    // the name is replaced rather than mistaken for a running keyboard.
+    LockAttempt got = NamedLock::TryAcquire(lockPath, lock);
+    if (got == LockAttempt::HeldElsewhere) {
+        error = "a simulated keyboard is already running here (" + socketPath.string() + ")";
         return false;
     }
-    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        error = "a simulated keyboard is already running here (" + socketPath.string() + ")";
+    if (got != LockAttempt::Acquired) {
+        error = Errno(lockPath.c_str());
         return false;
     }
     // Bind under a temporary name and move it into place once listening, so that whoever

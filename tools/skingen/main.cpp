@@ -16,7 +16,9 @@
 #include "paint.h"
 #include "palette.h"
 #include "platform/ini_file.h"
+#include "skin/qt/skin_image.h"
 #include "skin/skin_file.h"
+#include "platform/file_size_signal.h"
 #include "skin/theme.h"
 
 namespace fs = std::filesystem;
@@ -92,8 +94,7 @@ void Preview(const fs::path& skins, const fs::path& out) {
         font.setBold(true);
         p.setFont(font);
         for (const std::string& key : IniFile::Load(e.path()).Keys("BUTTONPOS")) {
-            SkinRect r = skin.Rect(std::stoi(key));
-            QRect rect(r.left, r.top, r.width(), r.height());
+            QRect rect = ToQRect(skin.Rect(std::stoi(key)));
             p.setPen(QColor(255, 200, 0));
             p.setBrush(Qt::NoBrush);
             p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -111,6 +112,7 @@ void Preview(const fs::path& skins, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     // Drawing needs fonts but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -21,6 +21,7 @@
 #include "skin/qt/skin_builder.h"
 #include "skin/skin_file.h"
 #include "skin/string_ids.h"
+#include "platform/file_size_signal.h"
 
 using namespace orvel;
 
@@ -87,6 +88,7 @@ void Grab(QWidget& w, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     std::string lang, grab;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];

@@ -12,7 +12,9 @@
 #include <cstdio>
 
 #include "platform/endpoint.h"
+#include "platform/endpoint_outbox.h"
 #include "tools/winmsg/winmsg_cli.h"
+#include "platform/file_size_signal.h"
 
 namespace orvel::winmsg {
 namespace {
@@ -23,7 +25,9 @@ int Post(const Invocation& inv) {
         std::fprintf(stderr, "winmsg: no such window\n");
         return 1;
     }
-    if (!PostMessageTo(*target, inv.msg, inv.wParam, inv.lParam)) {
+    // A receiver that does not read (stopped, or busy) gets a moment to make room.
+    if (!PostMessageTo(*target, inv.msg, inv.wParam, inv.lParam) ||
+        !FlushOutboxes(std::chrono::seconds(2))) {
         std::fprintf(stderr, "winmsg: the message was not delivered\n");
         return 1;
     }
@@ -81,6 +85,7 @@ int Listen(const Invocation& inv) {
 }  // namespace orvel::winmsg
 
 int main(int argc, char** argv) {
+    orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel::winmsg;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {

@@ -1,0 +1,11 @@
+#include "platform/file_size_signal.h"
+
+#include <signal.h>
+
+namespace orvel {
+
+void IgnoreFileSizeLimitSignal() {
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace orvel
