@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // WM_CLASS and the Wayland app id name the desktop entry, so docks show its icon and name.
+    app.setApplicationName(QStringLiteral("orvel-config"));
+    app.setDesktopFileName(QStringLiteral("orvel-config"));
     InstallQtTranslation(app);
     InstallMenuFrame(app);
     UseDesktopKeyCapture();
