@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the Debian package from a clean copy of the tree (the committed files with their
+# uncommitted changes, nothing untracked, no build folders) and leaves
+# dist/orvel_<version>_amd64.deb and its debug symbols package. DEB_BUILD_OPTIONS passes
+# through (nocheck skips the tests; parallel=N, by default the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+version=$(sed -n 's/^project(orvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+# Always the same folder, so that two builds of the same tree see the same paths.
+work=${ORVEL_PACKAGE_WORK:-${TMPDIR:-/tmp}/orvel-package-$(id -u)}
+rm -rf "$work"
+mkdir -p "$work/orvel-$version"
+tree=$(git stash create)
+git archive "${tree:-HEAD}" | tar -x -C "$work/orvel-$version"
+
+options=${DEB_BUILD_OPTIONS:-}
+case " $options " in *" parallel="*) ;; *) options="$options parallel=$(nproc)" ;; esac
+(cd "$work/orvel-$version" && DEB_BUILD_OPTIONS="${options# }" dpkg-buildpackage -us -uc -b)
+
+mkdir -p dist
+rm -f dist/orvel_*.deb dist/orvel-dbgsym_*.deb
+cp "$work/orvel_${version}_${arch}.deb" "$work/orvel-dbgsym_${version}_${arch}.deb" dist/
+echo "package: dist/orvel_${version}_${arch}.deb"
