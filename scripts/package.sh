@@ -14,8 +14,13 @@ arch=$(dpkg --print-architecture)
 work=${ORVEL_PACKAGE_WORK:-${TMPDIR:-/tmp}/orvel-package-$(id -u)}
 rm -rf "$work"
 mkdir -p "$work/orvel-$version"
-tree=$(git stash create)
-git archive "${tree:-HEAD}" | tar -x -C "$work/orvel-$version"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  tree=$(git stash create)
+  git archive "${tree:-HEAD}" | tar -x -C "$work/orvel-$version"
+else
+  # An unpacked source tree: everything but what builds and runs leave behind.
+  tar -c --exclude='./build*' --exclude=./dist --exclude=./.git . | tar -x -C "$work/orvel-$version"
+fi
 
 options=${DEB_BUILD_OPTIONS:-}
 case " $options " in *" parallel="*) ;; *) options="$options parallel=$(nproc)" ;; esac
