@@ -24,7 +24,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Manual pages, from their scdoc sources.
 find_program(ORVEL_SCDOC scdoc REQUIRED)
-set(ORVEL_MAN_DIR ${CMAKE_BINARY_DIR}/man CACHE INTERNAL "Rendered manual pages")
+# Rendered into build/man (the manual page test reads them there).
+set(ORVEL_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(orvel_pages)
 foreach(page orvel.1 orvel-agent.1 orvel-config.1)
   add_custom_command(OUTPUT ${ORVEL_MAN_DIR}/${page}
