@@ -64,9 +64,10 @@ constexpr const char* kFromJsonHelp =
 constexpr const char* kMacrosHelp =
     "usage: orvel macros list [sequence.dat]\n"
     "\n"
-    "Prints the macro library (default: the one the programs use, Config/sequence.dat\n"
-    "in the bundle or, where the bundle is not writable, in ~/.config/orvel) as JSON:\n"
-    "index, name, repeat count and events of every macro, in library order.\n";
+    "Prints the macro library (default: the one the programs use, sequence.dat in\n"
+    "~/.config/orvel/Config for an installed copy, in Config/ for a bundle) as JSON:\n"
+    "index, name, repeat count and events of every macro, in library order; an empty\n"
+    "list when there is no library yet.\n";
 
 constexpr const char* kSettingsHelp =
     "usage: orvel settings show [Config.data]\n"
