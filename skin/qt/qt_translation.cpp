@@ -10,17 +10,18 @@
 
 namespace orvel {
 
-void InstallQtTranslation(QCoreApplication& app) {
+QTranslator* InstallQtTranslation(QCoreApplication& app) {
     std::string code = ChooseProgramLanguageModule(ProgramFolder()).code;
     if (code.empty()) code = MessagesLanguage(LocaleVariables::FromEnvironment());
-    if (code.empty() || code == "en") return;
+    if (code.empty() || code == "en") return nullptr;
     auto* translator = new QTranslator(&app);
-    if (translator->load(QString::fromStdString("qtbase_" + code),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(translator);
-    } else {
+    if (!translator->load(QString::fromStdString("qtbase_" + code),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
+        return nullptr;
     }
+    app.installTranslator(translator);
+    return translator;
 }
 
 }  // namespace orvel
