@@ -24,7 +24,11 @@ fi
 
 options=${DEB_BUILD_OPTIONS:-}
 case " $options " in *" parallel="*) ;; *) options="$options parallel=$(nproc)" ;; esac
-(cd "$work/orvel-$version" && DEB_BUILD_OPTIONS="${options# }" dpkg-buildpackage -us -uc -b)
+# Without the tests, their build dependencies are not needed either.
+profiles=()
+case " $options " in *" nocheck "*) profiles=(-Pnocheck) ;; esac
+(cd "$work/orvel-$version" &&
+  DEB_BUILD_OPTIONS="${options# }" dpkg-buildpackage -us -uc -b "${profiles[@]}")
 
 mkdir -p dist
 rm -f dist/orvel_*.deb dist/orvel-dbgsym_*.deb
