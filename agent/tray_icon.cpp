@@ -18,7 +18,11 @@ QString ToQString(const std::u16string& text) {
 }  // namespace
 
 QIcon LoadOrvelIcon() {
-    return QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string()));
+    // By name from the icon theme where the package installed it, so that a StatusNotifier
+    // host draws it at its own size; the pixmap beside the programs for a bundle.
+    return QIcon::fromTheme(
+        QStringLiteral("orvel"),
+        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
 }
 
 QString TrayTipText(const std::u16string& text) {
@@ -29,6 +33,8 @@ QString TrayTipText(const std::u16string& text) {
 
 CTrayIcon::CTrayIcon(const LanguageStrings& strings, const QIcon& icon, QObject* parent)
     : QObject(parent), menu_(std::make_unique<QMenu>()), tray_(new QSystemTrayIcon(icon, this)) {
+    // A StatusNotifier host shows the application's name as the item's Id and Title.
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
     QAction* open = menu_->addAction(ToQString(strings.LoadString(kTrayOpenConfigString)));
     menu_->setDefaultAction(open);
     menu_->addSeparator();

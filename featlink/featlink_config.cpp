@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/ini_file.h"
+#include "platform/program_folder.h"
 
 namespace orvel::featlink {
 
@@ -45,8 +46,19 @@ FeatlinkConfig ParseConfig(const IniFile& ini, const char* backendOverride) {
     return config;
 }
 
+std::filesystem::path ConfigFilePath(const std::filesystem::path& folder,
+                                     const std::optional<std::filesystem::path>& systemFolder) {
+    // An administrator's file in the system folder survives upgrades of the installed copy;
+    // the one beside the library holds the defaults.
+    std::error_code ec;
+    if (systemFolder && std::filesystem::is_regular_file(*systemFolder / kConfigFileName, ec))
+        return *systemFolder / kConfigFileName;
+    return folder / kConfigFileName;
+}
+
 FeatlinkConfig LoadConfig(const std::filesystem::path& folder) {
-    return ParseConfig(IniFile::Load(folder / kConfigFileName), std::getenv("FEATLINK_BACKEND"));
+    return ParseConfig(IniFile::Load(ConfigFilePath(folder, SystemConfigFolder())),
+                       std::getenv("FEATLINK_BACKEND"));
 }
 
 }  // namespace orvel::featlink

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orvel {
@@ -31,7 +32,12 @@ inline constexpr const char* kConfigFileName = "featlink.ini";
 // Missing keys keep their defaults; an unknown backend name keeps the default backend.
 FeatlinkConfig ParseConfig(const IniFile& ini, const char* backendOverride);
 
-// Reads <folder>/featlink.ini and the environment.
+// The file that holds the device selection: <systemFolder>/featlink.ini when there is one
+// (an installed copy's /etc/orvel), else <folder>/featlink.ini beside the library.
+std::filesystem::path ConfigFilePath(const std::filesystem::path& folder,
+                                     const std::optional<std::filesystem::path>& systemFolder);
+
+// Reads the device selection file and the environment.
 FeatlinkConfig LoadConfig(const std::filesystem::path& folder);
 
 }  // namespace orvel::featlink

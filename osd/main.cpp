@@ -11,6 +11,7 @@
 #include "osd/notice_window.h"
 #include "osd/osd_program.h"
 #include "osd/shell_notice_window.h"
+#include "platform/common_options.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
@@ -63,9 +64,21 @@ orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage = R"(usage: osd
+
+Shows the agent's short notices at the bottom right of the screen. The agent starts and
+ends it; one runs per user.
+
+  -h, --help   print this help and exit
+  --version    print the version and exit
+)";
+}  // namespace
+
 int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
+    if (auto answered = AnswerCommonOptions(argc, argv, {"osd", kUsage})) return *answered;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
 

@@ -41,12 +41,35 @@ void OverrideProgramFolder(const std::filesystem::path& folder) {
     g_override = folder;
 }
 
-std::filesystem::path ConfigFolder() {
-    auto local = ProgramFolder() / "Config";
-    if (WritableFolder(local)) return local;
+std::filesystem::path InstalledProgramFolder() { return ORVEL_INSTALLED_PROGRAM_FOLDER; }
+
+bool IsInstalledFolder(const std::filesystem::path& programFolder,
+                       const std::filesystem::path& installedFolder) {
+    std::error_code ec1, ec2;
+    auto a = std::filesystem::weakly_canonical(programFolder, ec1);
+    auto b = std::filesystem::weakly_canonical(installedFolder, ec2);
+    if (ec1 || ec2) return false;
+    return a == b;
+}
+
+std::filesystem::path ConfigFolderOf(const std::filesystem::path& programFolder,
+                                     const std::filesystem::path& installedFolder) {
+    if (!IsInstalledFolder(programFolder, installedFolder)) {
+        auto local = programFolder / "Config";
+        if (WritableFolder(local)) return local;
+    }
     auto user = UserConfigHome() / "orvel" / "Config";
     WritableFolder(user);
     return user;
+}
+
+std::filesystem::path ConfigFolder() {
+    return ConfigFolderOf(ProgramFolder(), InstalledProgramFolder());
+}
+
+std::optional<std::filesystem::path> SystemConfigFolder() {
+    if (!IsInstalledFolder(ProgramFolder())) return std::nullopt;
+    return std::filesystem::path(ORVEL_SYSTEM_CONFIG_FOLDER);
 }
 
 }  // namespace orvel

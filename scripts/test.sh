@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-core.sh
+bash scripts/spdx.sh check
 jobs=$(nproc)
 
 cmake --preset ci >/dev/null
@@ -26,6 +27,13 @@ for t in $tsan_tests; do
     "build-tsan/tests/$t" --gtest_brief=1
 done
 echo "ThreadSanitizer: $tsan_tests passed"
+
+# The Debian package, built as a packager builds it (its tests already ran above), then
+# installed and run as a user would.
+start=$SECONDS
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" bash scripts/package.sh
+bash tests/package/installed_test.sh
+echo "package: built, installed, run and removed in $((SECONDS - start)) s"
 
 # One closing line for the whole run, from the test runner's own count.
 summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \

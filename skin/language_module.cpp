@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/program_folder.h"
+#include "skin/language_choice.h"
 
 namespace orvel {
 namespace {
@@ -228,7 +229,7 @@ std::vector<int> LanguageModule::Ids() const {
 }
 
 LanguageModule LoadProgramLanguageModule() {
-    return LanguageModule::Load(ProgramFolder() / kLanguageModuleFileName);
+    return LanguageModule::Load(ChooseProgramLanguageModule(ProgramFolder()).module);
 }
 
 }  // namespace orvel

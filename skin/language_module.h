@@ -41,7 +41,7 @@ class LanguageModule final : public LanguageStrings {
     std::map<int, std::u16string> texts_;
 };
 
-// The module beside the running program.
+// The module the running program's folder offers for the user's language.
 LanguageModule LoadProgramLanguageModule();
 
 }  // namespace orvel

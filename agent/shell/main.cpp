@@ -15,6 +15,7 @@
 
 #include "agent/shell/tessel_shell.h"
 #include "agent/tray_icon.h"
+#include "platform/common_options.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
@@ -59,6 +60,17 @@ std::vector<char*> QtArguments(int argc, char** argv) {
     return args;
 }
 
+constexpr const char* kUsage = R"(usage: Tessel [1]
+
+The Orvel agent: keeps the keyboard in step with its settings, shows the tray icon, starts
+the notice program and switches profiles when a linked program comes to the front. One agent
+runs per user; starting another asks nothing of it, unless with 1.
+
+  1            open the configuration window (asks the running agent when there is one)
+  -h, --help   print this help and exit
+  --version    print the version and exit
+)";
+
 void InstallStopSignals() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction sa = {};
@@ -73,6 +85,7 @@ void InstallStopSignals() {
 int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
+    if (auto answered = AnswerCommonOptions(argc, argv, {"Tessel", kUsage})) return *answered;
     const bool openConfigAtStart = argc > 1 && argv[1][0] == '1';
 
     SingleInstance instance = TryAcquireSingleInstance(kAgentMutexName);

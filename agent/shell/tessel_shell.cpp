@@ -11,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
+#include "skin/language_choice.h"
 
 namespace orvel {
 namespace {
@@ -83,7 +84,7 @@ std::filesystem::path TesselShell::AgentFolder() {
 }
 
 void TesselShell::LoadLanguageModule(const std::filesystem::path& path) {
-    language_ = LanguageModule::Load(path);
+    language_ = LanguageModule::Load(ChooseProgramLanguageModule(path.parent_path()).module);
 }
 
 DeviceFunctions TesselShell::LoadDeviceLibrary(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 #include "config/app/child_windows_impl.h"
 #include "config/app/config_dlg.h"
 #include "config/app/shared_block_link.h"
+#include "platform/common_options.h"
 #include "platform/endpoint.h"
 #include "platform/keyboard/qt/in_app_capture.h"
 #include "platform/named_mutex.h"
@@ -15,10 +16,24 @@
 #include "skin/qt/menu_frame.h"
 #include "platform/file_size_signal.h"
 #include "skin/qt/theme.h"
+#include "skin/qt/qt_translation.h"
+
+namespace {
+constexpr const char* kUsage = R"(usage: config
+
+The Orvel configuration window: the keys, macros and profiles of the keyboard. The agent
+starts it (orvel-config, or "1" to Tessel); run alone it still edits the settings file and
+sends nothing to the keyboard until an agent runs. A second start raises the first window.
+
+  -h, --help   print this help and exit
+  --version    print the version and exit
+)";
+}  // namespace
 
 int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
+    if (auto answered = AnswerCommonOptions(argc, argv, {"config", kUsage})) return *answered;
     SingleInstance instance = TryAcquireSingleInstance(kConfigMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) {
         // Someone who starts it again wants to see it: bring the first one forward.
@@ -27,6 +42,10 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // WM_CLASS and the Wayland app id name the desktop entry, so docks show its icon and name.
+    app.setApplicationName(QStringLiteral("orvel-config"));
+    app.setDesktopFileName(QStringLiteral("orvel-config"));
+    InstallQtTranslation(app);
     InstallMenuFrame(app);
     ApplyTheme(app, LoadProgramTheme());
     UseDesktopKeyCapture();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 
 #include "featlink/event_report.h"
 #include "featlink/featlink_config.h"
@@ -164,6 +165,19 @@ TEST(FeatlinkConfig, FileAndEnvironment) {
     EXPECT_EQ(bad.backend, BackendKind::Hid);
     EXPECT_EQ(bad.match.vendorId, 0x4F52);
     EXPECT_EQ(bad.match.interfaceNumber, -1);
+}
+
+TEST(FeatlinkConfig, SystemFileComesBeforeTheOneBesideTheLibrary) {
+    char tmpl[] = "/tmp/featlink-config-XXXXXX";
+    std::filesystem::path root = mkdtemp(tmpl);
+    std::filesystem::create_directories(root / "etc");
+    EXPECT_EQ(ConfigFilePath(root / "lib", root / "etc"), root / "lib" / "featlink.ini")
+        << "no administrator's file yet";
+    std::ofstream(root / "etc" / "featlink.ini") << "[Device]\nBackend=sim\n";
+    EXPECT_EQ(ConfigFilePath(root / "lib", root / "etc"), root / "etc" / "featlink.ini");
+    EXPECT_EQ(ConfigFilePath(root / "lib", std::nullopt), root / "lib" / "featlink.ini")
+        << "a bundle has no system folder";
+    std::filesystem::remove_all(root);
 }
 
 TEST(EventReport, IdCodeValue) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/program_folder.h"
 #include "settings/macro_library.h"
 #include "settings/profile_file.h"
 #include "settings/record_defaults.h"
@@ -104,11 +105,23 @@ TEST_F(OrvelCliTest, InvalidJsonExitsTwoNamesTheFaultAndWritesNothing) {
     EXPECT_EQ(Run({"profile", "to-json", Path("missing.gkp")}), 1);
 }
 
-TEST_F(OrvelCliTest, ShortProfileFileIsShownWithAWarning) {
-    Write(Path("short.gkp"), std::string("R\0a\0", 4));
-    ASSERT_EQ(Run({"profile", "to-json", Path("short.gkp")}), 0);
-    EXPECT_NE(err_.str().find("warning"), std::string::npos);
-    EXPECT_EQ(Json::parse(out_.str())["name"], "Ra");
+TEST_F(OrvelCliTest, ProfileFileOfAnotherLengthIsRefused) {
+    for (std::size_t size : {std::size_t(0), std::size_t(4), kProfileSize - 1, kProfileSize + 1}) {
+        Write(Path("odd.gkp"), std::string(size, 'R'));
+        EXPECT_EQ(Run({"profile", "to-json", Path("odd.gkp")}), 1) << size;
+        EXPECT_NE(err_.str().find("not a profile file"), std::string::npos) << err_.str();
+        EXPECT_EQ(out_.str(), "") << size;
+    }
+    Write(Path("exact.gkp"), std::string(20864, '\0'));
+    EXPECT_EQ(Run({"profile", "to-json", Path("exact.gkp")}), 0) << err_.str();
+}
+
+TEST_F(OrvelCliTest, MacrosListWithoutALibraryIsAnEmptyList) {
+    OverrideProgramFolder(dir_);
+    ASSERT_FALSE(fs::exists(MacroLibraryPath()));
+    EXPECT_EQ(Run({"macros", "list"}), 0) << err_.str();
+    EXPECT_EQ(Json::parse(out_.str())["macros"], Json::array());
+    OverrideProgramFolder({});
 }
 
 TEST_F(OrvelCliTest, MacrosListShowsTheLibraryInOrder) {

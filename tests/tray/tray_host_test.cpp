@@ -86,7 +86,7 @@ TEST(TrayHost, IconShowsInATrayAndItsClicksOpenConfigAndTheMenu) {
     ASSERT_TRUE(ProcessEventsUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
 
     testing::NumberedStrings strings;
-    CTrayIcon icon(strings, QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png"));
+    CTrayIcon icon(strings, QIcon(ORVEL_BUNDLE_DIR "/icons/orvel.png"));
     std::vector<std::filesystem::path> started;
     const CustomizerServices services{
         [](std::string_view) { return false; },

@@ -17,7 +17,7 @@ namespace orvel {
 namespace {
 
 QIcon SourceIcon() {
-    return QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png");
+    return QIcon(ORVEL_BUNDLE_DIR "/icons/orvel.png");
 }
 
 class TrayIconTest : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
         ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
 
         testing::NumberedStrings strings;
-        CTrayIcon icon(strings, QIcon(ORVEL_SOURCE_DIR "/data/icons/orvel.png"));
+        CTrayIcon icon(strings, QIcon(ORVEL_BUNDLE_DIR "/icons/orvel.png"));
         std::vector<std::filesystem::path> started;
         const CustomizerServices services{
             [](std::string_view) { return false; },
@@ -164,6 +164,15 @@ TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
                           "org.kde.StatusNotifierItem.Activate", "int32:10", "int32:10"});
         ASSERT_TRUE(ProcessEventsUntil([&] { return !started.empty(); }));
         EXPECT_EQ(started, std::vector<std::filesystem::path>{"/opt/orvel/config"});
+
+        // The host names the item by its Id and Title.
+        for (const char* property : {"Id", "Title"}) {
+            const std::string reply = DbusSend(
+                folder, {"--dest=" + item, "/StatusNotifierItem",
+                         "org.freedesktop.DBus.Properties.Get",
+                         "string:org.kde.StatusNotifierItem", std::string("string:") + property});
+            EXPECT_NE(reply.find("\"Orvel\""), std::string::npos) << property << ": " << reply;
+        }
 
         // The host draws the menu from the item's exported layout.
         const std::string layout =

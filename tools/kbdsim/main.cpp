@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "featlink/sim_wire.h"
+#include "platform/common_options.h"
 #include "tools/kbdsim/sim_server.h"
 #include "platform/file_size_signal.h"
 
@@ -31,6 +32,8 @@ usage:
   kbdsim fail-reads N         the next N feature reads fail
   kbdsim state [--json]       what the keyboard now holds, decoded
   kbdsim quit                 stop the simulator
+  kbdsim -h, --help           print this help and exit
+  kbdsim --version            print the version and exit
 
 The simulator listens in the private runtime folder ($XDG_RUNTIME_DIR/orvel, or
 /tmp/orvel-UID), one per folder. featlink.so talks to it when FEATLINK_BACKEND=sim is set
@@ -104,8 +107,10 @@ int Command(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-        std::strcmp(argv[1], "help") == 0) {
+    if (auto answered =
+            orvel::AnswerCommonOptions(argc, argv, {"kbdsim", kUsage, orvel::OptionReach::FirstArgument}))
+        return *answered;
+    if (argc < 2 || std::strcmp(argv[1], "help") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }

@@ -20,7 +20,9 @@ constexpr int kOk = 0, kFileError = 1, kUsageError = 2;
 // Far above any real input; a bound so that a wrong file named by mistake is not read whole.
 constexpr std::size_t kMaxInputFile = 256u << 20;
 
-constexpr const char* kMainHelp =
+}  // namespace
+
+const char* const kMainHelp =
     "usage: orvel <command> ...\n"
     "\n"
     "Readable views of the keyboard's files, and profile files made from them.\n"
@@ -31,7 +33,12 @@ constexpr const char* kMainHelp =
     "  orvel settings show [Config.data]        print the settings record as JSON\n"
     "\n"
     "Each command takes --help. Exit status: 0 done, 1 a file could not be read or\n"
-    "written, 2 a wrong command line or an input that is not valid.\n";
+    "written, 2 a wrong command line or an input that is not valid.\n"
+    "\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n";
+
+namespace {
 
 constexpr const char* kToJsonHelp =
     "usage: orvel profile to-json FILE.gkp\n"
@@ -57,9 +64,10 @@ constexpr const char* kFromJsonHelp =
 constexpr const char* kMacrosHelp =
     "usage: orvel macros list [sequence.dat]\n"
     "\n"
-    "Prints the macro library (default: the one the programs use, Config/sequence.dat\n"
-    "in the bundle or, where the bundle is not writable, in ~/.config/orvel) as JSON:\n"
-    "index, name, repeat count and events of every macro, in library order.\n";
+    "Prints the macro library (default: the one the programs use, sequence.dat in\n"
+    "~/.config/orvel/Config for an installed copy, in Config/ for a bundle) as JSON:\n"
+    "index, name, repeat count and events of every macro, in library order; an empty\n"
+    "list when there is no library yet.\n";
 
 constexpr const char* kSettingsHelp =
     "usage: orvel settings show [Config.data]\n"
@@ -107,13 +115,15 @@ int ProfileToJsonCommand(const std::vector<std::string>& args, std::ostream& out
         err << "orvel: cannot read " << args[0] << ": " << std::strerror(errno) << "\n";
         return kFileError;
     }
+    // A file of another length is not a profile: showing it padded or cut would pass a
+    // wrong file off as a real one.
     if (data->size() != kProfileSize) {
-        err << "orvel: warning: " << args[0] << " has "
+        err << "orvel: " << args[0] << " is not a profile file: it has "
             << (data->size() > kProfileSize ? "more than " : "")
             << std::min(data->size(), kProfileSize) << " bytes, a profile " << kProfileSize
-            << "; shown as the programs import it (missing bytes as zero, extra ignored)\n";
+            << "\n";
+        return kFileError;
     }
-    data->resize(kProfileSize, '\0');
     auto profile = std::make_unique<tagPROFILE>();
     std::memcpy(profile.get(), data->data(), kProfileSize);
     Print(out, ProfileToJson(*profile));
@@ -160,6 +170,13 @@ int ProfileFromJsonCommand(const std::vector<std::string>& args, std::ostream& e
 int MacrosListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() > 1) return Usage(err, kMacrosHelp);
     std::filesystem::path path = args.empty() ? MacroLibraryPath() : std::filesystem::path(args[0]);
+    // A user who has recorded nothing yet has no library file: that is an empty library.
+    // A file named on the command line must exist.
+    std::error_code ec;
+    if (args.empty() && !std::filesystem::exists(path, ec)) {
+        Print(out, {{"file", path.string()}, {"macros", Json::array()}});
+        return kOk;
+    }
     // Read here rather than by the library loader, so that a folder or an unreadable file is
     // reported instead of shown as an empty library.
     auto text = ReadFile(path.string(), kMaxInputFile);

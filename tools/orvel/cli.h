@@ -9,6 +9,9 @@
 
 namespace orvel::tool {
 
+// The tool's --help text.
+extern const char* const kMainHelp;
+
 int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace orvel::tool

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/common_options.h"
 #include "platform/endpoint.h"
 #include "platform/endpoint_outbox.h"
 #include "tools/winmsg/winmsg_cli.h"
@@ -87,11 +88,10 @@ int Listen(const Invocation& inv) {
 int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel::winmsg;
+    if (auto answered =
+            orvel::AnswerCommonOptions(argc, argv, {"winmsg", kUsage, orvel::OptionReach::FirstArgument}))
+        return *answered;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.invocation) {
         std::fprintf(stderr, "winmsg: %s\n%s", parsed.error.c_str(), kUsage);

@@ -11,6 +11,7 @@ const char* const kUsage =
     "       winmsg post --class CLASS [--title TITLE] MSG [WPARAM [LPARAM]]\n"
     "       winmsg find TITLE | winmsg find --class CLASS [--title TITLE]\n"
     "       winmsg listen [TITLE] [--class CLASS] [--count N] [--timeout SECONDS]\n"
+    "       winmsg --help | --version\n"
     "Numbers are decimal or 0x-hex; LPARAM may be negative.\n"
     "Exit status: 0 done, 1 window not found / message not sent / timed out, 2 usage,\n"
     "3 the listening window could not be created.\n";
