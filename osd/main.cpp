@@ -14,6 +14,7 @@
 #include "platform/common_options.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
+#include "platform/qt/message_queue.h"
 #include "platform/named_mutex.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
@@ -106,12 +107,12 @@ int main(int argc, char** argv) {
         DebugPrintf("osd: notices through the shell extension once it is on the session bus\n");
 
     EndpointError error = EndpointError::None;
-    auto endpoint = Endpoint::Create(kOsdWindowTitle, kOsdWindowClass, &error);
-    if (!endpoint) {
+    auto queue = std::make_unique<MessageQueue>();
+    if (!queue->Listen(kOsdWindowTitle, kOsdWindowClass, &error)) {
         DebugPrintf("osd: no endpoint: %s\n", EndpointErrorText(error));
         return 0;
     }
-    OsdProgram program(std::move(endpoint), ProgramFolder() / "osd.data",
+    OsdProgram program(std::move(queue), ProgramFolder() / "osd.data",
                        MakeBackend(desktop, std::move(layer)));
     return app.exec();
 }

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 
 #include "platform/endpoint.h"
 #include "platform/ini_file.h"
+#include "platform/qt/message_queue.h"
 #include "platform/window_messages.h"
 
 namespace orvel {
@@ -39,9 +39,9 @@ void QtOsdTimers::Kill(int id) {
     if (auto it = timers_.find(id); it != timers_.end()) it->second->stop();
 }
 
-OsdProgram::OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path settingsFile,
+OsdProgram::OsdProgram(std::unique_ptr<MessageQueue> queue, std::filesystem::path settingsFile,
                        NoticeBackend backend)
-    : endpoint_(std::move(endpoint)),
+    : queue_(std::move(queue)),
       settingsFile_(std::move(settingsFile)),
       backend_(std::move(backend)),
       timers_([this](int id) { core_.OnTimer(id); }),
@@ -53,15 +53,15 @@ OsdProgram::OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path
                      this, [this] { Close(); }, Qt::QueuedConnection);
              }}) {
     core_.Start();
-    notifier_ = std::make_unique<QSocketNotifier>(endpoint_->fd(), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &OsdProgram::OnReadable);
+    // The endpoint is read on the queue's own thread, so a sender never finds it full while
+    // this thread paints.
+    connect(queue_.get(), &MessageQueue::messageReceived, this,
+            [this](quint32 msg, quint64 wParam, qint64 lParam) {
+                Dispatch(EndpointMessage{msg, wParam, lParam});
+            });
 }
 
 OsdProgram::~OsdProgram() = default;
-
-void OsdProgram::OnReadable() {
-    while (auto message = endpoint_->ReceiveOne()) Dispatch(*message);
-}
 
 void OsdProgram::Dispatch(const EndpointMessage& message) {
     switch (message.msg) {
@@ -82,7 +82,7 @@ void OsdProgram::Dispatch(const EndpointMessage& message) {
 void OsdProgram::Close() {
     // The window system repaints what the strip covered once it is gone.
     backend_.window->Destroy();
-    notifier_->setEnabled(false);
+    disconnect(queue_.get(), nullptr, this, nullptr);  // nothing more is handled
     QCoreApplication::quit();
 }
 

@@ -11,11 +11,9 @@
 #include "osd/notice_window.h"
 #include "osd/osd_core.h"
 
-class QSocketNotifier;
-
 namespace orvel {
 
-class Endpoint;
+class MessageQueue;
 struct EndpointMessage;
 
 class QtOsdTimers final : public OsdTimers {
@@ -38,8 +36,8 @@ struct NoticeBackend {
 
 class OsdProgram : public QObject {
   public:
-    // `settingsFile`: osd.data.
-    OsdProgram(std::unique_ptr<Endpoint> endpoint, std::filesystem::path settingsFile,
+    // `settingsFile`: osd.data. `queue` listens on the notice window's endpoint.
+    OsdProgram(std::unique_ptr<MessageQueue> queue, std::filesystem::path settingsFile,
                NoticeBackend backend);
     ~OsdProgram() override;
 
@@ -48,11 +46,9 @@ class OsdProgram : public QObject {
     OsdNoticeWindow& window() { return *backend_.window; }
 
   private:
-    void OnReadable();
     void Close();
 
-    std::unique_ptr<Endpoint> endpoint_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<MessageQueue> queue_;
     std::filesystem::path settingsFile_;
     NoticeBackend backend_;
     QtOsdTimers timers_;

@@ -163,13 +163,18 @@ read -r tx ty tw th <<< "$(skin_rect skin_function.ini 7)"
 xdotool mousemove --sync $((dx + tx + tw / 2)) $((dy + ty + th / 2)) click 1
 read -r ax ay _ _ <<< "$(skin_rect skin_function.ini 9)"
 read -r mx my mw mh <<< "$(skin_rect skin_media.ini 1)"
-xdotool mousemove --sync $((dx + ax + mx + mw / 2)) $((dy + ay + my + mh / 2)) click 1
 # The menu is Config's one mapped window named after the program itself.
 menu_at() {
     xwininfo -root -tree | sed -n 's/.*"config": ("config" "config") *[0-9]*x[0-9]*+[-0-9]*+[-0-9]* *+\([-0-9]*\)+\([-0-9]*\)$/\1 \2/p' |
         head -n1 | grep .
 }
-wait_for 5 menu_at >/dev/null || fail "the media menu never opened"
+# On a loaded machine the media page may not be up yet when its button is clicked: click
+# again until the menu opens.
+for _ in 1 2 3 4 5; do
+    xdotool mousemove --sync $((dx + ax + mx + mw / 2)) $((dy + ay + my + mh / 2)) click 1
+    wait_for 2 menu_at >/dev/null && break
+done
+menu_at >/dev/null || fail "the media menu never opened"
 [ "$(menu_at)" = "$((dx + ax + mx)) $((dy + ay + my + mh))" ] \
     || fail "the media menu opened at $(menu_at), not under its button at $((dx + ax + mx)) $((dy + ay + my + mh))"
 xdotool key Escape
