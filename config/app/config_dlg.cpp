@@ -7,6 +7,7 @@
 
 #include "config/app/about_dlg.h"
 #include "config/app/main_dlg.h"
+#include "config/assign/popup_point.h"
 #include "config/app/qt_text.h"
 #include "config/app/save_failure_box.h"
 #include "platform/debug_output.h"
@@ -291,7 +292,7 @@ void CConfigDlg::ShowMenu() {
     menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuImport)), kMenuImportCommand);
     menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuExport)), kMenuExportCommand);
     menu.AddItem(ToQString(services_.strings.LoadString(str::kMenuAbout)), kMenuAboutCommand);
-    int command = menu.Choose(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    int command = menu.Choose(PopupScreenPoint(anchor, QPoint(0, anchor->height())));
     anchor->ClearHover();
     RunMenuCommand(command);
 }
