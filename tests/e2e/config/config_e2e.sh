@@ -163,9 +163,9 @@ read -r tx ty tw th <<< "$(skin_rect skin_function.ini 7)"
 xdotool mousemove --sync $((dx + tx + tw / 2)) $((dy + ty + th / 2)) click 1
 read -r ax ay _ _ <<< "$(skin_rect skin_function.ini 9)"
 read -r mx my mw mh <<< "$(skin_rect skin_media.ini 1)"
-# The menu is Config's one mapped window named after the program itself.
+# The menu is Config's one mapped window named after the program itself (or its desktop entry).
 menu_at() {
-    xwininfo -root -tree | sed -n 's/.*"config": ("config" "config") *[0-9]*x[0-9]*+[-0-9]*+[-0-9]* *+\([-0-9]*\)+\([-0-9]*\)$/\1 \2/p' |
+    xwininfo -root -tree | sed -n 's/.*"\(orvel-\)\{0,1\}config": ("[^"]*" "[^"]*") *[0-9]*x[0-9]*+[-0-9]*+[-0-9]* *+\([-0-9]*\)+\([-0-9]*\)$/\2 \3/p' |
         head -n1 | grep .
 }
 # On a loaded machine the media page may not be up yet when its button is clicked: click

@@ -230,9 +230,11 @@ apply "while unplugged"
 [ "$(od -An -t u1 -j $((756 + 2 * 20864 + 1800 + 45)) -N1 "$data" | tr -d ' ')" = 5 ] \
     || fail "the file misses the remap of A"
 maps_before=$(grep -c '^SET 06 F0 02 ' "$work/kbd.log" || true)
+# Counted before the plug: the full send may already be under way when the bar says connected.
+selections_before=$(profile_sets | wc -l)
 "$b/kbdsim" plug >/dev/null
 wait_for 10 bar_says 'Keyboard connected' || fail "the bar does not say connected again"
-wait_for 30 bash -c "grep '^SET 05 04' '$work/kbd.log' | tail -n +$(($(profile_sets | wc -l) + 1)) | \
+wait_for 30 bash -c "grep '^SET 05 04' '$work/kbd.log' | tail -n +$((selections_before + 1)) | \
     grep -q 'SET 05 04 02 05'" || fail "the keyboard did not receive profile 3 after plugging"
 # Profile 3's key map report, with B (05) where the matrix has A (byte 64 + 56).
 wait_for 30 bash -c "grep '^SET 06 F0 02 ' '$work/kbd.log' | tail -n +$((maps_before + 1)) | \
