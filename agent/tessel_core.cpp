@@ -111,6 +111,10 @@ void TesselCore::OnTimer(int id) {
     }
 }
 
+void TesselCore::OnForegroundChanged() {
+    if (started_ && flags_.deviceState == kDevicePresent) OnTimer(kTimerForegroundWatch);
+}
+
 void TesselCore::SwitchProfile(int profile) {
     if (profile < 0 || profile >= kProfileCount) return;
     working_.Modify([&](SettingsRecord& r) { r.currentProfile = profile; });

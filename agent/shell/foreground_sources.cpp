@@ -1,0 +1,78 @@
+#include "agent/shell/foreground_sources.h"
+
+#include <cstdlib>
+
+#include "agent/foreground_watch.h"
+#include "platform/sway/sway_source.h"
+#include "platform/x11/foreground_process.h"
+#include "platform/x11/process_names.h"
+
+namespace orvel {
+namespace {
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
+    slots_.reserve(8);
+    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+        if (!HasEnv("DISPLAY")) return nullptr;
+        return X11ForegroundSource::Connect();
+    });
+    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+        if (!HasEnv("SWAYSOCK")) return nullptr;
+        return SwayForegroundSource::Connect();
+    });
+    for (Slot& slot : slots_) Revive(slot);
+}
+
+ForegroundSources::~ForegroundSources() = default;
+
+void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make) {
+    slots_.push_back(Slot{std::move(make), nullptr, nullptr});
+}
+
+void ForegroundSources::Revive(Slot& slot) {
+    if (slot.source && slot.source->Alive()) return;
+    slot.notifier.reset();
+    slot.source = slot.make();
+    if (!slot.source) return;
+    slot.source->SetChangeCallback([this] { emit changed(); });
+    const int fd = slot.source->EventDescriptor();
+    if (fd < 0) return;
+    slot.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    ForegroundSource* source = slot.source.get();
+    connect(slot.notifier.get(), &QSocketNotifier::activated, this, [source, &slot] {
+        source->OnReadable();
+        // A closed connection reads as readable for ever: stop listening until revived.
+        if (!source->Alive() && slot.notifier) slot.notifier->setEnabled(false);
+    });
+}
+
+std::vector<ForegroundSource*> ForegroundSources::Ready() {
+    std::vector<ForegroundSource*> ready;
+    for (Slot& slot : slots_) {
+        Revive(slot);
+        if (slot.source) ready.push_back(slot.source.get());
+    }
+    return ready;
+}
+
+std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
+    const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
+    if (!window) return std::nullopt;
+    ForegroundProgram program;
+    if (window->pid > 0) {
+        program.process = ReadProcessNames(window->pid);
+        if (!program.process) return std::nullopt;
+    } else {
+        program.appId = window->appId;
+    }
+    return ForegroundSwitchTarget(working, program);
+}
+
+}  // namespace orvel
