@@ -1,0 +1,202 @@
+// The automatic profile switch on sway: a real agent, the simulated keyboard, a headless sway
+// with two Wayland clients and one Xwayland client, the focus moved with swaymsg.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "agent/reports.h"
+#include "desktop_session.h"
+#include "settings/record_defaults.h"
+#include "settings/settings_file.h"
+#include "skin/language_module.h"
+
+namespace orvel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Lets the tests' own user (root in CI) in to the Xwayland server, which admits only the
+// compositor's user; done as that user, from a child that changes its ids.
+bool AdmitOwnUser(const SessionUser& user, const std::string& display) {
+    if (!user.switches()) return true;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(2);
+        xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(x)) _exit(3);
+        static const char address[] = "localuser\0root";
+        xcb_generic_error_t* error = xcb_request_check(
+            x, xcb_change_hosts_checked(x, XCB_HOST_MODE_INSERT, XCB_FAMILY_SERVER_INTERPRETED,
+                                        sizeof address - 1, reinterpret_cast<const uint8_t*>(address)));
+        const bool ok = !error;
+        free(error);
+        xcb_disconnect(x);
+        _exit(ok ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class SwaySession {
+  public:
+    SwaySession() : folder_(user_) {
+        sway_ = FindTool("sway");
+        swaymsg_ = FindTool("swaymsg");
+        if (sway_.empty() || swaymsg_.empty() || FindTool("Xwayland").empty() ||
+            (user_.switches() && FindTool("setpriv").empty()))
+            return;
+        const fs::path run = folder_.path();
+        {
+            std::ofstream config(run / "config");
+            config << "xwayland enable\n"
+                   << "exec sh -c 'echo \"$DISPLAY\" > " << (run / "display.tmp").string()
+                   << " && mv " << (run / "display.tmp").string() << " "
+                   << (run / "display").string() << "'\n";
+        }
+        process_ = StartAs(user_, sway_, {"-c", (run / "config").string()},
+                           {{"XDG_RUNTIME_DIR", run.string()},
+                            {"HOME", run.string()},
+                            {"WLR_BACKENDS", "headless"},
+                            {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                            {"WLR_RENDERER", "pixman"},
+                            {"DISPLAY", ""},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"SWAYSOCK", ""}},
+                           run / "sway.log");
+        started_ = WaitUntil(
+            [&] {
+                for (const auto& entry : fs::directory_iterator(run))
+                    if (entry.path().filename().string().starts_with("sway-ipc."))
+                        socket_ = entry.path().string();
+                return !socket_.empty() && fs::exists(run / "wayland-1") &&
+                       fs::exists(run / "display");
+            },
+            20s);
+        if (!started_) return;
+        display_ = ReadText(run / "display");
+        while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' '))
+            display_.pop_back();
+        started_ = WaitUntil([&] { return AdmitOwnUser(user_, display_); }, 20s);
+    }
+    ~SwaySession() {
+        clients_.clear();
+        process_.Signal(SIGTERM);
+        process_.Wait(5s);
+    }
+
+    bool installed() const { return !sway_.empty() && !swaymsg_.empty(); }
+    bool started() const { return started_; }
+    std::string Log() const { return ReadText(folder_.path() / "sway.log"); }
+    const std::string& socket() const { return socket_; }
+    const std::string& display() const { return display_; }
+    std::map<std::string, std::string> ClientEnv() const {
+        return {{"XDG_RUNTIME_DIR", folder_.path().string()},
+                {"WAYLAND_DISPLAY", "wayland-1"},
+                {"DISPLAY", display_},
+                {"SWAYSOCK", socket_}};
+    }
+
+    // Starts a client and waits until sway shows its window.
+    pid_t StartClient(const fs::path& program, const std::vector<std::string>& args) {
+        clients_.push_back(Process::Start(program, args, ClientEnv(),
+                                          folder_.path() / (program.filename().string() + ".log")));
+        const pid_t pid = clients_.back().pid();
+        const bool shown =
+            WaitUntil([&] { return Swaymsg({"[pid=" + std::to_string(pid) + "]", "nop"}); }, 20s);
+        return shown ? pid : -1;
+    }
+    bool Focus(pid_t pid) { return Swaymsg({"[pid=" + std::to_string(pid) + "] focus"}); }
+
+  private:
+    bool Swaymsg(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"-s", socket_};
+        all.insert(all.end(), args.begin(), args.end());
+        auto out = RunCommand(swaymsg_, all, ClientEnv());
+        return out && out->find("\"success\": true") != std::string::npos;
+    }
+
+    SessionUser user_;
+    SessionFolder folder_;
+    std::string sway_, swaymsg_, socket_, display_;
+    Process process_;
+    std::vector<Process> clients_;
+    bool started_ = false;
+};
+
+// A copy of `source` under the name a game would have, so that the process is told apart
+// by its executable's name.
+fs::path GameCopy(const fs::path& folder, const std::string& source, const std::string& name) {
+    const fs::path exe = folder / name;
+    fs::copy_file(source, exe);
+    return exe;
+}
+
+TEST(SwayForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
+    const std::string foot = FindTool("foot"), xev = FindTool("xev");
+    SwaySession sway;
+    if (!sway.installed() || foot.empty() || xev.empty())
+        GTEST_SKIP() << "sway, swaymsg, Xwayland, foot or xev is not installed";
+    ASSERT_TRUE(sway.started()) << sway.Log();
+
+    AgentWorld world;
+    const fs::path gameA = GameCopy(world.bundle(), foot, "gamea");
+    const fs::path gameB = GameCopy(world.bundle(), foot, "gameb");
+    const fs::path gameX = GameCopy(world.bundle(), xev, "gamex");
+    auto record = std::make_unique<SettingsRecord>();
+    MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
+    record->currentProfile = 1;
+    record->profiles[1].linkedProgram.assign(u"/opt/games/gamea");
+    record->profiles[2].linkedProgram.assign(u"/opt/games/GameB");
+    record->profiles[3].linkedProgram.assign(u"C:\\Games\\gamex");
+    ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
+
+    const pid_t a = sway.StartClient(gameA, {"sleep", "120"});
+    const pid_t b = sway.StartClient(gameB, {"sleep", "120"});
+    const pid_t x = sway.StartClient(gameX, {});
+    ASSERT_TRUE(a > 0 && b > 0 && x > 0) << sway.Log();
+    ASSERT_TRUE(sway.Focus(a));
+
+    // The session the agent runs in.
+    for (const auto& [name, value] : sway.ClientEnv())
+        if (name != "XDG_RUNTIME_DIR") setenv(name.c_str(), value.c_str(), 1);
+    world.StartKeyboard();
+    world.StartConfigStandIn();
+    world.StartOsdStandIn();
+    world.StartAgent();
+    ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();  // the first full send
+    std::this_thread::sleep_for(2500ms);  // the current profile's program in front: no switch
+    EXPECT_TRUE(world.OsdMessages().empty());
+
+    // Wayland to Wayland, back, to Xwayland, and from Xwayland back to Wayland.
+    const struct {
+        pid_t pid;
+        int profile;
+    } steps[] = {{b, 2}, {a, 1}, {x, 3}, {a, 1}};
+    std::size_t sets = 13;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("profile " + std::to_string(step.profile));
+        const auto since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(sway.Focus(step.pid));
+        ASSERT_TRUE(world.WaitForSets(++sets, 10s)) << world.AgentOutput();
+        // Told by sway, not found at the next tick two seconds later.
+        EXPECT_LT(std::chrono::steady_clock::now() - since, 1500ms);
+        record->currentProfile = step.profile;
+        EXPECT_EQ(world.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
+        EXPECT_TRUE(world.WaitForOsdMessage(
+            "1324 40 " + std::to_string(int64_t(step.profile) << 16)));
+    }
+    // Exactly one selection per change, also over the ticks that follow.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world.SetLines().size(), sets);
+    EXPECT_EQ(world.OsdMessages().size(), std::size(steps));
+}
+
+}  // namespace
+}  // namespace orvel::e2e
