@@ -70,9 +70,8 @@ std::string EncodeMessage(uint32_t type, std::string_view payload) {
 
 Decode DecodeFrame(std::string& buffer, Frame& frame) {
     if (buffer.size() < kHeaderSize) {
-        return buffer.compare(0, buffer.size(), kMagic, std::min<std::size_t>(buffer.size(), 6)) == 0
-                   ? Decode::NeedMore
-                   : Decode::Invalid;
+        const std::size_t n = std::min<std::size_t>(buffer.size(), 6);
+        return buffer.compare(0, n, kMagic, n) == 0 ? Decode::NeedMore : Decode::Invalid;
     }
     if (buffer.compare(0, 6, kMagic) != 0) return Decode::Invalid;
     uint32_t length, type;
