@@ -1,8 +1,11 @@
 #include "agent/shell/foreground_sources.h"
 
+#include <QDBusConnection>
 #include <cstdlib>
 
 #include "agent/foreground_watch.h"
+#include "platform/kwin/kwin_source.h"
+#include "platform/runtime_dir.h"
 #include "platform/sway/sway_source.h"
 #include "platform/x11/foreground_process.h"
 #include "platform/x11/process_names.h"
@@ -27,17 +30,28 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
     });
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            const auto folder = RuntimeDir();
+            if (!bus.isConnected() || !folder) return nullptr;
+            return std::make_unique<KWinForegroundSource>(bus, *folder / "kwin-foreground.js");
+        },
+        true);
     for (Slot& slot : slots_) Revive(slot);
 }
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make) {
-    slots_.push_back(Slot{std::move(make), nullptr, nullptr});
+void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make,
+                                bool once) {
+    slots_.push_back(Slot{std::move(make), once, false, nullptr, nullptr});
 }
 
 void ForegroundSources::Revive(Slot& slot) {
-    if (slot.source && slot.source->Alive()) return;
+    if (slot.source && (slot.once || slot.source->Alive())) return;
+    if (slot.once && slot.made) return;
+    slot.made = true;
     slot.notifier.reset();
     slot.source = slot.make();
     if (!slot.source) return;

@@ -31,10 +31,12 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     // look, so nothing polls faster than the watcher's timer.
     struct Slot {
         std::function<std::unique_ptr<ForegroundSource>()> make;
+        bool once = false;  // follows its service itself (D-Bus): made once, never again
+        bool made = false;
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
     };
-    void AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make);
+    void AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false);
     void Revive(Slot& slot);
     std::vector<ForegroundSource*> Ready();
 

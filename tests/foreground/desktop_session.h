@@ -24,6 +24,13 @@ std::string FindTool(const std::string& tool);
 // else the tests' own user.
 struct SessionUser {
     SessionUser();
+    // The tests' own user, for a compositor that runs as root too.
+    static SessionUser Self() {
+        SessionUser user;
+        user.uid = getuid();
+        user.gid = getgid();
+        return user;
+    }
     bool switches() const { return uid != getuid(); }
     uid_t uid;
     gid_t gid;

@@ -12,6 +12,7 @@
 
 #include "agent/reports.h"
 #include "desktop_session.h"
+#include "switch_scenario.h"
 #include "settings/record_defaults.h"
 #include "settings/settings_file.h"
 #include "skin/language_module.h"
@@ -44,7 +45,7 @@ bool AdmitOwnUser(const SessionUser& user, const std::string& display) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class SwaySession {
+class SwaySession final : public FocusDesktop {
   public:
     SwaySession() : folder_(user_) {
         sway_ = FindTool("sway");
@@ -93,10 +94,10 @@ class SwaySession {
 
     bool installed() const { return !sway_.empty() && !swaymsg_.empty(); }
     bool started() const { return started_; }
-    std::string Log() const { return ReadText(folder_.path() / "sway.log"); }
+    std::string Log() const override { return ReadText(folder_.path() / "sway.log"); }
     const std::string& socket() const { return socket_; }
     const std::string& display() const { return display_; }
-    std::map<std::string, std::string> ClientEnv() const {
+    std::map<std::string, std::string> ClientEnv() const override {
         return {{"XDG_RUNTIME_DIR", folder_.path().string()},
                 {"WAYLAND_DISPLAY", "wayland-1"},
                 {"DISPLAY", display_},
@@ -104,7 +105,8 @@ class SwaySession {
     }
 
     // Starts a client and waits until sway shows its window.
-    pid_t StartClient(const fs::path& program, const std::vector<std::string>& args) {
+    pid_t StartClient(const fs::path& program, const std::vector<std::string>& args,
+                      const std::string&) override {
         clients_.push_back(Process::Start(program, args, ClientEnv(),
                                           folder_.path() / (program.filename().string() + ".log")));
         const pid_t pid = clients_.back().pid();
@@ -112,7 +114,7 @@ class SwaySession {
             WaitUntil([&] { return Swaymsg({"[pid=" + std::to_string(pid) + "]", "nop"}); }, 20s);
         return shown ? pid : -1;
     }
-    bool Focus(pid_t pid) { return Swaymsg({"[pid=" + std::to_string(pid) + "] focus"}); }
+    bool Focus(pid_t pid) override { return Swaymsg({"[pid=" + std::to_string(pid) + "] focus"}); }
 
   private:
     bool Swaymsg(const std::vector<std::string>& args) {
@@ -130,72 +132,12 @@ class SwaySession {
     bool started_ = false;
 };
 
-// A copy of `source` under the name a game would have, so that the process is told apart
-// by its executable's name.
-fs::path GameCopy(const fs::path& folder, const std::string& source, const std::string& name) {
-    const fs::path exe = folder / name;
-    fs::copy_file(source, exe);
-    return exe;
-}
-
 TEST(SwayForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
-    const std::string foot = FindTool("foot"), xev = FindTool("xev");
     SwaySession sway;
-    if (!sway.installed() || foot.empty() || xev.empty())
-        GTEST_SKIP() << "sway, swaymsg, Xwayland, foot or xev is not installed";
+    if (!sway.installed() || WaylandWindowProgram().empty() || FindTool("xev").empty())
+        GTEST_SKIP() << "sway, swaymsg, Xwayland, the Wayland test window or xev is not installed";
     ASSERT_TRUE(sway.started()) << sway.Log();
-
-    AgentWorld world;
-    const fs::path gameA = GameCopy(world.bundle(), foot, "gamea");
-    const fs::path gameB = GameCopy(world.bundle(), foot, "gameb");
-    const fs::path gameX = GameCopy(world.bundle(), xev, "gamex");
-    auto record = std::make_unique<SettingsRecord>();
-    MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
-    record->currentProfile = 1;
-    record->profiles[1].linkedProgram.assign(u"/opt/games/gamea");
-    record->profiles[2].linkedProgram.assign(u"/opt/games/GameB");
-    record->profiles[3].linkedProgram.assign(u"C:\\Games\\gamex");
-    ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
-
-    const pid_t a = sway.StartClient(gameA, {"sleep", "120"});
-    const pid_t b = sway.StartClient(gameB, {"sleep", "120"});
-    const pid_t x = sway.StartClient(gameX, {});
-    ASSERT_TRUE(a > 0 && b > 0 && x > 0) << sway.Log();
-    ASSERT_TRUE(sway.Focus(a));
-
-    // The session the agent runs in.
-    for (const auto& [name, value] : sway.ClientEnv())
-        if (name != "XDG_RUNTIME_DIR") setenv(name.c_str(), value.c_str(), 1);
-    world.StartKeyboard();
-    world.StartConfigStandIn();
-    world.StartOsdStandIn();
-    world.StartAgent();
-    ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();  // the first full send
-    std::this_thread::sleep_for(2500ms);  // the current profile's program in front: no switch
-    EXPECT_TRUE(world.OsdMessages().empty());
-
-    // Wayland to Wayland, back, to Xwayland, and from Xwayland back to Wayland.
-    const struct {
-        pid_t pid;
-        int profile;
-    } steps[] = {{b, 2}, {a, 1}, {x, 3}, {a, 1}};
-    std::size_t sets = 13;
-    for (const auto& step : steps) {
-        SCOPED_TRACE("profile " + std::to_string(step.profile));
-        const auto since = std::chrono::steady_clock::now();
-        ASSERT_TRUE(sway.Focus(step.pid));
-        ASSERT_TRUE(world.WaitForSets(++sets, 10s)) << world.AgentOutput();
-        // Told by sway, not found at the next tick two seconds later.
-        EXPECT_LT(std::chrono::steady_clock::now() - since, 1500ms);
-        record->currentProfile = step.profile;
-        EXPECT_EQ(world.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
-        EXPECT_TRUE(world.WaitForOsdMessage(
-            "1324 40 " + std::to_string(int64_t(step.profile) << 16)));
-    }
-    // Exactly one selection per change, also over the ticks that follow.
-    std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(world.SetLines().size(), sets);
-    EXPECT_EQ(world.OsdMessages().size(), std::size(steps));
+    RunSwitchScenario(sway);
 }
 
 }  // namespace

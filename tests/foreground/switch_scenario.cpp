@@ -1,0 +1,95 @@
+// The switching story that every desktop's test tells: two Wayland clients and one Xwayland
+// client, each linked to a profile of its own, take the focus in turn.
+
+#include "switch_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "agent/reports.h"
+#include "settings/record_defaults.h"
+#include "settings/settings_file.h"
+#include "skin/language_module.h"
+
+namespace orvel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A copy of `source` under the name a game would have, so that the process is told apart
+// by its executable's name.
+fs::path GameCopy(const fs::path& folder, const std::string& source, const std::string& name) {
+    const fs::path exe = folder / name;
+    fs::copy_file(source, exe);
+    return exe;
+}
+
+}  // namespace
+
+std::string WaylandWindowProgram() {
+#ifdef ORVEL_WL_WINDOW
+    if (access(ORVEL_WL_WINDOW, X_OK) == 0) return ORVEL_WL_WINDOW;
+#endif
+    return {};
+}
+
+void RunSwitchScenario(FocusDesktop& desktop) {
+    const std::string window = WaylandWindowProgram(), xev = FindTool("xev");
+
+    AgentWorld world;
+    const fs::path gameA = GameCopy(world.bundle(), window, "gamea");
+    const fs::path gameB = GameCopy(world.bundle(), window, "gameb");
+    const fs::path gameX = GameCopy(world.bundle(), xev, "gamex");
+    auto record = std::make_unique<SettingsRecord>();
+    MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
+    record->currentProfile = 1;
+    record->profiles[1].linkedProgram.assign(u"/opt/games/gamea");
+    record->profiles[2].linkedProgram.assign(u"/opt/games/GameB");
+    record->profiles[3].linkedProgram.assign(u"C:\\Games\\gamex");
+    ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
+
+    const pid_t a = desktop.StartClient(gameA, {"org.example.gamea"}, "org.example.gamea");
+    const pid_t b = desktop.StartClient(gameB, {"org.example.gameb"}, "org.example.gameb");
+    const pid_t x = desktop.StartClient(gameX, {}, "Event Tester");
+    ASSERT_TRUE(a > 0 && b > 0 && x > 0) << desktop.Log();
+    ASSERT_TRUE(desktop.Focus(a));
+
+    // The session the agent runs in.
+    for (const auto& [name, value] : desktop.ClientEnv())
+        if (name != "XDG_RUNTIME_DIR") setenv(name.c_str(), value.c_str(), 1);
+    world.StartKeyboard();
+    world.StartConfigStandIn();
+    world.StartOsdStandIn();
+    world.StartAgent();
+    ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();  // the first full send
+    std::this_thread::sleep_for(2500ms);  // the current profile's program in front: no switch
+    EXPECT_TRUE(world.OsdMessages().empty());
+
+    // Wayland to Wayland, back, to Xwayland, and from Xwayland back to Wayland.
+    const struct {
+        pid_t pid;
+        int profile;
+    } steps[] = {{b, 2}, {a, 1}, {x, 3}, {a, 1}};
+    std::size_t sets = 13;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("profile " + std::to_string(step.profile));
+        const auto since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(desktop.Focus(step.pid));
+        ASSERT_TRUE(world.WaitForSets(++sets, 10s)) << world.AgentOutput();
+        // Told by sway, not found at the next tick two seconds later.
+        EXPECT_LT(std::chrono::steady_clock::now() - since, 1500ms);
+        record->currentProfile = step.profile;
+        EXPECT_EQ(world.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
+        EXPECT_TRUE(world.WaitForOsdMessage(
+            "1324 40 " + std::to_string(int64_t(step.profile) << 16)));
+    }
+    // Exactly one selection per change, also over the ticks that follow.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world.SetLines().size(), sets);
+    EXPECT_EQ(world.OsdMessages().size(), std::size(steps));
+}
+
+}  // namespace orvel::e2e
