@@ -176,7 +176,14 @@ TEST(KWinForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
     if (!kwin.installed() || WaylandWindowProgram().empty() || FindTool("xev").empty())
         GTEST_SKIP() << "kwin_wayland, Xwayland, dbus-daemon, gdbus, the Wayland test window or xev is not installed";
     ASSERT_TRUE(kwin.started()) << kwin.Log();
-    RunSwitchScenario(kwin);
+    RunSwitchScenario(kwin, [&](pid_t other) {
+        // Only KWin may say which window is active: anyone else's call is refused.
+        EXPECT_FALSE(RunCommand(FindTool("gdbus"),
+                                {"call", "--session", "-d", "org.orvel.Agent", "-o",
+                                 "/org/orvel/Agent", "-m", "org.orvel.Agent.ActiveWindowChanged",
+                                 std::to_string(other), "gameb", "gameb"},
+                                kwin.ClientEnv()));
+    });
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::string WaylandWindowProgram() {
     return {};
 }
 
-void RunSwitchScenario(FocusDesktop& desktop) {
+void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& afterwards) {
     const std::string window = WaylandWindowProgram(), xev = FindTool("xev");
 
     AgentWorld world;
@@ -86,6 +86,8 @@ void RunSwitchScenario(FocusDesktop& desktop) {
         EXPECT_TRUE(world.WaitForOsdMessage(
             "1324 40 " + std::to_string(int64_t(step.profile) << 16)));
     }
+    // Whatever else the desktop's test wants to try while gamea has the focus.
+    if (afterwards) afterwards(b);
     // Exactly one selection per change, also over the ticks that follow.
     std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(world.SetLines().size(), sets);

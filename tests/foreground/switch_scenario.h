@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class FocusDesktop {
 std::string WaylandWindowProgram();
 
 // Needs that program and xev; the agent gets the session's environment.
-void RunSwitchScenario(FocusDesktop& desktop);
+// `afterwards` runs once the switches are done, with gamea in front; it is handed gameb's
+// pid, and nothing it does may switch.
+void RunSwitchScenario(FocusDesktop& desktop,
+                       const std::function<void(pid_t)>& afterwards = nullptr);
 
 }  // namespace orvel::e2e
