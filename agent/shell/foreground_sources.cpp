@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "agent/foreground_watch.h"
+#include "platform/gnome/gnome_source.h"
 #include "platform/kwin/kwin_source.h"
 #include "platform/runtime_dir.h"
 #include "platform/sway/sway_source.h"
@@ -36,6 +37,13 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
             const auto folder = RuntimeDir();
             if (!bus.isConnected() || !folder) return nullptr;
             return std::make_unique<KWinForegroundSource>(bus, *folder / "kwin-foreground.js");
+        },
+        true);
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (!bus.isConnected()) return nullptr;
+            return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
     for (Slot& slot : slots_) Revive(slot);

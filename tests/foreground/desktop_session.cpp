@@ -1,6 +1,7 @@
 #include "desktop_session.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,22 @@ std::optional<std::string> RunCommand(const fs::path& program, const std::vector
     unlink(name);
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
     return text;
+}
+
+PrivateBus::PrivateBus(const fs::path& folder, const std::string& name) {
+    using namespace std::chrono_literals;
+    const std::string daemon = FindTool("dbus-daemon");
+    if (daemon.empty()) return;
+    const fs::path out = folder / (name + ".address");
+    process_ = Process::Start(daemon, {"--session", "--nofork", "--print-address=1"}, {}, out);
+    WaitUntil([&] { return ReadText(out).find('\n') != std::string::npos; }, 10s);
+    address_ = ReadText(out);
+    address_ = address_.substr(0, address_.find('\n'));
+}
+
+PrivateBus::~PrivateBus() {
+    process_.Signal(SIGTERM);
+    process_.Wait(std::chrono::seconds(5));
 }
 
 }  // namespace orvel::e2e

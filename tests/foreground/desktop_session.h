@@ -60,4 +60,16 @@ std::optional<std::string> RunCommand(const fs::path& program, const std::vector
 
 std::string ReadText(const fs::path& file);
 
+// A D-Bus daemon of the test's own (a session bus, or standing in for the system bus).
+class PrivateBus {
+  public:
+    explicit PrivateBus(const fs::path& folder, const std::string& name = "bus");
+    ~PrivateBus();
+    const std::string& address() const { return address_; }
+
+  private:
+    Process process_;
+    std::string address_;
+};
+
 }  // namespace orvel::e2e

@@ -15,29 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A session bus of the test's own.
-class PrivateBus {
-  public:
-    explicit PrivateBus(const fs::path& folder) {
-        const std::string daemon = FindTool("dbus-daemon");
-        if (daemon.empty()) return;
-        const fs::path out = folder / "bus.address";
-        process_ = Process::Start(daemon, {"--session", "--nofork", "--print-address=1"}, {}, out);
-        WaitUntil([&] { return ReadText(out).find('\n') != std::string::npos; }, 10s);
-        address_ = ReadText(out);
-        address_ = address_.substr(0, address_.find('\n'));
-    }
-    ~PrivateBus() {
-        process_.Signal(SIGTERM);
-        process_.Wait(5s);
-    }
-    const std::string& address() const { return address_; }
-
-  private:
-    Process process_;
-    std::string address_;
-};
-
 // Where the installed binary carries file capabilities that a container refuses, a plain
 // copy starts; KWin picks its own platform plugin only under its own file name.
 class KWinSession final : public FocusDesktop {
