@@ -8,6 +8,7 @@
 #include "platform/kwin/kwin_source.h"
 #include "platform/runtime_dir.h"
 #include "platform/sway/sway_source.h"
+#include "platform/wlroots/foreign_toplevel_source.h"
 #include "platform/x11/foreground_process.h"
 #include "platform/x11/process_names.h"
 
@@ -44,6 +45,13 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (!bus.isConnected()) return nullptr;
             return std::make_unique<GnomeForegroundSource>(bus);
+        },
+        true);
+    // Asked once: a compositor without the protocol does not gain it later.
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
+            return ForeignToplevelSource::Connect();
         },
         true);
     for (Slot& slot : slots_) Revive(slot);

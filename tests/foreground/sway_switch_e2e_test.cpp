@@ -140,5 +140,35 @@ TEST(SwayForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
     RunSwitchScenario(sway);
 }
 
+// The same desktop seen only through the foreign-toplevel protocol, as on wlroots
+// compositors without sway's IPC: app ids, no pids.
+class ToplevelsOnly final : public FocusDesktop {
+  public:
+    explicit ToplevelsOnly(SwaySession& sway) : sway_(sway) {}
+    std::map<std::string, std::string> ClientEnv() const override {
+        auto env = sway_.ClientEnv();
+        env["SWAYSOCK"] = "";
+        return env;
+    }
+    pid_t StartClient(const fs::path& program, const std::vector<std::string>& args,
+                      const std::string& title) override {
+        return sway_.StartClient(program, args, title);
+    }
+    bool Focus(pid_t pid) override { return sway_.Focus(pid); }
+    std::string Log() const override { return sway_.Log(); }
+
+  private:
+    SwaySession& sway_;
+};
+
+TEST(ForeignToplevelForegroundSwitch, TheFocusedClientsAppIdSelectsItsProfile) {
+    SwaySession sway;
+    if (!sway.installed() || WaylandWindowProgram().empty() || FindTool("xev").empty())
+        GTEST_SKIP() << "sway, swaymsg, Xwayland, the Wayland test window or xev is not installed";
+    ASSERT_TRUE(sway.started()) << sway.Log();
+    ToplevelsOnly toplevels(sway);
+    RunSwitchScenario(toplevels, nullptr, true);
+}
+
 }  // namespace
 }  // namespace orvel::e2e

@@ -36,12 +36,16 @@ std::string WaylandWindowProgram() {
     return {};
 }
 
-void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& afterwards) {
+void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& afterwards,
+                       bool byAppId) {
     const std::string window = WaylandWindowProgram(), xev = FindTool("xev");
 
     AgentWorld world;
-    const fs::path gameA = GameCopy(world.bundle(), window, "gamea");
-    const fs::path gameB = GameCopy(world.bundle(), window, "gameb");
+    // Matched by app id only, the Wayland clients' executables carry other names.
+    const fs::path gameA = GameCopy(world.bundle(), window, byAppId ? "client1" : "gamea");
+    const fs::path gameB = GameCopy(world.bundle(), window, byAppId ? "client2" : "gameb");
+    const std::string appA = byAppId ? "gamea" : "org.example.gamea";
+    const std::string appB = byAppId ? "GameB" : "org.example.gameb";
     const fs::path gameX = GameCopy(world.bundle(), xev, "gamex");
     auto record = std::make_unique<SettingsRecord>();
     MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
@@ -51,15 +55,22 @@ void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& 
     record->profiles[3].linkedProgram.assign(u"C:\\Games\\gamex");
     ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
 
-    const pid_t a = desktop.StartClient(gameA, {"org.example.gamea"}, "org.example.gamea");
-    const pid_t b = desktop.StartClient(gameB, {"org.example.gameb"}, "org.example.gameb");
+    const pid_t a = desktop.StartClient(gameA, {appA}, appA);
+    const pid_t b = desktop.StartClient(gameB, {appB}, appB);
     const pid_t x = desktop.StartClient(gameX, {}, "Event Tester");
     ASSERT_TRUE(a > 0 && b > 0 && x > 0) << desktop.Log();
     ASSERT_TRUE(desktop.Focus(a));
 
-    // The session the agent runs in.
-    for (const auto& [name, value] : desktop.ClientEnv())
-        if (name != "XDG_RUNTIME_DIR") setenv(name.c_str(), value.c_str(), 1);
+    // The session the agent runs in; its runtime folder is its own, so the compositor's
+    // socket is named by its full path.
+    const auto session = desktop.ClientEnv();
+    for (const auto& [name, value] : session) {
+        if (name == "XDG_RUNTIME_DIR") continue;
+        const bool relativeSocket = name == "WAYLAND_DISPLAY" && !value.starts_with("/");
+        const std::string v =
+            relativeSocket ? (fs::path(session.at("XDG_RUNTIME_DIR")) / value).string() : value;
+        setenv(name.c_str(), v.c_str(), 1);
+    }
     world.StartKeyboard();
     world.StartConfigStandIn();
     world.StartOsdStandIn();

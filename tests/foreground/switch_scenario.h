@@ -32,7 +32,10 @@ std::string WaylandWindowProgram();
 // Needs that program and xev; the agent gets the session's environment.
 // `afterwards` runs once the switches are done, with gamea in front; it is handed gameb's
 // pid, and nothing it does may switch.
+// `byAppId`: the Wayland clients' executables are named unlike their linked programs and
+// only their app ids match.
 void RunSwitchScenario(FocusDesktop& desktop,
-                       const std::function<void(pid_t)>& afterwards = nullptr);
+                       const std::function<void(pid_t)>& afterwards = nullptr,
+                       bool byAppId = false);
 
 }  // namespace orvel::e2e
