@@ -34,6 +34,8 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
     });
     AddSlot(
         []() -> std::unique_ptr<ForegroundSource> {
+            // No bus of the session: nothing to ask, and no bus started on our behalf.
+            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             const auto folder = RuntimeDir();
             if (!bus.isConnected() || !folder) return nullptr;
@@ -42,6 +44,7 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
         true);
     AddSlot(
         []() -> std::unique_ptr<ForegroundSource> {
+            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (!bus.isConnected()) return nullptr;
             return std::make_unique<GnomeForegroundSource>(bus);

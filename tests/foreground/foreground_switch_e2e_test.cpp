@@ -328,7 +328,7 @@ TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndE
     ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_EXIT));
     auto status = world_.agent().Wait(20s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << world_.AgentOutput();
     EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_CLOSE) + " 0 0"));
 }
 
