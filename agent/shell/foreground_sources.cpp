@@ -74,7 +74,10 @@ void ForegroundSources::Revive(Slot& slot) {
     slot.notifier.reset();
     slot.source = slot.make();
     if (!slot.source) return;
-    slot.source->SetChangeCallback([this] { emit changed(); });
+    // Queued: the look that follows may replace a source that went away, which must not
+    // happen inside that source's own handler.
+    slot.source->SetChangeCallback(
+        [this] { QMetaObject::invokeMethod(this, &ForegroundSources::changed, Qt::QueuedConnection); });
     const int fd = slot.source->EventDescriptor();
     if (fd < 0) return;
     slot.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
