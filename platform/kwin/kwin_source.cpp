@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 #include <fstream>
 
 #include "platform/debug_output.h"
@@ -11,6 +12,8 @@ namespace orvel {
 namespace {
 
 constexpr int kCallTimeoutMs = 2000;
+constexpr int kLoadAttempts = 40;
+constexpr int kLoadRetryMs = 250;
 
 std::optional<QDBusMessage> Call(QDBusConnection& bus, const QString& method,
                                  const QVariantList& args) {
@@ -59,8 +62,18 @@ void KWinForegroundSource::OwnerChanged(const QString& owner) {
     owner_ = owner;
     last_.reset();
     scriptLoaded_ = false;
-    if (!owner_.isEmpty()) scriptLoaded_ = LoadScript();
+    if (!owner_.isEmpty()) TryLoad(owner_, kLoadAttempts);
     NotifyChanged();
+}
+
+// A starting KWin takes its bus name before its scripting object exists: try again a few
+// times, for this owner only.
+void KWinForegroundSource::TryLoad(const QString& owner, int attemptsLeft) {
+    if (owner != owner_ || scriptLoaded_) return;
+    scriptLoaded_ = LoadScript();
+    if (scriptLoaded_ || attemptsLeft <= 1) return;
+    QTimer::singleShot(kLoadRetryMs, this,
+                       [this, owner, attemptsLeft] { TryLoad(owner, attemptsLeft - 1); });
 }
 
 bool KWinForegroundSource::LoadScript() {

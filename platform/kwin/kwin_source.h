@@ -46,6 +46,7 @@ class KWinForegroundSource final : public QDBusVirtualObject, public ForegroundS
 
   private:
     void OwnerChanged(const QString& owner);
+    void TryLoad(const QString& owner, int attemptsLeft);
     bool LoadScript();
 
     QDBusConnection bus_;

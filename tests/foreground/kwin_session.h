@@ -34,6 +34,27 @@ class KWinSession final : public FocusDesktop {
                  << (run / "display").string() << "'\n";
         }
         fs::permissions(run / "tell-display", fs::perms::owner_all);
+        started_ = Start();
+    }
+    ~KWinSession() override {
+        clients_.clear();
+        process_.Signal(SIGTERM);
+        process_.Wait(5s);
+    }
+
+    // Ends KWin (and with it its clients) and starts a new one on the same bus.
+    bool Restart() {
+        clients_.clear();
+        process_.Signal(SIGTERM);
+        process_.Wait(10s);
+        fs::remove(folder_.path() / "display");
+        started_ = Start();
+        return started_;
+    }
+
+  private:
+    bool Start() {
+        const fs::path run = folder_.path();
         process_ = Process::Start(
             run / "bin" / "kwin_wayland",
             {"--virtual", "--no-lockscreen", "--xwayland", "--socket", "wayland-orvel", "--width",
@@ -48,7 +69,7 @@ class KWinSession final : public FocusDesktop {
              {"DISPLAY", ""},
              {"WAYLAND_DISPLAY", ""}},
             run / "kwin.log");
-        started_ = WaitUntil(
+        const bool up = WaitUntil(
             [&] {
                 return fs::exists(run / "display") &&
                        Gdbus({"call", "--session", "-d", "org.freedesktop.DBus", "-o",
@@ -59,13 +80,10 @@ class KWinSession final : public FocusDesktop {
             30s);
         display_ = ReadText(run / "display");
         while (!display_.empty() && display_.back() == '\n') display_.pop_back();
-    }
-    ~KWinSession() override {
-        clients_.clear();
-        process_.Signal(SIGTERM);
-        process_.Wait(5s);
+        return up;
     }
 
+  public:
     bool installed() const { return installed_; }
     bool started() const { return started_; }
     std::string Log() const override { return ReadText(folder_.path() / "kwin.log"); }

@@ -7,7 +7,11 @@
 
 #include <fstream>
 
+#include "agent/reports.h"
 #include "kwin_session.h"
+#include "settings/record_defaults.h"
+#include "settings/settings_file.h"
+#include "skin/language_module.h"
 #include "switch_scenario.h"
 
 namespace orvel::e2e {
@@ -28,6 +32,45 @@ TEST(KWinForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
                                  std::to_string(other), "gameb", "gameb"},
                                 kwin.ClientEnv()));
     });
+}
+
+// KWin restarted (a crash, or kwin_wayland --replace) has none of the old scripts: the agent
+// sees its bus name change owner and loads the script into the new one.
+TEST(KWinForegroundSwitch, AKWinStartedAgainGetsTheScriptAgain) {
+    KWinSession kwin;
+    if (!kwin.installed() || WaylandWindowProgram().empty())
+        GTEST_SKIP() << "kwin_wayland, Xwayland, dbus-daemon, gdbus or the Wayland test window is "
+                        "not installed";
+    ASSERT_TRUE(kwin.started()) << kwin.Log();
+    AgentWorld world;
+    fs::copy_file(WaylandWindowProgram(), world.bundle() / "gamea");
+    fs::copy_file(WaylandWindowProgram(), world.bundle() / "gameb");
+    auto record = std::make_unique<SettingsRecord>();
+    MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
+    record->profiles[1].linkedProgram.assign(u"/opt/games/gamea");
+    record->profiles[2].linkedProgram.assign(u"/opt/games/gameb");
+    ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
+
+    const pid_t a = kwin.StartClient(world.bundle() / "gamea", {"gamea"}, "gamea");
+    ASSERT_GT(a, 0) << kwin.Log();
+    ASSERT_TRUE(kwin.Focus(a));
+    for (const auto& [name, value] : kwin.ClientEnv())
+        if (name != "XDG_RUNTIME_DIR" && name != "WAYLAND_DISPLAY" && name != "DISPLAY")
+            setenv(name.c_str(), value.c_str(), 1);
+    world.StartKeyboard();
+    world.StartOsdStandIn();
+    world.StartAgent();
+    ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();
+    ASSERT_TRUE(world.WaitForOsdMessage("1324 40 65536")) << world.AgentOutput();
+
+    ASSERT_TRUE(kwin.Restart()) << kwin.Log();
+    const pid_t b = kwin.StartClient(world.bundle() / "gameb", {"gameb"}, "gameb");
+    ASSERT_GT(b, 0) << kwin.Log();
+    ASSERT_TRUE(kwin.Focus(b));
+    EXPECT_TRUE(world.WaitForOsdMessage("1324 40 131072")) << world.AgentOutput();
+    record->currentProfile = 2;
+    ASSERT_TRUE(world.WaitForSets(15));
+    EXPECT_EQ(world.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
 }
 
 }  // namespace
