@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <cstdio>
 
 #include "desktop_session.h"
@@ -181,6 +182,25 @@ TEST(GnomeForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChangeAndTh
         ASSERT_TRUE(hidden);
         EXPECT_EQ(hidden->rfind("(false,", 0), 0u) << *hidden;
     });
+}
+
+// A GNOME session whose shell runs without the extension: the user is told once what to do.
+TEST(GnomeForegroundSwitch, WithoutTheExtensionTheAgentSaysOnceHowToEnableIt) {
+    SessionFolder folder(SessionUser::Self());
+    PrivateBus bus(folder.path());
+    if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    AgentWorld world;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    world.StartKeyboard();
+    world.StartAgent();
+    ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();
+    std::this_thread::sleep_for(4500ms);  // over two ticks
+    const std::string out = world.AgentOutput();
+    const std::string hint = "gnome-extensions enable orvel@orvel.org";
+    const auto first = out.find(hint);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(hint, first + 1), std::string::npos) << out;
 }
 
 }  // namespace
