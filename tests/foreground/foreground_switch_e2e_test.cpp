@@ -207,8 +207,19 @@ class ManagedDesktop {
                             XCB_ATOM_CARDINAL, 32, 1, &value);
         Sync();
     }
-    // Asks the window manager, and waits until it says the window is active.
+    // Asks the window manager, and waits until it says the window is active; asks again
+    // while it has not, since a window it is still taking in ignores the request.
     bool Activate(xcb_window_t window) {
+        return WaitUntil(
+            [&] {
+                Request(window);
+                return WaitUntil([&] { return ActiveWindow() == window; }, 300ms);
+            },
+            10s);
+    }
+
+  private:
+    void Request(xcb_window_t window) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -220,10 +231,7 @@ class ManagedDesktop {
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         Sync();
-        return WaitUntil([&] { return ActiveWindow() == window; }, 5s);
     }
-
-  private:
     xcb_window_t ActiveWindow() {
         auto* reply = xcb_get_property_reply(
             x_, xcb_get_property(x_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
@@ -280,8 +288,9 @@ TEST_F(ForegroundSwitchTest, UnderAWindowManagerTheSwitchFollowsTheActiveWindowA
 
     std::size_t sets = 13;
     const auto switchesQuickly = [&](const std::function<void()>& change, int profile) {
-        const auto since = std::chrono::steady_clock::now();
+        // From the moment the window manager has made the change (Activate waits for it).
         change();
+        const auto since = std::chrono::steady_clock::now();
         const bool seen = world_.WaitForSets(++sets, 5s);
         const auto took = std::chrono::steady_clock::now() - since;
         record->currentProfile = profile;
