@@ -1,5 +1,5 @@
 #pragma once
-// A headless KWin of the tests' own on a private session bus, with Xwayland; clients are
+// A headless KWin of the tests' own on a private session bus; clients are
 // focused by small KWin scripts.
 
 #include <signal.h>
@@ -13,6 +13,10 @@ namespace orvel::e2e {
 
 using namespace std::chrono_literals;
 
+// Without Xwayland: KWin 5.27's Xwayland, started beside the suite's many Xvfb servers, made
+// another test's freshly started Xvfb unreachable (seen with config_e2e), so the KWin tests
+// keep to Wayland clients; Xwayland windows are the X11 source's, tested under sway and GNOME.
+//
 // Where the installed binary carries file capabilities that a container refuses, a plain
 // copy starts; KWin picks its own platform plugin only under its own file name.
 class KWinSession final : public FocusDesktop {
@@ -20,7 +24,7 @@ class KWinSession final : public FocusDesktop {
     KWinSession() : folder_(self_), bus_(folder_.path()) {
         const std::string kwin = FindTool("kwin_wayland");
         gdbus_ = FindTool("gdbus");
-        if (kwin.empty() || gdbus_.empty() || bus_.address().empty() || FindTool("Xwayland").empty())
+        if (kwin.empty() || gdbus_.empty() || bus_.address().empty())
             return;
         installed_ = true;
         const fs::path run = folder_.path();
@@ -57,7 +61,7 @@ class KWinSession final : public FocusDesktop {
         const fs::path run = folder_.path();
         process_ = Process::Start(
             run / "bin" / "kwin_wayland",
-            {"--virtual", "--no-lockscreen", "--xwayland", "--socket", "wayland-orvel", "--width",
+            {"--virtual", "--no-lockscreen", "--socket", "wayland-orvel", "--width",
              "1280", "--height", "800", (run / "tell-display").string()},
             {{"XDG_RUNTIME_DIR", run.string()},
              {"HOME", run.string()},
@@ -90,7 +94,7 @@ class KWinSession final : public FocusDesktop {
     std::map<std::string, std::string> ClientEnv() const override {
         return {{"XDG_RUNTIME_DIR", folder_.path().string()},
                 {"WAYLAND_DISPLAY", "wayland-orvel"},
-                {"DISPLAY", display_},
+                {"DISPLAY", ""},
                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
                 {"SWAYSOCK", ""}};
     }

@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 
 TEST(KWinForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
     KWinSession kwin;
-    if (!kwin.installed() || WaylandWindowProgram().empty() || FindTool("xev").empty())
-        GTEST_SKIP() << "kwin_wayland, Xwayland, dbus-daemon, gdbus, the Wayland test window or xev is not installed";
+    if (!kwin.installed() || WaylandWindowProgram().empty())
+        GTEST_SKIP() << "kwin_wayland, dbus-daemon, gdbus or the Wayland test window is not "
+                        "installed";
     ASSERT_TRUE(kwin.started()) << kwin.Log();
     RunSwitchScenario(kwin, [&](pid_t other) {
         // Only KWin may say which window is active: anyone else's call is refused.
@@ -31,7 +32,7 @@ TEST(KWinForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
                                  "/org/orvel/Agent", "-m", "org.orvel.Agent.ActiveWindowChanged",
                                  std::to_string(other), "gameb", "gameb"},
                                 kwin.ClientEnv()));
-    });
+    }, false, false);
 }
 
 // KWin restarted (a crash, or kwin_wayland --replace) has none of the old scripts: the agent
@@ -39,7 +40,7 @@ TEST(KWinForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
 TEST(KWinForegroundSwitch, AKWinStartedAgainGetsTheScriptAgain) {
     KWinSession kwin;
     if (!kwin.installed() || WaylandWindowProgram().empty())
-        GTEST_SKIP() << "kwin_wayland, Xwayland, dbus-daemon, gdbus or the Wayland test window is "
+        GTEST_SKIP() << "kwin_wayland, dbus-daemon, gdbus or the Wayland test window is "
                         "not installed";
     ASSERT_TRUE(kwin.started()) << kwin.Log();
     AgentWorld world;

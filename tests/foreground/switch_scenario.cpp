@@ -37,7 +37,7 @@ std::string WaylandWindowProgram() {
 }
 
 void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& afterwards,
-                       bool byAppId) {
+                       bool byAppId, bool withXwayland) {
     const std::string window = WaylandWindowProgram(), xev = FindTool("xev");
 
     AgentWorld world;
@@ -57,7 +57,7 @@ void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& 
 
     const pid_t a = desktop.StartClient(gameA, {appA}, appA);
     const pid_t b = desktop.StartClient(gameB, {appB}, appB);
-    const pid_t x = desktop.StartClient(gameX, {}, "Event Tester");
+    const pid_t x = withXwayland ? desktop.StartClient(gameX, {}, "Event Tester") : b;
     ASSERT_TRUE(a > 0 && b > 0 && x > 0) << desktop.Log();
     ASSERT_TRUE(desktop.Focus(a));
 
@@ -80,10 +80,12 @@ void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& 
     EXPECT_TRUE(world.OsdMessages().empty());
 
     // Wayland to Wayland, back, to Xwayland, and from Xwayland back to Wayland.
-    const struct {
+    struct Step {
         pid_t pid;
         int profile;
-    } steps[] = {{b, 2}, {a, 1}, {x, 3}, {a, 1}};
+    };
+    const std::vector<Step> steps = withXwayland ? std::vector<Step>{{b, 2}, {a, 1}, {x, 3}, {a, 1}}
+                                                 : std::vector<Step>{{b, 2}, {a, 1}, {b, 2}, {a, 1}};
     std::size_t sets = 13;
     for (const auto& step : steps) {
         SCOPED_TRACE("profile " + std::to_string(step.profile));
@@ -102,7 +104,7 @@ void RunSwitchScenario(FocusDesktop& desktop, const std::function<void(pid_t)>& 
     // Exactly one selection per change, also over the ticks that follow.
     std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(world.SetLines().size(), sets);
-    EXPECT_EQ(world.OsdMessages().size(), std::size(steps));
+    EXPECT_EQ(world.OsdMessages().size(), steps.size());
 }
 
 }  // namespace orvel::e2e

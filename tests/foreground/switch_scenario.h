@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ std::string WaylandWindowProgram();
 // pid, and nothing it does may switch.
 // `byAppId`: the Wayland clients' executables are named unlike their linked programs and
 // only their app ids match.
+// `withXwayland` false: the two Wayland clients only.
 void RunSwitchScenario(FocusDesktop& desktop,
                        const std::function<void(pid_t)>& afterwards = nullptr,
-                       bool byAppId = false);
+                       bool byAppId = false, bool withXwayland = true);
 
 }  // namespace orvel::e2e
