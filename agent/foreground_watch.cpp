@@ -71,6 +71,28 @@ std::optional<int> FindLinkedProfile(const SettingsRecord& record, const Process
     return std::nullopt;
 }
 
+std::optional<int> FindLinkedProfile(const SettingsRecord& record,
+                                     const ForegroundProgram& program) {
+    if (program.process) return FindLinkedProfile(record, *program.process);
+    for (int i = 0; i < kLinkableProfileCount; ++i) {
+        const std::string name = LinkedProgramFileName(record.profiles[i].linkedProgram.str());
+        if (name.empty()) continue;
+        const auto dot = name.find_last_of('.');
+        const std::string_view stem =
+            dot == std::string::npos || dot == 0 ? std::string_view(name)
+                                                 : std::string_view(name).substr(0, dot);
+        if (SameName(name, program.appId) || SameName(stem, program.appId)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
+                                          const ForegroundProgram& program) {
+    const auto match = FindLinkedProfile(record, program);
+    if (match && *match != record.currentProfile) return match;
+    return std::nullopt;
+}
+
 std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
                                           const ProcessNames& process) {
     const auto match = FindLinkedProfile(record, process);

@@ -28,6 +28,22 @@ std::optional<int> FindLinkedProfile(const SettingsRecord& record, const Process
 std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
                                           const ProcessNames& process);
 
+// The program in front as the desktop names it: its process where the pid is known, else
+// only the window's app id (or X11 class).
+struct ForegroundProgram {
+    std::optional<ProcessNames> process;
+    std::string appId;
+};
+
+// Without a process, a linkedProgram matches by app id: its file name, or that name without
+// its extension, equals the app id, ignoring ASCII case. Windows programs under a
+// compatibility loader carry their executable's name ("foo.exe") as the class, and native
+// programs mostly their file name ("foot" for /usr/bin/foot).
+std::optional<int> FindLinkedProfile(const SettingsRecord& record,
+                                     const ForegroundProgram& program);
+std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
+                                          const ForegroundProgram& program);
+
 // The file name that a linkedProgram names, after trimming white space; empty for a blank one.
 std::string LinkedProgramFileName(std::u16string_view linkedProgram);
 

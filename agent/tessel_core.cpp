@@ -155,6 +155,12 @@ bool TesselCore::LinkReady() const {
     return flags_.deviceState == kDevicePresent && !settling_;
 }
 
+void TesselCore::OnForegroundChanged() {
+    // What the timer's tick looks at, at once; not while an arrived keyboard settles, as the
+    // timer does not run then either.
+    if (started_ && LinkReady()) OnTimer(kTimerForegroundWatch);
+}
+
 void TesselCore::SwitchProfile(int profile) {
     if (profile < 0 || profile >= kProfileCount) return;
     working_.Modify([&](SettingsRecord& r) { r.currentProfile = profile; });

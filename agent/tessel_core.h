@@ -86,6 +86,9 @@ class TesselCore {
     void OnReloadShared();  // 1226, 1227
     void OnKeyboardStateQuery();  // 1451: config asks whether the keyboard is there
     void OnTimer(int id);
+    // The desktop said that the focused window changed: the watcher's look at once, while
+    // its timer runs, instead of at the next tick.
+    void OnForegroundChanged();
     void OnDeviceEventMessage(uint64_t wParam, int64_t lParam);  // 1325
     void OnDevicePresenceMessage(uint64_t wParam);               // 1326
     void OnDeviceEvent(uint16_t code, uint16_t value);

@@ -1,7 +1,6 @@
 #include "agent/shell/shell_services.h"
 
 #include "agent/customizer.h"
-#include "agent/foreground_watch.h"
 #include "agent/tray_icon.h"
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
@@ -74,12 +73,6 @@ void AgentCustomizer::OnCustomizer() {
     };
     services.spawn = [](const std::filesystem::path& program) { return SpawnProgram(program); };
     orvel::OnCustomizer(services, ProgramFolder());
-}
-
-std::optional<int> X11ForegroundWatch::SwitchTarget(const SettingsRecord& working) {
-    std::optional<ProcessNames> names = probe_.Probe();
-    if (!names) return std::nullopt;
-    return ForegroundSwitchTarget(working, *names);
 }
 
 }  // namespace orvel

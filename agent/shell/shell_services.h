@@ -1,6 +1,6 @@
 #pragma once
 // The shell's side of the core's services: posting to other programs' windows, timers on the
-// Qt loop, the tray icon, opening config, and the foreground program.
+// Qt loop, the tray icon, and opening config.
 
 #include <QObject>
 #include <QTimer>
@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "agent/agent_services.h"
-#include "platform/x11/foreground_process.h"
 #include "settings/language_strings.h"
 
 class QWidget;
@@ -63,14 +62,6 @@ class AgentTray final : public QObject, public TrayControl {
 class AgentCustomizer final : public Customizer {
   public:
     void OnCustomizer() override;
-};
-
-class X11ForegroundWatch final : public ForegroundWatch {
-  public:
-    std::optional<int> SwitchTarget(const SettingsRecord& working) override;
-
-  private:
-    ForegroundProcessProbe probe_;
 };
 
 }  // namespace orvel

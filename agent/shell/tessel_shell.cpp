@@ -34,6 +34,8 @@ TesselShell::TesselShell(bool withWindows)
                                                     customizer_, foreground_, launcher_, *this});
     connect(&queue_, &MessageQueue::messageReceived, this, &TesselShell::OnMessage);
     connect(&timers_, &QtTimers::fired, this, [this](int id) { core_->OnTimer(id); });
+    connect(&foreground_, &ForegroundSources::changed, this,
+            [this] { core_->OnForegroundChanged(); });
     connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
     connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
     connect(&launcher_, &ProcessLauncher::ended, this,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "agent/shell/featlink_library.h"
+#include "agent/shell/foreground_sources.h"
 #include "agent/shell/launcher.h"
 #include "agent/shell/real_clock.h"
 #include "agent/shell/record_store.h"
@@ -58,7 +59,7 @@ class TesselShell final : public QObject, public StartupHost, public MainWindowC
     QtTimers timers_;
     AgentTray tray_;
     AgentCustomizer customizer_;
-    X11ForegroundWatch foreground_;
+    ForegroundSources foreground_;
     ProcessLauncher launcher_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<TesselCore> core_;

@@ -35,6 +35,11 @@ struct X11ForegroundWindow::State {
     int screen = 0;
     bool ewmhReady = false;
     bool hasResource = false;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_window_t watched = XCB_WINDOW_NONE;  // the active window whose properties we follow
+    std::optional<pid_t> answer;             // the last one
+    bool stale = true;                       // an event came since the last answer
+    uint64_t queries = 0;
 
     ~State() {
         if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
@@ -70,6 +75,54 @@ struct X11ForegroundWindow::State {
         std::free(reply);
         return pid;
     }
+
+    // Our interest in a window's property changes; the root's stays as set at connection.
+    void Watch(xcb_window_t window) {
+        if (window == watched) return;
+        const uint32_t none = 0, changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        // A window that went away answers with an error event, which Take() passes over.
+        if (watched != XCB_WINDOW_NONE && watched != root)
+            xcb_change_window_attributes(connection, watched, XCB_CW_EVENT_MASK, &none);
+        if (window != XCB_WINDOW_NONE && window != root)
+            xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &changes);
+        watched = window;
+    }
+
+    // True when `event` may change the answer.
+    bool Take(xcb_generic_event_t* event) {
+        const bool relevant = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && [&] {
+            auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            return (e->window == root && e->atom == ewmh._NET_ACTIVE_WINDOW) ||
+                   (e->window == watched && e->window != root && e->atom == ewmh._NET_WM_PID);
+        }();
+        std::free(event);
+        if (relevant) stale = true;
+        return relevant;
+    }
+
+    bool ReadEvents(bool queuedOnly) {
+        bool changed = false;
+        while (xcb_generic_event_t* event = queuedOnly ? xcb_poll_for_queued_event(connection)
+                                                       : xcb_poll_for_event(connection))
+            changed |= Take(event);
+        return changed;
+    }
+
+    void Ask() {
+        ++queries;
+        stale = false;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        ReplyError error;
+        if (!xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, screen),
+                                              &window, error.out()))
+            window = XCB_WINDOW_NONE;
+        // Watch before reading the pid, so that a pid set in between still sends its event.
+        Watch(window);
+        answer.reset();
+        if (window == XCB_WINDOW_NONE) return;
+        answer = PidFromProperty(window);
+        if (!answer) answer = PidFromResource(window);
+    }
 };
 
 X11ForegroundWindow::X11ForegroundWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -82,6 +135,9 @@ std::unique_ptr<X11ForegroundWindow> X11ForegroundWindow::Connect(const char* di
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(state->connection, &state->ewmh);
     if (!xcb_ewmh_init_atoms_replies(&state->ewmh, cookies, nullptr)) return nullptr;
     state->ewmhReady = true;
+    state->root = xcb_setup_roots_iterator(xcb_get_setup(state->connection)).data->root;
+    const uint32_t changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(state->connection, state->root, XCB_CW_EVENT_MASK, &changes);
 
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(state->connection, &xcb_res_id);
     if (ext && ext->present) {
@@ -101,14 +157,50 @@ bool X11ForegroundWindow::connected() const {
 
 std::optional<pid_t> X11ForegroundWindow::ActiveWindowPid() {
     State& s = *state_;
-    xcb_window_t window = XCB_WINDOW_NONE;
-    ReplyError error;
-    if (!xcb_ewmh_get_active_window_reply(&s.ewmh, xcb_ewmh_get_active_window(&s.ewmh, s.screen),
-                                          &window, error.out()) ||
-        window == XCB_WINDOW_NONE)
-        return std::nullopt;
-    if (auto pid = s.PidFromProperty(window)) return pid;
-    return s.PidFromResource(window);
+    s.ReadEvents(false);
+    // Events that came in while waiting for the replies are older than the answer only in
+    // part: ask once more for them.
+    for (int round = 0; s.stale && round < 3 && connected(); ++round) {
+        s.Ask();
+        s.ReadEvents(true);
+    }
+    return s.answer;
+}
+
+bool X11ForegroundWindow::ReadEvents() {
+    return state_->ReadEvents(false);
+}
+
+int X11ForegroundWindow::descriptor() const {
+    return xcb_get_file_descriptor(state_->connection);
+}
+
+uint64_t X11ForegroundWindow::queries() const {
+    return state_->queries;
+}
+
+std::unique_ptr<X11ForegroundSource> X11ForegroundSource::Connect(const char* display) {
+    auto window = X11ForegroundWindow::Connect(display);
+    if (!window) return nullptr;
+    return std::unique_ptr<X11ForegroundSource>(new X11ForegroundSource(std::move(window)));
+}
+
+std::optional<ForegroundWindow> X11ForegroundSource::Current() {
+    const auto pid = window_->ActiveWindowPid();
+    if (!pid) return std::nullopt;
+    return ForegroundWindow{*pid, {}, {}};
+}
+
+bool X11ForegroundSource::Alive() const {
+    return window_->connected();
+}
+
+int X11ForegroundSource::EventDescriptor() const {
+    return window_->descriptor();
+}
+
+void X11ForegroundSource::OnReadable() {
+    if (window_->ReadEvents()) NotifyChanged();
 }
 
 ForegroundProcessProbe::ForegroundProcessProbe(std::string display)

@@ -4,13 +4,19 @@
 // does not set that property, the pid that the X-Resource extension reports for the client
 // that made the window. Without an X server (a Wayland session without X clients, a console)
 // nothing is found.
+//
+// The server tells of changes: the root window's _NET_ACTIVE_WINDOW and the active window's
+// _NET_WM_PID are watched (PropertyNotify), and the last answer is kept until one of them
+// changes, so asking costs no round trip while nothing happens.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/foreground_source.h"
 #include "platform/x11/process_names.h"
 
 namespace orvel {
@@ -24,14 +30,37 @@ class X11ForegroundWindow {
     X11ForegroundWindow& operator=(const X11ForegroundWindow&) = delete;
 
     // The active window's owner; nullopt when there is no active window or no pid for it.
+    // Takes in the events that arrived, and asks the server again only after one of them.
     std::optional<pid_t> ActiveWindowPid();
+    // Reads the events that arrived, without waiting; true when the answer may have changed.
+    bool ReadEvents();
+    // The connection's socket: readable when the server sent something.
+    int descriptor() const;
     // False once the connection is lost (the X server ended).
     bool connected() const;
+    // How many times the server was asked for the active window and its pid.
+    uint64_t queries() const;
 
   private:
     struct State;
     explicit X11ForegroundWindow(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
+};
+
+// The X11 source of the watcher. Under a Wayland session an active window of 0 means that a
+// window of the compositor's own clients has the focus: the next source is asked then.
+class X11ForegroundSource final : public ForegroundSource {
+  public:
+    static std::unique_ptr<X11ForegroundSource> Connect(const char* display = nullptr);
+    std::optional<ForegroundWindow> Current() override;
+    bool Alive() const override;
+    int EventDescriptor() const override;
+    void OnReadable() override;
+
+  private:
+    explicit X11ForegroundSource(std::unique_ptr<X11ForegroundWindow> window)
+        : window_(std::move(window)) {}
+    std::unique_ptr<X11ForegroundWindow> window_;
 };
 
 // The names of the foreground process, for the foreground watcher. Connects on first use and
@@ -42,6 +71,7 @@ class ForegroundProcessProbe {
     ~ForegroundProcessProbe();
 
     std::optional<ProcessNames> Probe();
+    X11ForegroundWindow* window() { return window_.get(); }
 
   private:
     std::string display_;

@@ -145,11 +145,22 @@ TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
 
     ForegroundProcessProbe probe(server.display());
     EXPECT_FALSE(probe.Probe()) << "no active window yet";
+    // The server's notice of a change may reach the probe a moment after the window
+    // manager's own request returned.
+    const auto probeFor = [&](const char* exeName) {
+        std::optional<ProcessNames> names;
+        for (int i = 0; i < 200; ++i) {
+            names = probe.Probe();
+            if (exeName ? names && names->exeName == exeName : !names) break;
+            usleep(10000);
+        }
+        return names;
+    };
 
     const xcb_window_t gameWindow = wm.CreateWindow();
     wm.SetPid(gameWindow, game.pid());
     wm.Activate(gameWindow);
-    const auto names = probe.Probe();
+    const auto names = probeFor("FOO.EXE");
     ASSERT_TRUE(names);
     EXPECT_EQ(names->exeName, "FOO.EXE");
 
@@ -157,13 +168,20 @@ TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
     record->profiles[2].linkedProgram.assign(u"C:\\Games\\Foo.exe");
     EXPECT_EQ(ForegroundSwitchTarget(*record, *names), 2);
 
+    // While nothing changes, asking costs the server nothing.
+    const uint64_t queries = probe.window()->queries();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(probe.Probe());
+    EXPECT_EQ(probe.window()->queries(), queries);
+
     // A client that does not say its pid: the server knows which client made the window,
-    // here this test process.
+    // here this test process. When the pid appears later, it counts.
     const xcb_window_t quietWindow = wm.CreateWindow();
     wm.Activate(quietWindow);
-    const auto quiet = probe.Probe();
+    const auto quiet = probeFor("foreground_tests");
     ASSERT_TRUE(quiet);
     EXPECT_EQ(quiet->exeName, "foreground_tests");
+    wm.SetPid(quietWindow, game.pid());
+    EXPECT_TRUE(probeFor("FOO.EXE"));
 
     // The active window's client has gone before the window manager says so: nothing, and
     // the next window is found as usual.
@@ -173,9 +191,9 @@ TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
         goneWindow = client.CreateWindow();
     }
     wm.Activate(goneWindow);
-    EXPECT_FALSE(probe.Probe());
+    EXPECT_FALSE(probeFor(nullptr));
     wm.Activate(gameWindow);
-    const auto again = probe.Probe();
+    const auto again = probeFor("FOO.EXE");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->exeName, "FOO.EXE");
 }

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -169,6 +172,145 @@ TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     EXPECT_EQ(world_.OsdMessages().size(), 1u);
 }
 
+// A real window manager in charge of _NET_ACTIVE_WINDOW: clients ask it to activate their
+// windows, as a pager or a taskbar does.
+class ManagedDesktop {
+  public:
+    explicit ManagedDesktop(const std::string& display, const fs::path& log) {
+        x_ = xcb_connect(display.c_str(), nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+        const std::string openbox = "/usr/bin/openbox";
+        if (access(openbox.c_str(), X_OK) != 0) return;
+        wm_ = Process::Start(openbox, {"--sm-disable"}, {{"DISPLAY", display}}, log);
+        running_ = WaitUntil([&] { return HasProperty(root_, "_NET_SUPPORTING_WM_CHECK"); }, 20s);
+    }
+    ~ManagedDesktop() {
+        wm_.Signal(SIGTERM);
+        wm_.Wait(5s);
+        xcb_disconnect(x_);
+    }
+    bool running() const { return running_; }
+
+    // A mapped window; pid 0 leaves _NET_WM_PID unset.
+    xcb_window_t Window(pid_t pid) {
+        const xcb_window_t window = xcb_generate_id(x_);
+        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (pid > 0) SetPid(window, pid);
+        xcb_map_window(x_, window);
+        Sync();
+        return window;
+    }
+    void SetPid(xcb_window_t window, pid_t pid) {
+        const uint32_t value = uint32_t(pid);
+        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_PID"),
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        Sync();
+    }
+    // Asks the window manager, and waits until it says the window is active; asks again
+    // while it has not, since a window it is still taking in ignores the request.
+    bool Activate(xcb_window_t window) {
+        return WaitUntil(
+            [&] {
+                Request(window);
+                return WaitUntil([&] { return ActiveWindow() == window; }, 300ms);
+            },
+            10s);
+    }
+
+  private:
+    void Request(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;  // from a pager: no focus-stealing rules apply
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        Sync();
+    }
+    xcb_window_t ActiveWindow() {
+        auto* reply = xcb_get_property_reply(
+            x_, xcb_get_property(x_, 0, root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        xcb_window_t window = XCB_WINDOW_NONE;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            window = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return window;
+    }
+    bool HasProperty(xcb_window_t window, const char* name) {
+        auto* reply = xcb_get_property_reply(
+            x_, xcb_get_property(x_, 0, window, Atom(name), XCB_ATOM_ANY, 0, 1), nullptr);
+        const bool has = reply && reply->type != XCB_ATOM_NONE;
+        free(reply);
+        return has;
+    }
+    xcb_atom_t Atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(strlen(name)), name),
+                                        nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return atom;
+    }
+    void Sync() { free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr)); }
+
+    xcb_connection_t* x_;
+    xcb_window_t root_;
+    Process wm_;
+    bool running_ = false;
+};
+
+// The server tells the agent of the change: the switch follows within a fraction of the
+// watcher's two-second period, every time, also when the window says its pid only after it
+// became active.
+TEST_F(ForegroundSwitchTest, UnderAWindowManagerTheSwitchFollowsTheActiveWindowAtOnce) {
+    ManagedDesktop desktop(server_.display(), world_.bundle() / "openbox.log");
+    if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
+    auto record = LinkedRecord();
+    record->profiles[2].linkedProgram.assign(u"/opt/games/late.bin");
+    ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+    Game foo(world_.bundle(), "FOO.EXE");
+    Game bar(world_.bundle(), "bar.bin");
+    Game late(world_.bundle(), "late.bin");
+    const xcb_window_t fooWindow = desktop.Window(foo.pid());
+    const xcb_window_t barWindow = desktop.Window(bar.pid());
+    ASSERT_TRUE(desktop.Activate(barWindow));
+
+    world_.StartKeyboard();
+    world_.StartConfigStandIn();
+    world_.StartOsdStandIn();
+    world_.StartAgent();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    std::size_t sets = 13;
+    const auto switchesQuickly = [&](const std::function<void()>& change, int profile) {
+        // From the moment the window manager has made the change (Activate waits for it).
+        change();
+        const auto since = std::chrono::steady_clock::now();
+        const bool seen = world_.WaitForSets(++sets, 5s);
+        const auto took = std::chrono::steady_clock::now() - since;
+        record->currentProfile = profile;
+        return seen && took < 700ms && world_.SetLines().back() ==
+                                           HexLine(EncodeProfileSelect(*record));
+    };
+    EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
+
+    // The late-pid window: active first without _NET_WM_PID (the server names this test
+    // process, linked nowhere), then its pid appears.
+    const xcb_window_t lateWindow = desktop.Window(0);
+    ASSERT_TRUE(desktop.Activate(lateWindow));
+    std::this_thread::sleep_for(2500ms);  // over a tick too
+    EXPECT_EQ(world_.SetLines().size(), sets);
+    EXPECT_TRUE(switchesQuickly([&] { desktop.SetPid(lateWindow, late.pid()); }, 2));
+    EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
+    EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(lateWindow)); }, 2));
+    EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
+}
+
 TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {
     // A config that only says it was started.
     const fs::path marker = world_.bundle() / "config-started";
@@ -195,7 +337,7 @@ TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndE
     ASSERT_TRUE(world_.PostToAgent(WM_COMMAND, IDM_EXIT));
     auto status = world_.agent().Wait(20s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << world_.AgentOutput();
     EXPECT_TRUE(world_.WaitForConfigMessage(std::to_string(WM_CLOSE) + " 0 0"));
 }
 

@@ -93,3 +93,43 @@ TEST(ForegroundWatch, WhichProfileIsSwitchedTo) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Where the desktop gives only the window's app id (or X11 class), the linked program's file
+// name or its stem has to equal it; a known process is matched by its names alone.
+TEST(ForegroundWatch, WithoutAProcessTheAppIdNamesTheProgram) {
+    Linked linked;
+    linked.programs[0] = u"C:\\Games\\Foo.exe";
+    linked.programs[1] = u"/usr/bin/foot";
+    linked.programs[2] = u"/opt/tools/my.tool.bin";
+    linked.programs[4] = u"/usr/games/fifth";
+    const auto record = RecordWith(linked);
+    struct Case {
+        const char* appId;
+        std::optional<int> profile;
+    } cases[] = {
+        {"foo.exe", 0},      // the class of a Windows program under a loader
+        {"FOO", 0},          // the stem, in other case
+        {"foot", 1},         // a native program's app id is mostly its file name
+        {"my.tool", 2},      // only the last extension is dropped
+        {"my", std::nullopt},
+        {"org.example.foot", std::nullopt},
+        {"fifth", std::nullopt},  // profile 4's link is never consulted
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appId);
+        EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{std::nullopt, c.appId}), c.profile);
+    }
+    // A process that is known but linked nowhere is not matched again by its app id.
+    EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{Exe("bash"), "foot"}), std::nullopt);
+    EXPECT_EQ(ForegroundSwitchTarget(*record, ForegroundProgram{std::nullopt, "foot"}), 1);
+    linked.current = 1;
+    EXPECT_EQ(ForegroundSwitchTarget(*RecordWith(linked), ForegroundProgram{std::nullopt, "foot"}),
+              std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvel

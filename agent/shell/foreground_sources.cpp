@@ -1,0 +1,114 @@
+#include "agent/shell/foreground_sources.h"
+
+#include <QDBusConnection>
+#include <cstdlib>
+
+#include "agent/foreground_watch.h"
+#include "platform/gnome/gnome_source.h"
+#include "platform/kwin/kwin_source.h"
+#include "platform/runtime_dir.h"
+#include "platform/sway/sway_source.h"
+#include "platform/wlroots/foreign_toplevel_source.h"
+#include "platform/x11/foreground_process.h"
+#include "platform/x11/process_names.h"
+
+namespace orvel {
+namespace {
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
+    slots_.reserve(8);
+    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+        if (!HasEnv("DISPLAY")) return nullptr;
+        return X11ForegroundSource::Connect();
+    });
+    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+        if (!HasEnv("SWAYSOCK")) return nullptr;
+        return SwayForegroundSource::Connect();
+    });
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            // No bus of the session: nothing to ask, and no bus started on our behalf.
+            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            const auto folder = RuntimeDir();
+            if (!bus.isConnected() || !folder) return nullptr;
+            return std::make_unique<KWinForegroundSource>(bus, *folder / "kwin-foreground.js");
+        },
+        true);
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (!bus.isConnected()) return nullptr;
+            return std::make_unique<GnomeForegroundSource>(bus);
+        },
+        true);
+    // Asked once: a compositor without the protocol does not gain it later.
+    AddSlot(
+        []() -> std::unique_ptr<ForegroundSource> {
+            if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
+            return ForeignToplevelSource::Connect();
+        },
+        true);
+    for (Slot& slot : slots_) Revive(slot);
+}
+
+ForegroundSources::~ForegroundSources() = default;
+
+void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make,
+                                bool once) {
+    slots_.push_back(Slot{std::move(make), once, false, nullptr, nullptr});
+}
+
+void ForegroundSources::Revive(Slot& slot) {
+    if (slot.source && (slot.once || slot.source->Alive())) return;
+    if (slot.once && slot.made) return;
+    slot.made = true;
+    slot.notifier.reset();
+    slot.source = slot.make();
+    if (!slot.source) return;
+    // Queued: the look that follows may replace a source that went away, which must not
+    // happen inside that source's own handler.
+    slot.source->SetChangeCallback(
+        [this] { QMetaObject::invokeMethod(this, &ForegroundSources::changed, Qt::QueuedConnection); });
+    const int fd = slot.source->EventDescriptor();
+    if (fd < 0) return;
+    slot.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    ForegroundSource* source = slot.source.get();
+    connect(slot.notifier.get(), &QSocketNotifier::activated, this, [source, &slot] {
+        source->OnReadable();
+        // A closed connection reads as readable for ever: stop listening until revived.
+        if (!source->Alive() && slot.notifier) slot.notifier->setEnabled(false);
+    });
+}
+
+std::vector<ForegroundSource*> ForegroundSources::Ready() {
+    std::vector<ForegroundSource*> ready;
+    for (Slot& slot : slots_) {
+        Revive(slot);
+        if (slot.source) ready.push_back(slot.source.get());
+    }
+    return ready;
+}
+
+std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
+    const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
+    if (!window) return std::nullopt;
+    ForegroundProgram program;
+    if (window->pid > 0) {
+        program.process = ReadProcessNames(window->pid);
+        if (!program.process) return std::nullopt;
+    } else {
+        program.appId = window->appId;
+    }
+    return ForegroundSwitchTarget(working, program);
+}
+
+}  // namespace orvel

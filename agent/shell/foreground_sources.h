@@ -1,0 +1,46 @@
+#pragma once
+// The watcher's view of the desktop: the focused window from whichever source knows it (X11
+// first, then the Wayland compositor's own service), and a signal when a source reports a
+// change, so that the switch need not wait for the next tick.
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "agent/agent_services.h"
+#include "platform/foreground_source.h"
+
+namespace orvel {
+
+class ForegroundSources final : public QObject, public ForegroundWatch {
+    Q_OBJECT
+  public:
+    explicit ForegroundSources(QObject* parent = nullptr);
+    ~ForegroundSources() override;
+
+    // ForegroundWatch: one look, from the timer or after a change.
+    std::optional<int> SwitchTarget(const SettingsRecord& working) override;
+
+  signals:
+    void changed();
+
+  private:
+    // A source that may come and go: made again when its service is back, at most once per
+    // look, so nothing polls faster than the watcher's timer.
+    struct Slot {
+        std::function<std::unique_ptr<ForegroundSource>()> make;
+        bool once = false;  // follows its service itself (D-Bus): made once, never again
+        bool made = false;
+        std::unique_ptr<ForegroundSource> source;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+    void AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false);
+    void Revive(Slot& slot);
+    std::vector<ForegroundSource*> Ready();
+
+    std::vector<Slot> slots_;
+};
+
+}  // namespace orvel
