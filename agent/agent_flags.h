@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The three words the window thread and the worker share. The window thread writes
 // deviceState and sets cancelSend; the worker writes workerBusy and clears cancelSend when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the agent's logic asks of the world around it. The program implements these over
 // endpoints, the shared block, Qt timers and the tray; tests implement them with recorders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every pause of the agent goes through this, so that the protocol runs in virtual time in
 // tests and in real time in the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/customizer.h"
 
 #include "platform/debug_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard as the agent reaches it: the six functions of the device-access library, as a
 // table. The program fills it from the loaded library; tests fill it with a fake. A table with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which profile the program in the foreground is linked to. Pure: the caller finds the
 // foreground process and carries out the switch.

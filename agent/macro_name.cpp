@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/macro_name.h"
 
 #include <array>

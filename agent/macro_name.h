@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A macro's display name as the keyboard stores it: single-byte Western (Windows-1252) text,
 // combining accents folded into the precomposed letter where one exists, characters without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/osd_keeper.h"
 
 #include "platform/debug_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps osd running while the agent runs: started at start-up, started again when it ends
 // (at most kOsdRestartsPerMinute times in any minute; a later end waits for the minute to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sends reports to the keyboard one at a time: each accepted report is followed by polling
 // the keyboard's status until it is no longer busy, and the changed parts of a record go out

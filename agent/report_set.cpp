@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/report_set.h"
 
 namespace orvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which reports a send covers: the parts of a record that go to the keyboard one report each.
 // Built from a record's change flags for an apply, filled for a full send, and kept by the

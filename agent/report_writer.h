@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fills one feature report front to back. A write past the end of the report is refused and
 // remembered instead of overflowing, so an encoder that miscounts fails visibly in tests.

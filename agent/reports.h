@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The feature reports the agent writes to the keyboard, and the status read, encoded from the
 // settings record. Every report has its fixed length; byte 0 is the report ID.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/tessel_core.h"
 
 #include <cstring>

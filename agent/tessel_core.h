@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The agent's window-thread logic, free of any toolkit: start-up and shutdown in their fixed
 // order, the apply request from config, the reload messages, the timers, the device's events

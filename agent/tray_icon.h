@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The agent's icon in the desktop's notification area, with its menu. Shown exactly while the
 // keyboard is present. Clicks become signals; the agent decides what they do.

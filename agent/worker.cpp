@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/worker.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The worker thread: its own message queue, one job at a time, in the order posted. A job is
 // taken only while the keyboard is present; while it runs, workerBusy is 1.

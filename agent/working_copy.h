@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The agent's working copy of the settings record. The window thread replaces and edits it;
 // the worker takes a whole copy at the start of each job. Both go through one lock, so the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # orvel_add_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, registered with CTest.
 # Test binaries stay out of the bundle.
 function(orvel_add_test name)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns a Wayland protocol description into its client header and glue code at build time.
 include_guard(GLOBAL)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)

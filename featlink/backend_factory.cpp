@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/backend_factory.h"
 
 #include "featlink/hid_backend.h"

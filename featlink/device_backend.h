@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one seam between the six exported calls and a way of reaching the keyboard. A backend
 // does no locking of its own for feature reports: FeatureLink serialises those calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The seam over the system's device database: which hidraw nodes exist and when one comes or
 // goes. The real one is udev; tests give a directory of their own.

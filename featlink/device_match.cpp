@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/device_directory.h"
 
 namespace orvel::featlink {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/event_report.h"
 
 namespace orvel::featlink {

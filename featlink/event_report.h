@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The input report by which the keyboard tells an event: report id, then the event code and
 // the event value, each 16 bits little-endian. Longer reports carry padding after them.

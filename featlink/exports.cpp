@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six C entry points. They share one FeatureLink, made on first use from the settings
 // file beside this library, and kept until the library is unloaded.
 

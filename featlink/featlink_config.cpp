@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/featlink_config.h"
 
 #include <strings.h>

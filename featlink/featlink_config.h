@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which keyboard the library talks to and how: featlink.ini beside the library, section
 // [Device], and the environment variable FEATLINK_BACKEND, which wins over the file.

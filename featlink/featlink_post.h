@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ORVEL_FEATLINK_POST_H
 #define ORVEL_FEATLINK_POST_H
 /*

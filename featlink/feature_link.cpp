@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/feature_link.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state behind the six exported calls: the watch with its post target, and the feature
 // device, whose calls may come from several threads and are serialised here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/hid_backend.h"
 
 #include <hidapi/hidapi.h>

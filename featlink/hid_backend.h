@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real keyboard through hidraw: feature reports and input reports with hidapi, the node
 // found and watched through a DeviceDirectory (udev in the library).

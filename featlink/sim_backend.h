@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard as kbdsim plays it: feature reports over one connection, events and presence
 // over a second one that a thread of ours watches. A simulator that starts later, or quits,

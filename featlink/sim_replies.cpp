@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/sim_replies.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What featlink takes from the simulator's packets (sim_wire.h): every check of a packet's
 // kind, length and flags in one place, so that nothing the simulator sends is read past its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What featlink's simulator backend and kbdsim say to each other over one SOCK_SEQPACKET
 // Unix socket in the private runtime folder. Every message is one packet whose first byte is

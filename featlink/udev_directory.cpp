@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "featlink/udev_directory.h"
 
 #include <hidapi/hidapi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // hidraw nodes as the system knows them: enumeration through hidapi (which asks udev and
 // reads each node's report descriptor for its usage page), changes from a udev monitor on

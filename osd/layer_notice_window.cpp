@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/layer_notice_window.h"
 
 #include <sys/mman.h>

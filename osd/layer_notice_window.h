@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The notice as a layer surface of osd's own Wayland connection: above every window, anchored
 // to the bottom-right corner, never focused, with clicks passing through to what lies below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // osd: shows short notices at the bottom right of the screen when the agent asks for them.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/notice_painter.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/notice_surface.h"
 
 namespace orvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which kind of surface shows the notice on the desktop osd runs in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/notice_window.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The notice strip as a real window: frameless, above other windows, never taking the focus,
 // on every desktop, with a constant opacity where the desktop composites.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/osd_core.h"
 
 #include <algorithm>

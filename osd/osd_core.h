@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The on-screen notice logic: which notice shows, for how long, where and in what colours.
 // Windows, timers and the settings file are behind small interfaces, so the whole behaviour

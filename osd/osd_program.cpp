@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/osd_program.h"
 
 #include <QCoreApplication>

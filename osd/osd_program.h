@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The osd program's shell: the endpoint other programs post to, Qt timers, and the notice
 // window, all driving OsdCore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/shell_notice_window.h"
 
 #include <QDBusConnectionInterface>

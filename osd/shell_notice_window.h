@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The notice drawn by the desktop shell's extension (GNOME, which offers no layer surfaces):
 // osd stays the clock and sends each step of the notice over the session bus.

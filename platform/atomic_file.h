@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Replacing a file so that it is never lost: the new content goes to a temporary file in the
 // same folder, is flushed to disk, and is renamed over the old name. A failure at any step

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one sink for diagnostic texts. Silent unless ORVEL_DEBUG is set in the environment
 // ("1" or "stderr" writes to standard error, anything else is taken as a file to append to).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Window endpoints: how one program finds another's top-level window by title or class and
 // posts (message, wParam, lParam) to it.

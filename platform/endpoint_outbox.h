@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a sender keeps for receivers that do not read fast enough. A post first tries the
 // receiver's socket without waiting; when its queue is full, the message waits here, in a

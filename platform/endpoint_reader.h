@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads an endpoint on a thread of its own, so that the endpoint's socket queue is emptied
 // however busy the thread that handles the messages is: senders then never find it full

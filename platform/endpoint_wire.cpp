@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/endpoint_wire.h"
 
 namespace orvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one datagram that carries a posted message between programs: three little-endian 64-bit
 // fields, message number, wParam, lParam, 24 bytes in all. Message numbers are 32-bit; a

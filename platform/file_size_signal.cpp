@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/file_size_signal.h"
 
 #include <signal.h>

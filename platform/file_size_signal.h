@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A write past the file size limit (ulimit -f, RLIMIT_FSIZE) raises SIGXFSZ, whose default
 // action ends the process on the spot, mid-save, with its temporary files left behind. Every

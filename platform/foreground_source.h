@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the focused window comes from. Each desktop tells it its own way (X11 properties,
 // sway's IPC socket, a KWin script, a GNOME Shell extension, the foreign-toplevel protocol);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Private-profile (INI) files with the semantics that macro files, skin files and osd.data
 // were written against: case-insensitive section and key names, LF or CRLF, values trimmed of

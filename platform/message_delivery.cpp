@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/message_delivery.h"
 
 #include "platform/window_messages.h"

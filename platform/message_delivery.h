@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a posted message may be treated while it waits for a slow receiver. Notices only say
 // "something changed, look again": when too many of one kind wait, the older ones say nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Locks by name that live exactly as long as their holder: an advisory lock (flock) on a lock
 // file in the private runtime folder. The kernel drops the lock when the holding process ends,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/on_screen_keyboard.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's on-screen keyboard, started by the agent when the keyboard asks for it and by
 // the configuration application's button.

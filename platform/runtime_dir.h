@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The private folder in which the programs of one user's session meet: message endpoints,
 // lock files of named mutexes and the shared block. $XDG_RUNTIME_DIR/orvel; when the variable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A named block of memory shared between the programs, with the lock that guards it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starting another program of the system (or the desktop's on-screen keyboard) by path,
 // never through a shell: the arguments reach the program exactly as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every message number the programs post to each other and inside themselves, in one place.
 // Numbers are part of what other programs speak, so they never change.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The cores of the subsystems stay free of the toolkit, so that they are tested fast and without
 # a display: no Qt header may be included there. The Qt shells live beside them (agent/shell,
 # agent/tray_icon*, config/app, the pages' widgets, skin/qt, platform/qt, osd's window).

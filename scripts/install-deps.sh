@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing the system need.
 # Only the package manager is used; nothing is downloaded from anywhere else.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes a picture of the Config window as a user sees it, for the README: the program runs
 # from a temporary copy of the bundle under a private X server, and the window alone is saved.
 #   scripts/screenshot-config.sh [BUNDLE_DIR] [OUTPUT_PNG] [PROGRAM]

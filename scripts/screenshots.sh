@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes a picture of every window and page as a user sees them, for the README's gallery: the
 # bundle runs from a temporary copy under a private X server with openbox as its window
 # manager, with the simulated keyboard and the agent, and is driven by xdotool at the skin's

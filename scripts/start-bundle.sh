@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the system from a bundle folder: the simulated keyboard when no real one is
 # configured, then the agent, which starts osd itself. Ctrl-C stops what this script started.
 #

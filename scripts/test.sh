@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything under AddressSanitizer and UBSan with warnings as
 # errors, and runs every test: unit, component (Qt offscreen), end-to-end (real processes,
 # Xvfb), and a short run of every fuzz target.

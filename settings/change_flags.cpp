@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/change_flags.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pending-change flags of a record: what the keyboard still lacks compared with the last
 // applied state. Only keyChanged[p][0..19], profileSwitched and keyMapChanged[p] are acted on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the keyboard keeps each ordinary key: the code at every position of its key matrix
 // (a key map report is this image with some codes replaced; the agent and the simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one table that links the three numbering schemes of a key: the platform's virtual keys
 // (what keystroke capture reports), the keyboard's one-byte key codes (what the records and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Numbered user-visible texts. Every text a window or a record default shows comes from the
 // language module; a missing module or number yields empty text.

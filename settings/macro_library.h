@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The macro library: the configuration application's ordered list of named, recorded key
 // sequences, kept in Config/sequence.dat and rewritten whole after every change. A key that

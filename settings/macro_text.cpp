@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/macro_text.h"
 
 namespace orvel {

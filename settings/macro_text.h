@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How macro names are compared: the library side is trimmed of surrounding white space and
 // letters compare without regard to case. The editor, the key entries and the imports all go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Profile files (*.gkp): the raw 20864 bytes of one profile, nothing else. Export writes the
 // current profile of an edit copy; import reads a file over it and merges the file's macros

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/record_defaults.h"
 
 #include <algorithm>

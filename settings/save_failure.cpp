@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/save_failure.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a program hears of a file it could not save. The code that saves reports here; the
 // program decides what the user sees (config: a message box). With no handler set, a report

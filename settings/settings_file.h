@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings file Config/Config.data: one raw settings record, nothing else.
 

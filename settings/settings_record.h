@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings record: the settings file, the shared block between the programs and every
 // in-memory copy are these exact 105076 bytes, little-endian, copied whole. Every field

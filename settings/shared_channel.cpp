@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/shared_channel.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shared channel between the configuration application and the agent: the agent's
 // shared block holding one settings record, and its lock. Every access copies the whole

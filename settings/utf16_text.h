@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixed-capacity UTF-16LE text as stored inside records. A field read from a file may lack
 // its terminator, so reading stops at the capacity; writing keeps at most capacity - 1 units

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a skinned button looks in each state: which of its five images shows, which caption
 // colour, where the caption sits. Plain rules, so they are tested without a window.

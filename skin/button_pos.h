@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Control rectangles of a skin file. A value reads "label,x,y,width,height[,anything]": the
 // label (at most 39 characters) names the control for the skin's author only, the four numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/edit_filter.h"
 
 #include <algorithm>

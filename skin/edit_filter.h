@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Character filters of the skinned edit field. A text made only of characters of the shared
 // set "0123456789,.ABCDEF" stays as it is whatever the filter; any other text is rebuilt from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The language module: a resource-only PE file ("lan.dll") whose string table holds the
 // numbered texts. It is read as data, never loaded or run, so a module built for another

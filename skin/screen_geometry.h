@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Skin numbers made into window geometry. A skin file may hold any int (a hand edit, a broken
 // generator, a hostile download); a window system takes far less: X11 carries positions as

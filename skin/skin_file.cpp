@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/skin_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window's skin file: section "SCREEN" names its five images, section "BUTTONPOS" gives the
 // rectangle of each control under a decimal key. A missing file or key reads as empty: an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every language string number the programs show, by name, and the one list of all of them
 // that the language modules are checked against. Windows use these names, never bare numbers.

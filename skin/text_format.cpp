@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/text_format.h"
 
 #include "skin/string_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Filling the numbered placeholders of language strings, and the names the strings give the
 // programmable keys.

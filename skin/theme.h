@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The colours every window shares beyond its own images: dialogs, message boxes, file dialogs,
 // text fields, lists, menus, scroll bars and tooltips. They come from section "Theme" of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/featlink_library.h"
 
 #include <dlfcn.h>

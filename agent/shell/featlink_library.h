@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // featlink.so, loaded by full path and bound by name. A missing library or function leaves
 // the table incomplete, which the agent takes as "no keyboard traffic at all".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/foreground_sources.h"
 
 #include <QDBusConnection>

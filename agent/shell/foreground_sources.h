@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The watcher's view of the desktop: the focused window from whichever source knows it (X11
 // first, then the Wayland compositor's own service), and a signal when a source reports a

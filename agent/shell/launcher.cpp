@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/launcher.h"
 
 #include <poll.h>

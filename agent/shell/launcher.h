@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starting other programs: osd and config from the agent's folder, and the desktop's
 // on-screen keyboard. Never through a shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tessel, the resident agent: single instance, then the hidden main window and its loop.
 // Runs headless where there is no display; SIGTERM and SIGINT close it like WM_CLOSE.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/real_clock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/record_store.h"
 
 #include "platform/runtime_dir.h"

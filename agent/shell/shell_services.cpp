@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/shell_services.h"
 
 #include "agent/customizer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shell's side of the core's services: posting to other programs' windows, timers on the
 // Qt loop, the tray icon, and opening config.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/shell/tessel_shell.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CTesselDlg on Qt: owns the agent's endpoint (its window title), the loaded library and
 // language module, the timers, and hands every message to the core on the Qt loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the agent costs: a full send and an apply of one key against a simulated keyboard that
 // answers at once, each beside the protocol's own minimum (its fixed pauses and first poll
 // delays, counted by running the same send on a clock that only adds up its sleeps); and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison for the agent's idle figures: a bare Qt program that holds only a tray icon
 // and a 2 s timer, as small as a resident tray program can be.
 

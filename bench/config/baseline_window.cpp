@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the configuration application's start: a bare Qt window of the same
 // size, one picture and 124 plain buttons, nothing read from disk but the picture.
 #include <QApplication>

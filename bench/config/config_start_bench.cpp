@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cold start of the configuration application to its window on the screen, and its memory,
 // beside a bare Qt window of the same size with 124 plain buttons over one picture, and beside
 // itself with a large macro library. The runs are interleaved (baseline, config, config with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/config/x_session.h"
 
 #include <fcntl.h>

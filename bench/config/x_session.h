@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private X server for measurements: Xvfb on a display number it picks itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sway and KWin sources under their real compositors, headless: the watcher's cost per
 // focus change (the compositor's notice read and parsed, the process's names, the match)
 // and per idle minute (30 ticks at which nothing changed).

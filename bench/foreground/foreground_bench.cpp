@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The foreground watcher's cost: one tick (active window, its pid, the process's names, the
 // match against the linked programs) with many processes running beside it, and, for each
 // desktop's source, the cost of one focus change and of an idle minute (30 ticks at which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the channel between the programs costs: one whole-record copy through the shared block
 // (lock, copy, unlock), and one message round trip between two processes (post, receive,
 // answer, receive).

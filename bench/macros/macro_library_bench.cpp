@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and save of macro libraries of 10 to 65,536 full macros (50 events each), the file on
 // disk in the temporary folder, each beside a plain linear pass over the same bytes: the
 // baseline save appends the same text line by line and writes it the same way; the baseline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a skinned window takes to build, and the window shape from a screen-sized mask.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/about_dlg.h"
 
 #include <QDesktopServices>

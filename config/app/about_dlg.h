@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About box: product name, two texts of the language module and a link to the project's
 // page, opened with the desktop's handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/agent_link.h"
 
 #include "platform/endpoint.h"

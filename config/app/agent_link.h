@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The agent as the configuration application reaches it: by its window title, at the moment
 // of sending, and the settings file beside the programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The windows the top-level window opens over itself and that other subsystems provide: the
 // key assignment dialogs and the macro manager. Until they exist nothing opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/child_windows_impl.h"
 
 #include "config/assign/assign_button.h"

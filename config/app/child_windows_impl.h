@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The windows the top-level window opens over itself: the key assignment dialog for a
 // programmable key, the ordinary key's dialog and the macro manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/config_dlg.h"
 
 #include <QApplication>

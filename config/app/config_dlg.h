@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The configuration application's top-level window: built from its skin, it carries the
 // profile buttons, OK/Cancel/Apply, restore and reset, the menu and the main page, and shows

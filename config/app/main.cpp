@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration application: one instance per session, its window found by the title
 // "Orvel", the language module and the skins from its own folder.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/main_dlg.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main page: the keyboard picture, 20 programmable keys captioned with their functions'
 // names and 104 ordinary keys, a remapped one resting on its pressed picture. It keeps no

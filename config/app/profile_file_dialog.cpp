@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/profile_file_dialog.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/program_chooser.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chooser of the program a profile follows: the programs that have a window on the
 // desktop now, a file dialog for any other, or none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/save_failure_box.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tells the user, in a message box over the configuration window, which file could not be
 // saved and why: config's own saves (settings file, macro library) and the agent's, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/app/shared_block_link.h"
 
 namespace orvel {

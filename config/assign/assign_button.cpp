@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/assign_button.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CAssignButton: the modal dialog that gives one programmable key a new function. It owns the
 // working copy of the key's entry and hosts four child pages, one visible at a time, chosen

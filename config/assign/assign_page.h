@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The contract between the key assignment dialog and its four child pages (single key, macro,
 // media, key combination). The dialog owns the one working copy of the key's entry; a child

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/assign_pages.h"
 
 #include "config/assign/media_dlg.h"

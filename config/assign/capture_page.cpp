@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/capture_page.h"
 
 #include "platform/keyboard/key_capture.h"

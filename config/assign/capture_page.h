@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the two capturing child pages (single key, key combination) share: they become the
 // keystroke capture's target on WM_CAPTURE_CONTROL 1 and stop it on any other value, take

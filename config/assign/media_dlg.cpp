@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/media_dlg.h"
 
 #include "config/app/qt_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The media page of the assignment dialog: one drop-down button showing the key's media
 // function; choosing another from its menu writes it into the working entry.

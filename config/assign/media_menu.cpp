@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/media_menu.h"
 
 #include <QColor>

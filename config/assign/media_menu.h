@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drop-down menu of the media functions, shared by the media pages of programmable and
 // ordinary keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/open_dialog.h"
 
 #include "platform/window_messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the open assignment dialog registers itself, so that the top-level window's close
 // request (message 1042) can reach it. A dialog withdraws when it closes; a request with none

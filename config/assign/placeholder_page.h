@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stands in for a child page that is not built yet: an empty area that leaves the working
 // entry as it is.

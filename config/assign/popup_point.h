@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a pop-up of a skinned window opens on the screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/shortcut_dlg.h"
 
 #include <QColor>

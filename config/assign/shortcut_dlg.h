@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CShortCutDlg: the key-combination page of the assignment dialog, also the page of every
 // entry no other page owns. Keys pressed while it is the capture target, or special codes from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/single_key_dlg.h"
 
 #include "skin/qt/bmp_edit.h"

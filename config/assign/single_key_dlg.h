@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CSingleKeyDlg: the single-key page of the assignment dialog. While it is the capture target
 // the key the user presses (any key the tables know, modifiers included) becomes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the configuration application's rules need from the world around them. The program
 // fills these with the shared block, the agent's endpoint, the settings file, the macro

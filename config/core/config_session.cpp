@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/core/config_session.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The configuration application's state and rules: the committed copy (what the agent or the
 // file last gave, or what was last applied) and the edit copy (what the user sees and edits),

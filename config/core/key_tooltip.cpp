@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/core/key_tooltip.h"
 
 #include <algorithm>

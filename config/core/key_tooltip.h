@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the keyboard picture's tooltips say: a programmable key's number and its whole
 // function, which its caption may be too small for ("G4: macro Jump Shot, 3 times"), and an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/core/main_page_model.h"
 
 #include <algorithm>

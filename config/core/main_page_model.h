@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the keyboard picture shows for one profile, and which assignments it takes back.
 

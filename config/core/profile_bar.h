@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window's profile bar says: the five profile buttons, the current profile's name,
 // the program it follows and whether the keyboard is there; and how a name or a program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/core/program_choices.h"
 
 #include <algorithm>

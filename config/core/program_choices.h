@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The programs the link chooser offers: one entry per program that has a window on the
 // desktop, named as the foreground watcher will recognise it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drop-down list of macros: a borderless popup under a drop-down button that lists every
 // macro of the library by name. A choice (selection change or double click) is posted to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/event_grid.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CGridCtrl: the macro manager's event list. Grid row 0 is the header; row r shows event r-1
 // (key name, press or release arrow, delay). Only the delay cells can be edited, in place;

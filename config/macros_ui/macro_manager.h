@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CMacroManager: the modal window in which the user makes, names, records, edits and deletes
 // the macros of the library. The rules are MacroEditor's; this window builds the controls from

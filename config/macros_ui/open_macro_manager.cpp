@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/open_macro_manager.h"
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one macro manager that is open, if any: the delay cell editor posts its value there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/select_macro_dlg.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CSelectMacroDlg: the macro page of the key assignment dialog. One drop-down button, captioned
 // with the chosen macro's name, opens the list of the library's macros; a choice copies that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/assign_normal_key.h"
 
 #include <QApplication>

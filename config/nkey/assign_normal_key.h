@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CAssignNormalKey: the modal dialog that remaps one ordinary key. It edits one keyMap byte on
 // two pages, single key and media; the opener copies the byte in and, after OK, back out.

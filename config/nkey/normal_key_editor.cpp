@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/normal_key_editor.h"
 
 #include "config/nkey/assign_normal_key.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the top-level window calls when an ordinary key is clicked: the key's dialog over the
 // user's current keyboard layout, so that keys are named as they type today.

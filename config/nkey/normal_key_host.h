@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the two pages of the ordinary-key dialog reach through their parent: the one byte being
 // edited, the texts and the keyboard layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/normal_media_dlg.h"
 
 #include "config/assign/core/media_functions.h"

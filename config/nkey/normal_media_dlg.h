@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CNormalMediaDlg: the media page of the ordinary-key dialog. A drop-down button opens the
 // menu of the eighteen media functions; the chosen one's device code becomes the key's code.

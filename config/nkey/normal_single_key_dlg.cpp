@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/normal_single_key_dlg.h"
 
 #include "config/nkey/core/normal_pages.h"

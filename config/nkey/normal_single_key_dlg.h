@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CNormalSingleKeyDlg: the single-key page of the ordinary-key dialog. While it is the capture
 // target every keystroke becomes the key's code, and its read-out box shows the key's name.

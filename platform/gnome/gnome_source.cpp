@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gnome/gnome_source.h"
 
 #include <QDBusConnectionInterface>

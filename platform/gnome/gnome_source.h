@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The focused window on GNOME Shell, which tells ordinary clients nothing about other
 // windows: Orvel's shell extension exports it on the session bus, with a signal on change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/evdev_capture.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Capture from the kernel's input devices, each grabbed for this process alone (EVIOCGRAB), for
 // sessions without an X server (Wayland, the console) where the user may read the devices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // System-wide keystroke capture for one target at a time. While a capture is installed every
 // key press and release of the desktop is swallowed (no program receives it, this one

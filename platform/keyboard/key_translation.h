@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Linux key event as the capture procedure's record: the layout's virtual key, the scan code
 // and the extended and released flags.

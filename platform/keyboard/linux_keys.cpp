@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/linux_keys.h"
 
 #include <algorithm>

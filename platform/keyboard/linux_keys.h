@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Linux input key codes (evdev; an X keycode is this plus 8) in the numbering that the key
 // tables and keystroke capture speak: the virtual key a US layout gives the key, the set-1 scan

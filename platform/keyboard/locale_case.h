@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Upper case by the user's locale (LC_ALL, LC_CTYPE, LANG), as key names are shown.
 

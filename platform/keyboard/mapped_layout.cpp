@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/mapped_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A keyboard layout as a plain list of keys: what every layout source (the X server, a named
 // layout, the fixed US fallback) boils down to once the virtual keys are assigned.

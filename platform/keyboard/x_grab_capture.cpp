@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/x_grab_capture.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Capture by an active keyboard grab on an X server connection of its own: the server then
 // sends every key event to this connection and to no other client. Not used in a Wayland

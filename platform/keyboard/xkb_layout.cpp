@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/xkb_layout.h"
 
 #include <xcb/xcb.h>

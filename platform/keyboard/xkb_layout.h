@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keyboard layouts from the layout engine: the user's current one, or any named layout.
 

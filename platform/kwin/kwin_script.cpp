@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/kwin/kwin_source.h"
 
 namespace orvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The focused window on KDE Plasma's KWin, which gives its scripts what ordinary clients are
 // not told: a small script of ours, loaded over KWin's scripting interface, calls the agent

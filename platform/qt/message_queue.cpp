@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/message_queue.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window's message queue on the Qt event loop. Messages come from two places and leave as
 // one signal, on the thread the queue lives in:

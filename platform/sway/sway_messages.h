@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The i3-compatible IPC of sway: message framing and the parts of its JSON that say which
 // window has the focus. Pure, so that the socket side stays small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The focused window on sway (and other compositors with i3-compatible IPC): one tree at
 // start, then the window events it sends on its own; nothing is asked again while nothing

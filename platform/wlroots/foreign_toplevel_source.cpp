@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wlroots/foreign_toplevel_source.h"
 
 #include <poll.h>

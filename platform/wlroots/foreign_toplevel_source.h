@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The focused window on compositors that offer only the foreign-toplevel protocol (taskbars'
 // window list): its app id and title, never its pid, so the watcher matches by app id.

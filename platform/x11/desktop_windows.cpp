@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/desktop_windows.h"
 
 #include <xcb/xcb.h>

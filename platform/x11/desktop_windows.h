@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The windows that the desktop's window manager lists as its clients (_NET_CLIENT_LIST), with
 // the owner's pid, the title and the icon each one gives. Without an X server or a window

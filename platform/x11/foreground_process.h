@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process that owns the foreground window, as far as the X server knows it: the window
 // that the window manager names in _NET_ACTIVE_WINDOW, its _NET_WM_PID, or, for a client that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/process_names.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The names by which a running process can be recognised, read from /proc.
 

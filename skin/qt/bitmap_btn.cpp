@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/bitmap_btn.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CBitmapBtn: the skinned push button and toggle. Its five pictures come from the window's
 // state images; its caption is drawn over them and is also its tooltip. A push button reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CBmpEdit: the skinned edit field. Every change of its text (after its filters) is posted
 // to its parent as WM_BITMAPEDIT_KILLFOCUS with parameters 0. Enter and Escape do nothing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CBmpStatic: a static text over its piece of the window's Normal image. The text is also its
 // tooltip; a click is reported as clicked().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CExMenu: the owner-drawn popup menu. White rows of 20 pixels (18 and a 2-pixel margin),
 // separators of 5 with a line in the accent colour, the selected row filled with

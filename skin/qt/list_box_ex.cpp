@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/list_box_ex.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CListBoxEx: the owner-drawn list of the drop-down list. Rows are 22 pixels high in "Arial"
 // 15 pixels; the row under the pointer carries a small triangle, the selected row is filled

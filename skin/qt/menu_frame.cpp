@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/menu_frame.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame of every popup menu the program draws itself: three nested one-pixel lines,
 // outermost first, in process-wide colours. By default the outer two are the palette's shadow

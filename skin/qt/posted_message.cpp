@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/posted_message.h"
 
 #include <QCoreApplication>

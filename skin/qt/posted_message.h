@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Messages between windows of one program: posted (never sent) Qt events that keep the
 // message numbers and the two parameters the windows speak.

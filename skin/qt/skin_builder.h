@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Building a skinned window, in this order: read its skin file, load Mask, Normal, Over, Down
 // and Disable (Normal is also the background); move the window to (0, 0) and size it

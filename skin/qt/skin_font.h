@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The face all skinned controls draw their texts in, and the text drawing they share.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Skin images: loading, the window shape made from a mask, and cutting a control's pictures
 // out of the whole-window images.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A skinned window has no title bar: a left press on its own surface moves it instead, until the
 // button is released. Each window forwards its mouse events here after its own steps.

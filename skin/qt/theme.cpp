@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/theme.h"
 
 #include <QApplication>

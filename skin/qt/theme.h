@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Puts the skin's theme on everything a program opens besides its skinned windows: one
 // palette and one style sheet, both made here from the theme's colours, for message boxes,

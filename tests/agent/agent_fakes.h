@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Recorders for everything the agent's core talks to. They all write into one log, so a test
 // sees the order of device calls, sleeps, posts and shell calls exactly as they happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device library that lacks GetFeature: the agent must refuse to use it.
 #include <cstdint>
 

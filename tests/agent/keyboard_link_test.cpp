@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The agent's link to a keyboard that comes and goes, refuses reports or stays busy, and to
 // an osd that dies: what reaches the keyboard, and when.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/report_sender.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/reports.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/working_copy.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/core/assign_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the menus and drop-down lists of the assignment dialogs and the macro manager open, on
 // a real X server under a reparenting window manager, after the window was moved: by itself
 // (as a drag on its surface does, the pop-up opened before the manager has answered) and by the

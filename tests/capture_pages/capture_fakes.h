@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the capture page tests share: a few language strings and the byte view of an entry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two capturing pages as windows, on the real skins: capture messages and key reports
 // posted to them, their read-out boxes, the Clear button and the special-code menu.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-key page on a real X server: keys typed while it captures become the key's
 // function, named on the server's current layout.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The assignment dialog as its child pages see it: the working entry and the strings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/core/shortcut_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One QApplication for a Qt test binary, on the offscreen platform unless told otherwise.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box of a file that could not be saved: what it says, and that one box serves
 // config's own failures and the agent's reports alike.
 

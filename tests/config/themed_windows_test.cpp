@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window the configuration application opens, drawn offscreen under the skin's theme:
 // none may show a large area of the toolkit's stock light background (white fields, light
 // dialogs), which is how an unthemed window looks on the dark skin.

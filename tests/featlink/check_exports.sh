@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The library exports the six entry points and nothing else of its own (the symbol versions
 # the linker adds for the version script, if any, are not ours).
 set -eu

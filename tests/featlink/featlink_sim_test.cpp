@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // featlink.so loaded by path, driving a real kbdsim through the simulator backend.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stand-in for a hidraw node: a FUSE file system served from a thread of the test, holding
 // one file that answers the hidraw ioctls hidapi uses (descriptor size, set and get feature)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidraw backend: matching and hotplug through a directory of our own, and feature and
 // input reports through unmodified hidapi on a FUSE node that answers like hidraw.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated keyboard's reading of the reports it receives.
 
 #include <gtest/gtest.h>

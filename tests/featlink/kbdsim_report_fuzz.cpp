@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kbdsim reads whatever a client sends: feature reports of any length and content, reads
 // and control commands. Input: packets, each a length byte and that many bytes; what is left
 // at the end is a control command with NUL-separated arguments. Then the state is printed.

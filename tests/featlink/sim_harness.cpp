@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/featlink/sim_harness.h"
 
 #include <dlfcn.h>

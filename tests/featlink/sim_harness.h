@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the featlink tests share: a runtime folder of their own, a real kbdsim started as a
 // child, featlink.so loaded from the bundle by path, and a post target that collects what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktop_session.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pieces of a private desktop session for the compositor tests: a runtime folder owned by
 // the user the compositor runs as (sway refuses root), programs started as that user, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automatic profile switch as a user meets it: a real agent with the simulated keyboard
 // on a private X server, and a game window coming to the foreground.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/foreground_watch.h"
 
 #include <gtest/gtest.h>

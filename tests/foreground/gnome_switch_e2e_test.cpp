@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automatic profile switch and the notice on GNOME Shell, run headless with private
 // session and system buses and keyfile settings: the agent learns of the focus from Orvel's
 // shell extension, which also draws the notice. A second, test-only extension plays the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A headless KWin of the tests' own on a private session bus; clients are
 // focused by small KWin scripts.

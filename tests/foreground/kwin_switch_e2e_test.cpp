@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automatic profile switch on KDE Plasma's KWin, run headless on a private session bus:
 // the agent learns of the focus through the script it loads into KWin.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sway/sway_messages.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A headless sway of the tests' own, run as an unprivileged user (sway refuses root), with
 // Xwayland; clients are focused with swaymsg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automatic profile switch on sway: a real agent, the simulated keyboard, a headless sway
 // with two Wayland clients and one Xwayland client, the focus moved with swaymsg.
 

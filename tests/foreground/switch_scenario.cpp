@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The switching story that every desktop's test tells: two Wayland clients and one Xwayland
 // client, each linked to a profile of its own, take the focus in turn.
 

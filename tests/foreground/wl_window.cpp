@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Wayland window for the compositor tests, and nothing else: one xdg toplevel with the app
 // id and title given on the command line, painted once, open until the process is ended.
 //   wl_window APP_ID [TITLE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a control rectangle value: parsing never fails, the label keeps its limit, and
 // a rectangle's right and bottom never come before its left and top for non-negative sizes.
 #include <cstddef>

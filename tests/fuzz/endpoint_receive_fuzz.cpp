@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any datagrams, with any descriptors and credentials along, at a window's endpoint: exactly
 // the well-formed 24-byte ones come out, in order, and no descriptor sent along stays open.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any input report from the keyboard: an event is taken only from a report of the event id
 // that holds one, and it is the report's bytes 1-2 and 3-4, little-endian.
 #include <cstdint>

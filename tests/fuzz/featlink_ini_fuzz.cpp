@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any featlink.ini (and any backend name in the environment): the device selection that comes
 // out is one the library can use.
 #include <cstdint>

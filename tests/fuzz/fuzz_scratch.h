@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private folder for the files a fuzz target writes on every run: in memory (/dev/shm)
 // where there is one, since a target writes thousands of times a second, and removed when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as an INI file: lookups and a rewrite must neither crash nor read out of bounds,
 // and a rewritten file must read back with the same values.
 #include <cstddef>

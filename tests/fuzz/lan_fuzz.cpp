@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a language module: reading must neither crash nor read out of bounds, and no
 // text may come back longer than a lookup allows.
 #include <cstddef>

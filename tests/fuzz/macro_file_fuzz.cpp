@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a macro library file: loading must neither crash nor allocate without bound,
 // and a loaded library must be written and read back identical.
 #include <cstddef>

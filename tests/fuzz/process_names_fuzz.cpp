@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any contents of a process's /proc entries (comm, the exe link, cmdline), as the foreground
 // watcher reads them, and any linked program names in the record: the names come out as bare
 // file names, and the profile chosen is one of the five.

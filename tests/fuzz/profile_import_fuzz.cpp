@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a profile file to import: the profile is read over the current one and its
 // macro keys are merged into the macro library, which is then saved. Whatever the file holds,
 // the saved library reads back as the library in memory, and it grows by at most one macro

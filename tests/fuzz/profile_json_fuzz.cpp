@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two properties of the profile JSON. Any bytes as a JSON file for from-json: an error or a
 // profile, never a crash, and a profile that is accepted comes back the same through to-json.
 // The same bytes taken as a profile file: to-json then from-json gives every byte back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any 105076 bytes as the settings record (a settings file or shared block someone else
 // wrote): the agent encodes every report from it and config builds the keyboard picture of
 // every profile. Each report keeps its fixed length whatever the record holds.

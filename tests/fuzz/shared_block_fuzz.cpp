@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the shared block's file while someone holds it (a block left by another build,
 // a damaged or planted file): opening takes it only when its header says it is a ready block
 // of the asked size, and the agent's side then either re-uses it or replaces it with a fresh

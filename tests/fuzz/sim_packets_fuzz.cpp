@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any packet from the simulated keyboard, as each of featlink's reads takes it: nothing is
 // read past its end, a reply of the wrong kind or length is refused, and a refused read
 // leaves the caller's report as it was.

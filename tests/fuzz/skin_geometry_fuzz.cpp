@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any skin file text through to Qt geometry: every control rectangle is one a screen can
 // hold, and what the windows compute from it (edges, centres, offsets, unions) and the
 // pictures cut for it stay in range.

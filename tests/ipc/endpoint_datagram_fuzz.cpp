@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any datagram either is refused or decodes to a message that encodes back to the same bytes.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names in the runtime folder that hold something the programs did not make there (a link
 // planted at a lock, block or endpoint name, a folder, a fifo): each is replaced, nothing is
 // done through it, and it is not taken for a running program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/endpoint_outbox.h"
 
 #include <gtest/gtest.h>

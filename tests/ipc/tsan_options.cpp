@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // These tests fork senders from a process whose endpoint reader already runs, and a sender
 // whose receiver is full starts its own sender thread: that is sound after fork (the child
 // only posts and exits), so ThreadSanitizer is told not to stop it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capture from an input device node (a FUSE stand-in answering the evdev ioctls): events become
 // reports while the device is grabbed, and a key held when capture starts keeps the device
 // ungrabbed until it is let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stand-in for a keyboard's input device node: a FUSE file system served from a thread of the
 // test, holding one file "event0" that answers the evdev ioctls the capture uses (key bits, keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/qt/in_app_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keystroke capture against a real X server: keys typed through the server's test extension
 // reach the capture target in order and no other client.
 

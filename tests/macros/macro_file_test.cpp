@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library file: its exact text, how damaged entries load, and how saves replace it.
 #include <gtest/gtest.h>
 

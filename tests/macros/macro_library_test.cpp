@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding macros by name and keeping the keys' copies in step with the library.
 #include "settings/macro_library.h"
 

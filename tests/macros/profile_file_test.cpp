@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile files: export and import of one profile, with the import's macro merge.
 #include "settings/profile_file.h"
 

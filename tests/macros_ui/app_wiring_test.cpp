@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro windows as the application opens them: the assignment dialog's macro tab and the
 // macro manager behind the top-level window's button.
 #include <gtest/gtest.h>

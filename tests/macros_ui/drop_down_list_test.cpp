@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/drop_down_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fakes around the macro windows' rules: the view, the capture, the strings and a library in
 // a temporary file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/in_app_capture_only.h"
 #include "config/macros_ui/macro_manager.h"
 

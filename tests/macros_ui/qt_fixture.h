@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the macro windows' Qt tests share: the real skins, a window that records the messages
 // posted to it, and a library of named macros.

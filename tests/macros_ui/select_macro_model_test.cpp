@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/core/select_macro_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/core/normal_key_page.h"
 
 #include <gtest/gtest.h>

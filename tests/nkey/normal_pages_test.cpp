@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/nkey/core/normal_pages.h"
 
 #include <gtest/gtest.h>

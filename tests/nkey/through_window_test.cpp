@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordinary key's dialog opened the way the user opens it: a click on a key of the
 // keyboard picture in the application's window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orvel command line: files in and out, exit statuses and messages.
 #include "tools/orvel/cli.h"
 

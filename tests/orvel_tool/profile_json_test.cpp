@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profiles as JSON: nothing lost on the way there and back, readable fields as a person
 // expects them, and hand-written files that give only some fields.
 #include "tools/orvel/profile_json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as osd.data: the style stays in range, texts stay within their limit, and the
 // notices built from the file neither crash nor read out of bounds.
 #include <cstddef>

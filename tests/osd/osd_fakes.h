@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A notice window and timers in virtual time for the notice logic.
 

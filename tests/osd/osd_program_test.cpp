@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The osd program as a user's desktop runs it: a real process under a private X server.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "osd/osd_style.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/button_look.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard picture's ordinary keys are numbered in the order of the factory key map: the
 // legend printed on key 40 + i is the key that sends factoryKeyMap[i].
 #include <gtest/gtest.h>

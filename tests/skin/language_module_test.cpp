@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/language_module.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hand-made language modules: a minimal PE32+ (or PE32) file with one ".rsrc" section holding
 // one string block, laid out at fixed offsets so tests can damage any field of it. The offsets

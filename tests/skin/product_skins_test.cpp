@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The skins the build draws into the bundle: every window finds every rectangle it reads,
 // and the pictures fit the window.
 #include <gtest/gtest.h>

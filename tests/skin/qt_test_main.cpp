@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry for the Qt tests: an application object on the offscreen platform, also when
 // the tests are only being listed.
 #include <gtest/gtest.h>

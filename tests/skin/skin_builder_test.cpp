@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skin/qt/skin_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers asked for outside the windows (key names, key defaults, the agent's tray) are held
 // to the same list as the windows, which the language modules are checked against.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test helper: makes every write past a size fail (EFBIG), for root too, which ignores
 // read-only folders. Stands in for a full disk.

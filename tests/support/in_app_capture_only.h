@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tests that open the real capturing pages must never grab the keyboard of the machine they
 // run on (an X display or readable input devices): capture stays inside the test's windows.

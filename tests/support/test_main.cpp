@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of every test binary: the environment the tests expect, then GoogleTest.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window manager for one test's private X server: openbox, which reparents every window it
 // manages into a frame of its own, as the common desktops do. The test ends only the process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private X server for one test: Xvfb picks a free display number itself (-displayfd), and
 // the test ends only the server it started. -noreset keeps settings such as the keymap when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A helper program started by a test, with its output kept in a file; the test ends only the
 // processes it started.

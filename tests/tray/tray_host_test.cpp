@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon against a real notification area: trayer (an XEmbed tray) on a private X
 // server. Clicks come from xdotool, as from a user's mouse.
 

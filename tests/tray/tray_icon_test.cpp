@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agent/tray_icon.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon as a StatusNotifierItem, the way KDE Plasma and GNOME's AppIndicator extension
 // show it: a private session bus with a small StatusNotifierWatcher, and the host's calls made
 // with dbus-send.

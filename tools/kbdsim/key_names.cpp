@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/kbdsim/key_names.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // English names of the one-byte key codes as the keyboard receives them.
 

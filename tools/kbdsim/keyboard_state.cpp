@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/kbdsim/keyboard_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the keyboard holds after the feature reports it has received: the reports decoded
 // back into profiles, key functions, key maps and macros.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kbdsim: the keyboard as the agent sees it, for tests, demos and development without the
 // hardware. `serve` is the keyboard; every other command talks to the one that is serving.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/kbdsim/report_decode.h"
 
 #include <cstdio>

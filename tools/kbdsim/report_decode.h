@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Received reports read back in the terms of the settings: key functions in words, macro
 // pairs as events with delays, the key map image as the keys that differ from the factory.

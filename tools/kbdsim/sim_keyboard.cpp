@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/kbdsim/sim_keyboard.h"
 
 #include <cctype>

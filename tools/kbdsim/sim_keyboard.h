@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated keyboard without its socket: it takes feature reports, answers reads, keeps
 // the decoded state, plays the faults it is told to, and carries out control commands. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // kbdsim serve: the simulated keyboard behind its socket in the private runtime folder. One
 // thread, one poll loop; every packet is answered before the next is read, so the log and

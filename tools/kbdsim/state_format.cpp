@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/kbdsim/state_format.h"
 
 #include <cstdio>

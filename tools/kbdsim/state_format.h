@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // `kbdsim state`: what the keyboard holds, for people (text) and for scripts (JSON).
 

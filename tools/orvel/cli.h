@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The orvel command line, runnable in-process: arguments without the program name, output
 // and errors to the given streams. Exit status 0 on success, 1 when a file cannot be read or

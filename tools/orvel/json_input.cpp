@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orvel/json_input.h"
 
 #include <algorithm>

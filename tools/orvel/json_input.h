@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading the tool's JSON input: every accessor checks type and range and names the field
 // at fault (as "keys[3].events[0].delay") in the error it throws.

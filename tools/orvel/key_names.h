@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixed names for key codes, ordinary key positions and media functions in the tool's JSON.
 // They are the US layout's names and do not follow the user's layout, so a file reads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orvel/profile_json.h"
 
 #include <algorithm>

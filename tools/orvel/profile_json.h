@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A profile as JSON a person can read and diff, and back, byte for byte.
 //

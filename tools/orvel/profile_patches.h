@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of a profile that its readable fields do not give, as patches over the profile
 // built from those fields: one per field that differs, from its first to its last differing

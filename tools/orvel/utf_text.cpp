@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orvel/utf_text.h"
 
 namespace orvel::tool {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Record texts are UTF-16; JSON strings are UTF-8.
 

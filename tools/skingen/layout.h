@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layout source of one skinned window (data/skins/*.layout), read into plain values.
 

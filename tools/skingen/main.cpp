@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skingen: draws the product's skins from their layout sources.
 //
 //   skingen generate <layout-dir> <skins-dir>   skin files, their images, list_mask.bmp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws a window's five skin images from its layout: one dark theme, accent RGB(0, 122, 204).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Skin images as palette images: decoding a picture of one byte a pixel costs about a third of
 // one of four bytes a pixel, and the windows decode their pictures before they appear.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skinview: builds the product's windows from the bundle's skins and language module the way
 // the programs do, with sample contents, and shows them or draws them into PNG files.
 //

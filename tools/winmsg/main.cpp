@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // winmsg: find program windows and post messages to them from the command line, or stand in
 // for a window and print what it receives. For tests and for users who script the system.
 

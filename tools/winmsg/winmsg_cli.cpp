@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/winmsg/winmsg_cli.h"
 
 #include <charconv>

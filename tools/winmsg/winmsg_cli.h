@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of winmsg, parsed apart from the program so that it can be tested.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rules of the key assignment dialog, without a toolkit: which child page an entry is
 // edited on, the page changes with their capture hand-over, and restoring the key's factory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/core/media_functions.h"
 
 #include <cstring>

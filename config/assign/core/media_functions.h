@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The eighteen media and system functions a key can be given, in menu order, and the rules of
 // the two media pages: a programmable key's entry names its function by the media identifier

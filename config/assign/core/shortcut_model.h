@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The key-combination page without its window: up to four keys, captured or picked from the
 // special codes, in the order they were added, each at most once, named as the keys joined

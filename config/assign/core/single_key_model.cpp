@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/assign/core/single_key_model.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The single-key page without its window: a captured keystroke becomes the programmable key's
 // whole function, named after the key on the user's layout. The last key reported wins, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/core/key_recorder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turning captured keystrokes into macro events: the auto-repeat filter, the keys a macro
 // never holds, and the conversion of virtual keys into the keyboard's key codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The macro manager's rules: one macro of the library at a time is loaded into an editor
 // buffer, recorded into, edited and renamed, and every change is written to the library and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/macros_ui/core/macro_names.h"
 
 namespace orvel {

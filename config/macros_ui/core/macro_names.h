@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The name a new macro gets: the base text and the library size + 1, or, when that is taken,
 // the first free "<that>_k".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The macro page of the key assignment dialog: it gives the key being edited one macro of the
 // library, by copying that macro into the dialog's working entry.

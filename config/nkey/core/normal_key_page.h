@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rules of the ordinary-key assignment dialog: which of its two pages is current, what a
 // tab or the restore button does, and in which order the pages hear of it. The dialog's

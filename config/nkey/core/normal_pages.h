@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which keyMap bytes the media page of the ordinary-key dialog owns, and what its single-key
 // page does to the byte: a captured keystroke becomes a key code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orvel's helper in GNOME Shell (versions 43 and 44): tells the Orvel agent which window has
 // the focus, and draws Orvel's notices, which ordinary Wayland clients cannot place.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orvel's helper in GNOME Shell (version 45 and later): tells the Orvel agent which window has
 // the focus, and draws Orvel's notices, which ordinary Wayland clients cannot place.
 import Clutter from 'gi://Clutter';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The last resort where the desktop offers no way to capture every key (Wayland without
 // readable input devices): keys are captured, and swallowed, only while one of this

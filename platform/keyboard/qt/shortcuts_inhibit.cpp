@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/qt/shortcuts_inhibit.h"
 
 #include <qpa/qplatformnativeinterface.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // While keys are captured only inside this application's own windows (Wayland without
 // readable input devices), the compositor still acts on its own shortcuts (Super, Alt+Tab)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixture of the agent's end-to-end tests: one AgentWorld, and the reports the keyboard
 // should get, computed by the encoders from the record the agent holds.

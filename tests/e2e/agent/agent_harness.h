@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A world of real processes for the agent: a private copy of the bundle, a private runtime
 // folder, the simulated keyboard with its report log, and winmsg listeners standing in for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The agent against a keyboard that arrives late, comes and goes quickly or stays busy, and
 // an osd that dies: real processes, each test in a world of its own.
 

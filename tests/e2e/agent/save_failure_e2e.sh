@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A full disk under the Config folder: config's own save and the agent's both fail, config
 # shows one message box saying which file and why, and the files on disk stay as they were.
 # Real processes under a private X server; the Config folder is a small tmpfs.

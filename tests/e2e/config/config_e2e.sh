@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The configuration application end to end with real processes under a private X server:
 # kbdsim, Tessel and config in a temporary copy of the bundle with its own runtime folder,
 # driven by xdotool at the skin's rectangles; with WM "openbox", under that window manager

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The profile bar end to end: a name and a linked program set in the real window under a
 # window manager, applied, used by the agent's foreground watcher, kept across a restart of
 # the window; an unplug that keeps the window and its edits; keys the keyboard cannot remap.

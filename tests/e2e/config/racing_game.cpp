@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for a game: one window titled "Racing Game" with an icon, as an ordinary X
 // client shows it (the toolkit sets the window's pid and icon properties).
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The agent started under a file size limit smaller than what it writes at start-up (the
 // shared block, the settings file): it keeps running, its writes fail, and nothing half-made
 // is left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration window that stops reading (stopped with SIGSTOP, as a debugger or a frozen
 // desktop would) while the keyboard reports events: the agent goes on at full speed and the
 // window, once continued, receives every notice in order.

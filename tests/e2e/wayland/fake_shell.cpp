@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fake_shell: stands in for the desktop shell's extension on a session bus. It owns the
 // extension's name and prints each notice call it receives as one line on standard output.
 

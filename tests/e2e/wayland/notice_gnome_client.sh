@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The notice where the desktop shell draws it (GNOME: no layer shell): osd, on a compositor
 # without layer shell, finds the shell's extension on the session bus and drives it, one
 # ShowNotice per change and HideNotice when the notice ends. A small fake service stands in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The notice under KWin, headless (virtual output, software OpenGL): a layer surface at the
 # bottom right in the notice colour, seen through KWin's own screenshot interface.
 # Then the shortcut request of a window that captures keys itself.

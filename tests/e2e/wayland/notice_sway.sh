@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The notice under sway, headless: after a profile is chosen on the (simulated) keyboard, a
 # layer surface at the bottom right in the notice colour, above the focused window without
 # taking the focus, gone after its two seconds.

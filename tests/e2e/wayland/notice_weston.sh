@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The notice under weston, headless: no layer shell, no shell extension, no X server. osd must
 # show nothing at all (never an ordinary window, which would take the focus) and keep running.
 # Then keys captured in the application's own window: weston cannot be asked to pass its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The notice through Xwayland where the compositor has neither layer shell nor the shell
 # extension (GNOME without it): an X window of depth 32 whose pixels carry the alpha, since
 # such compositors draw X windows without looking at the opacity property. weston with its

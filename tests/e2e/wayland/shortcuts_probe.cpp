@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // shortcuts_probe: a window of this application, on whatever platform Qt picks, that captures
 // keys in its own windows and asks the desktop for its shortcuts as the macro manager does
 // while recording. Prints "inhibitor", "note" or "nothing" for what it got.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the Wayland notice tests: a work folder, cleanup of everything started, waiting,
 # and a private D-Bus session. Sourced, not run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For Orvel's tests only: what a user does with the mouse (focusing a window), and what a
 // user sees of the notice, over D-Bus.
 'use strict';
