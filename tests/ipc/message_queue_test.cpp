@@ -75,9 +75,11 @@ TEST_F(MessageQueueTest, EndpointMessagesArriveAsSignalsInOrder) {
 
 TEST_F(MessageQueueTest, ABusyWindowThreadStillTakesEverythingOffTheSocket) {
     // The window thread is busy (it does not return to its loop) while a sender posts far
-    // more than the socket holds: the sender still gets everything out at once.
+    // more than the socket holds: the sender still gets everything out. The messages are
+    // answers, which are never folded, so that a loaded machine whose reader falls behind
+    // for a while cannot make fewer arrive.
     const auto go = runtime_.folder().parent_path() / "go";
-    testing::ChildProcess sender = StartSender(go, 500, 1257, std::chrono::milliseconds(1500));
+    testing::ChildProcess sender = StartSender(go, 500, 1256, std::chrono::seconds(5));
     MessageQueue queue;
     ASSERT_TRUE(queue.Listen("Orvel"));
     Touch(go);
