@@ -21,12 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     testing::FakeNoticeWindow window;
     testing::VirtualTimers timers;
-    OsdCore core({window, timers,
-                  [] {
-                      return OsdSize{1920, 1080};
-                  },
-                  [&] { return IniFile::Parse(text); }, [] {}},
-                 40);
+    OsdCore core({window, timers, [] { return OsdSize{1920, 1080}; },
+                  [] { return OsdRect{0, 0, 1920, 1040}; },  // a 40-pixel panel at the bottom
+                  [&] { return IniFile::Parse(text); }, [] {}});
     core.Start();
     for (uint64_t kind : {OSD_MESSAGE, OSD_MACRO, OSD_PROFILE, OSD_MACRO})
         core.OnCommand(kind, int64_t(size) << 16);
