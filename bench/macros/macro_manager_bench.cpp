@@ -76,8 +76,15 @@ int main(int argc, char** argv) {
         store.path = dir / "sequence.dat";
         store.library = Library(macros);
         SaveMacroLibrary(store.library, store.path);
-        MacroManagerServices services{store,   strings, *layout, fs::path(ORVEL_BUNDLE_DIR) / "skins",
-                                      [](int, int) { return true; }, [] {}};
+        MacroManagerServices services{store,
+                                      strings,
+                                      *layout,
+                                      fs::path(ORVEL_BUNDLE_DIR) / "skins",
+                                      [](int, int) { return true; },
+                                      [] {},
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
         CMacroManager manager(services, nullptr);
         manager.show();
         QApplication::processEvents();
