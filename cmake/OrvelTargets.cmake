@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# orvel_add_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, registered with CTest.
-# Test binaries stay out of the bundle.
+# orvel_add_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE ...]): one GoogleTest
+# binary, registered with CTest. Test binaries stay out of the bundle.
 function(orvel_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvel_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -10,7 +10,11 @@ function(orvel_add_test name)
     ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}"
     ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # The test main sets the environment every test expects (offscreen Qt and so on).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(T_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # orvel_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark binary under build/bench.

@@ -5,6 +5,8 @@
 # Real processes under a private X server; the Config folder is a small tmpfs.
 #   save_failure_e2e.sh BUNDLE_DIR
 set -euo pipefail
+# Also when run by hand: the library leaks the sanitizers forgive without a session bus.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
 
 bundle_src=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/orvel-save-e2e-XXXXXX)

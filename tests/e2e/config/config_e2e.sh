@@ -6,6 +6,8 @@
 # (which reparents every window into a frame), else with none.
 #   config_e2e.sh BUNDLE_DIR [WM]
 set -euo pipefail
+# Also when run by hand: the library leaks the sanitizers forgive without a session bus.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
 
 bundle_src=$(cd "$1" && pwd)
 wm=${2:-none}

@@ -5,6 +5,8 @@
 # the window; an unplug that keeps the window and its edits; keys the keyboard cannot remap.
 #   profiles_e2e.sh BUNDLE_DIR RACING_GAME
 set -euo pipefail
+# Also when run by hand: the library leaks the sanitizers forgive without a session bus.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
 
 bundle_src=$(cd "$1" && pwd)
 game=$2
