@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Any bytes as a profile file to import: the profile is read over the current one and its
-// macro keys are merged into the macro library, which is then saved. Whatever the file holds,
-// the saved library reads back as the library in memory, and it grows by at most one macro
-// per macro key.
+// Any bytes as a profile file to import. A file that is not a profile is refused and changes
+// nothing: not the record, not the library, not its file. A profile is read over the current
+// one and its macro keys are merged into the macro library, which is then saved: the saved
+// library reads back as the library in memory, and it grows by at most one macro per macro
+// key.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -56,7 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     macros.Append(NamedMacro(u"one", 2));
     macros.Append(NamedMacro(u"two", 0));
 
-    if (!ImportProfile(*edit, macros, file, library)) __builtin_trap();
+    static auto before = std::make_unique<SettingsRecord>();
+    std::memcpy(before.get(), edit.get(), sizeof *edit);
+    std::error_code ec;
+    fs::remove(library, ec);
+    if (!ImportProfile(*edit, macros, file, library)) {
+        if (std::memcmp(before.get(), edit.get(), sizeof *edit) != 0) __builtin_trap();
+        if (macros.size() != 2 || fs::exists(library)) __builtin_trap();
+        return 0;
+    }
     if (macros.size() > 2 + std::size_t(kProfileCount * kProgrammableKeyCount)) __builtin_trap();
     MacroLibrary again;
     LoadMacroLibrary(again, library);
