@@ -26,7 +26,7 @@ style() {
     *.map | *.css) echo block ;;
     CMakeLists.txt | *.cmake | *.sh | *.py | *.rules | *.desktop | *.txt | .gitignore | \
       .clang-format | *.yml | *.yaml | rules | control | *.install | *.links | *.dirs | \
-      *.docs | *.lintian-overrides | *.service | *.conf) echo hash ;;
+      *.docs | *.lintian-overrides | *.service | *.conf | *.supp) echo hash ;;
     *.ini | *.layout | *.scd) echo semi ;;
     *.md | *.xml | *.svg | *.html) echo xml ;;
     *.png | *.bmp | *.jpg | *.dll | *.dat | *.data | *.gkp | *.json | *.qm | *.ttf) echo skip ;;
