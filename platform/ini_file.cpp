@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_file.h"
 
+#include <array>
 #include <cstdio>
 #include <iterator>
 
@@ -319,17 +320,30 @@ void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes) {
     out += hex[sum & 15];
 }
 
+namespace {
+// Each character's hex value, 0x10 for one that is not a hex digit: a pair decodes with two
+// loads and one test, which is most of reading a large macro library.
+constexpr std::array<uint8_t, 256> kHexValue = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(0x10);
+    for (int c = 0; c < 10; ++c) t['0' + c] = uint8_t(c);
+    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = uint8_t(10 + c);
+    return t;
+}();
+}  // namespace
+
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size) {
     if (text.size() != size * 2 + 2) return std::nullopt;
     std::vector<uint8_t> bytes(size + 1);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned bad = 0, sum = 0;
     for (size_t i = 0; i <= size; ++i) {
-        int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i] = uint8_t(hi * 16 + lo);
+        const unsigned hi = kHexValue[in[2 * i]], lo = kHexValue[in[2 * i + 1]];
+        bad |= hi | lo;
+        bytes[i] = uint8_t(hi << 4 | lo);
+        if (i < size) sum += bytes[i];
     }
-    unsigned sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += bytes[i];
-    if (uint8_t(sum) != bytes[size]) return std::nullopt;
+    if ((bad & 0x10) != 0 || uint8_t(sum) != bytes[size]) return std::nullopt;
     bytes.pop_back();
     return bytes;
 }
