@@ -44,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 class SumClock final : public orvel::Clock {
   public:
     void SleepMs(int ms) override { total += ms; }
+    int64_t NowMs() override { return total; }
     long total = 0;
 };
 
