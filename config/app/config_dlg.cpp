@@ -141,11 +141,15 @@ void CConfigDlg::EndNameEdit(bool keep) {
     editing_ = false;  // hiding the field moves the focus, which must not end it twice
     // The profile the field was opened for: the agent may have switched profiles meanwhile.
     if (keep) session_->RenameProfile(editedProfile_, edit_->text().toStdU16String());
-    edit_->hide();
-    edit_->setEnabled(false);
+    // Ended from the keyboard, the focus goes back to the pencil, not to whatever control
+    // follows the hidden field; ended by a click elsewhere, it stays where the click put it.
+    const bool hadFocus = edit_->hasFocus();
     CBitmapBtn* b = buttons_[kKeyShowEdit];
     b->setEnabled(true);
     b->show();
+    if (hadFocus) b->setFocus(Qt::OtherFocusReason);
+    edit_->hide();
+    edit_->setEnabled(false);
 }
 
 bool CConfigDlg::HandleNameEditEvent(QEvent* event) {

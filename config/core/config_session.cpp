@@ -112,6 +112,7 @@ void ConfigSession::OnKeyboardState(bool present) {
 void ConfigSession::ApplySettings(uint32_t argument) {
     busy_ = true;
     ports_.view.SetBusy(true);
+    if (FindAgentStartedLater()) argument = 1;
     // With 1 everything was marked changed on purpose; recomputing would undo that.
     if (argument != 1) ComputeChangeFlags(*committed_, *edit_);
     if (hasView_) ports_.shared.Write(*edit_);
@@ -120,6 +121,19 @@ void ConfigSession::ApplySettings(uint32_t argument) {
     *committed_ = *edit_;
     ports_.file.Write(*edit_);
     if (!posted) EndBusy();
+}
+
+bool ConfigSession::FindAgentStartedLater() {
+    // Without this, an agent started after the window would be told to apply a block this
+    // window never wrote, and would save its own record over what the user applied here.
+    if (hasView_ || ports_.shared.Open() != SharedBlockPort::OpenResult::kMapped) return false;
+    hasView_ = true;
+    // The keyboard holds what the agent had, not what this window started from: all of it
+    // is sent, so that the keyboard ends up with what the window shows.
+    MarkAllChanged(*edit_);
+    if (ports_.agent.PostKeyboardStateQuery()) keyboard_ = KeyboardState::kUnknown;
+    ports_.view.ShowProfileBar();
+    return true;
 }
 
 void ConfigSession::EndBusy() {

@@ -89,6 +89,7 @@ class ConfigSession {
 
   private:
     void ShowAll();
+    bool FindAgentStartedLater();
     void EndBusy();
     // Refreshes the macro keys' copies from the library and redraws every key of the page
     // whose entry that changed, besides `edited` (-1: none).

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "config/core/key_tooltip.h"
 
-#include <algorithm>
-
 #include "config/core/main_page_model.h"
 #include "settings/record_defaults.h"
 #include "skin/string_ids.h"
@@ -11,16 +9,16 @@ namespace orvel {
 
 namespace {
 
-// "Ctrl+1": the keys an entry sends, as the combination page names them.
+// "Ctrl+1": the keys an entry sends, as the combination page names them. The keyboard is
+// sent every filled slot, whatever lastKeyIndex says (a key reset to its factory
+// combination by a macro sync holds 0 there), so the tip names every filled slot.
 std::u16string SentKeys(const KeyEntry& entry, const KeyboardLayout& layout,
                         const LanguageStrings& strings) {
-    const int last = entry.functionGroup == kGroupCombination
-                         ? std::min<int>(entry.lastKeyIndex, 3)
-                         : 0;
+    const int slots = entry.functionGroup == kGroupCombination ? 4 : 1;
     std::u16string text;
-    for (int i = 0; i <= last; ++i) {
-        if (entry.keyCode(i) == 0) break;
-        if (i > 0) text += u'+';
+    for (int i = 0; i < slots; ++i) {
+        if ((entry.keyCode(i) & 0xFF) == 0) continue;
+        if (!text.empty()) text += u'+';
         text += KeyCodeName(entry.keyCode(i) & 0xFF, layout, strings);
     }
     return text;

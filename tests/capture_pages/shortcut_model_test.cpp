@@ -120,6 +120,19 @@ TEST_F(ShortcutModelTest, ImportedEntryClaimingMoreThanFourKeysIsNamedFromFourSl
     EXPECT_EQ(entry.lastKeyIndex, 3);
 }
 
+TEST_F(ShortcutModelTest, FactoryCombinationLeftByAMacroSyncIsShownWithBothKeys) {
+    // What a key whose macro left the library holds: the four factory fields, all else zero.
+    std::memset(&entry, 0, sizeof entry);
+    entry.functionKind = kKindKeys;
+    entry.functionGroup = kGroupCombination;
+    entry.keyCode1 = 0xE0;
+    entry.keyCode2 = 0x21;
+    model.ShowPage(*us);
+    EXPECT_EQ(model.Text(), u"Ctrl+4");
+    EXPECT_EQ(entry.displayName.str(), u"Ctrl+4");
+    EXPECT_EQ(entry.lastKeyIndex, 1);
+}
+
 TEST_F(ShortcutModelTest, SpecialCodesFromTheMenu) {
     EXPECT_TRUE(model.ChooseSpecial(1004, *us));
     EXPECT_EQ(entry.keyCode1, 245);

@@ -97,6 +97,38 @@ TEST_F(ConfigSessionTest, ApplyWithoutAgentSavesAndEndsBusyAtOnce) {
     EXPECT_EQ(view.busyChanges, (std::vector<bool>{true, false}));
 }
 
+TEST_F(ConfigSessionTest, AgentStartedAfterTheWindowGetsTheWholeRecordAtTheNextApply) {
+    shared.result = OpenResult::kNoAgent;
+    agent.running = false;
+    session.Start();
+    // The agent starts with a record of its own; the user edits and applies here.
+    shared.result = OpenResult::kMapped;
+    agent.running = true;
+    shared.block->profiles[1].profileName.assign(u"the agent's own");
+    session.SelectProfile(1);
+    session.RenameProfile(1, u"Racing");
+    session.ApplySettings(0);
+
+    EXPECT_EQ(agent.posted, std::vector<uint32_t>{1}) << "told to send everything";
+    EXPECT_EQ(shared.block->profiles[1].profileName.str(), u"Racing");
+    EXPECT_EQ(shared.block->currentProfile, 1);
+    EXPECT_EQ(shared.block->profileSwitched, 1);
+    for (int p = 0; p < kProfileCount; ++p) {
+        EXPECT_EQ(shared.block->keyMapChanged[p], 1) << p;
+        EXPECT_EQ(shared.block->keyChanged[p][19], 1) << p;
+    }
+    EXPECT_EQ(agent.stateQueries, 1) << "the bar learns whether the keyboard is there";
+    EXPECT_EQ(file.content->profiles[1].profileName.str(), u"Racing");
+
+    // From now on the block is used as if the agent had been there from the start.
+    session.OnApplyDone();
+    session.SelectProfile(2);
+    session.ApplySettings(0);
+    EXPECT_EQ(agent.posted, (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(shared.block->currentProfile, 2);
+    EXPECT_EQ(shared.block->keyMapChanged[0], 0);
+}
+
 TEST_F(ConfigSessionTest, BusyEndsWhenTheAgentDiesButNotWhileItLives) {
     session.Start();
     session.ApplySettings(0);

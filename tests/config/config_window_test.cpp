@@ -369,6 +369,17 @@ TEST_F(ConfigWindowTest, NameEditEnterKeepsEscapeRestoresLeavingKeeps) {
     EXPECT_EQ(window->staticText()->Text(), "P4");
 }
 
+TEST_F(ConfigWindowTest, NameEditEndedFromTheKeyboardGivesTheFocusBackToThePencil) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::mouseClick(button(kKeyShowEdit), Qt::LeftButton);
+        ASSERT_TRUE(window->edit()->hasFocus());
+        QTest::keyClick(window->edit(), end);
+        EXPECT_EQ(QApplication::focusWidget(), button(kKeyShowEdit)) << end;
+    }
+}
+
 TEST_F(ConfigWindowTest, LinkButtonStoresTheChoiceNotForProfileFive) {
     linkChooser.answer = u"racer";
     QTest::mouseClick(button(kKeyLink), Qt::LeftButton);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/keyboard/mapped_layout.h"
+#include "settings/macro_library.h"
 #include "settings/record_defaults.h"
 #include "skin/language_module.h"
 
@@ -58,6 +60,20 @@ TEST(KeyTooltip, ProgrammableKeysGiveTheirNumberAndWholeFunction) {
     EXPECT_EQ(ProgrammableKeyTooltip(Entry(kKindKeys, kGroupSingleKey, longName.c_str()), 9,
                                      *us, English()),
               u"G10: " + longName);
+}
+
+// A key whose macro left the library goes back to its factory combination with its caption
+// empty; the keyboard is sent both codes, and the tip must name both.
+TEST(KeyTooltip, KeyResetByMacroSyncNamesTheCombinationItSends) {
+    auto us = FixedUsLayout();
+    auto record = std::make_unique<SettingsRecord>();
+    MakeDefaultRecord(*record, English());
+    KeyEntry& g4 = record->profiles[1].keys[3];
+    g4 = Entry(kKindMacro, kGroupMacro, u"Renamed Away", 2);
+    MacroLibrary empty;
+    SyncKeyMacros(*record, empty);
+    ASSERT_EQ(g4.functionGroup, kGroupCombination);
+    EXPECT_EQ(ProgrammableKeyTooltip(g4, 3, *us, English()), u"G4: Ctrl+4");
 }
 
 TEST(KeyTooltip, RemappedOrdinaryKeysNameTheirTarget) {

@@ -71,6 +71,14 @@ void ShortcutModel::ShowPage(const KeyboardLayout& layout) {
         // Only four slots exist, whatever an imported entry claims; the entry is made to
         // say what it holds, so the keyboard is not told of keys beyond the fourth.
         if (entry_.lastKeyIndex >= kComboSlotCount) entry_.lastKeyIndex = kComboSlotCount - 1;
+        // The keyboard is sent every slot: a key put back to its factory combination by a
+        // macro sync holds two keys with lastKeyIndex 0, and is shown with both.
+        for (int i = kComboSlotCount - 1; i > entry_.lastKeyIndex; --i) {
+            if ((entry_.keyCode(i) & 0xFF) != 0) {
+                entry_.lastKeyIndex = uint16_t(i);
+                break;
+            }
+        }
         BuildCombinationName(layout);
     } else {
         std::memset(&entry_, 0, sizeof entry_);
