@@ -121,7 +121,7 @@ wait_for 10 test -s "$home/.config/orvel/Config/Config.data" \
 
 as_user orvel-config || fail "orvel-config failed"
 wait_for 15 as_user /usr/lib/orvel/winmsg find Orvel || fail "the configuration window never appeared"
-wid=$(DISPLAY=$display xdotool search --sync --name '^Orvel$' | head -n1)
+wid=$(DISPLAY=$display timeout 20 xdotool search --sync --name '^Orvel$' | head -n1)
 DISPLAY=$display xprop -id "$wid" WM_CLASS | grep -q '"orvel-config"' \
     || fail "WM_CLASS does not name the desktop entry: $(DISPLAY=$display xprop -id "$wid" WM_CLASS)"
 config_pid=$(pgrep -u "$user" -x config || true)

@@ -7,6 +7,7 @@
 set -euo pipefail
 # Also when run by hand: the library leaks the sanitizers forgive without a session bus.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
+. "$(dirname "$0")/../x_session.sh"
 
 bundle_src=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/orvel-save-e2e-XXXXXX)
@@ -14,12 +15,7 @@ b=$work/bundle
 pids=()
 cleanup() {
     local status=$?
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
-        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-    done
-    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
-    wait 2>/dev/null || true
+    stop_started
     if [ $status -ne 0 ] && [ $status -ne 77 ] && [ -f "$work/debug.txt" ]; then
         echo "--- debug output"; cat "$work/debug.txt"
     fi
@@ -28,15 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIP: $*"; exit 77; }
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
 for tool in Xvfb xdotool mount; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -47,19 +34,9 @@ mkdir "$b/Config"
 mount -t tmpfs -o size=512k,mode=0755 tmpfs "$b/Config" 2>/dev/null ||
     skip "no tmpfs can be mounted here (needs root)"
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export FEATLINK_BACKEND=sim
-export ORVEL_DEBUG=$work/debug.txt
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+use_private_world "$work"
 
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work"
 
 "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
 pids+=($!)
@@ -75,7 +52,10 @@ wait_for 10 test -s "$b/Config/Config.data" || fail "the agent wrote no settings
 wait_for 10 "$b/winmsg" find Orvel || fail "config's window never appeared"
 pids+=("$(pgrep -n -f "^$b/config")")
 wait_for 10 grep -q "config: profile 1 shown" "$work/debug.txt" || fail "config did not start"
-wid=$(xdotool search --sync --name '^Orvel$' | head -n1)
+# Bounded: a search that waits for the window would wait for ever if it never came.
+wait_for 10 bash -c "xdotool search --onlyvisible --name '^Orvel\$' >/dev/null" ||
+    fail "config's window is not on the screen"
+wid=$(xdotool search --onlyvisible --name '^Orvel$' | head -n1)
 
 # The disk fills up.
 dd if=/dev/zero of="$b/Config/filler" bs=4k >/dev/null 2>&1 || true

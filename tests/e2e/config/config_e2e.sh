@@ -8,6 +8,7 @@
 set -euo pipefail
 # Also when run by hand: the library leaks the sanitizers forgive without a session bus.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
+. "$(dirname "$0")/../x_session.sh"
 
 bundle_src=$(cd "$1" && pwd)
 wm=${2:-none}
@@ -19,13 +20,7 @@ work=$(mktemp -d /tmp/orvel-config-e2e-XXXXXX)
 pids=()
 cleanup() {
     local status=$?
-    # Everything we started, newest first; the X server last, once its clients are gone.
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
-        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-    done
-    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
-    wait 2>/dev/null || true
+    stop_started
     if [ $status -ne 0 ] && [ -f "$work/debug.txt" ]; then
         echo "--- debug output"; cat "$work/debug.txt"
         echo "--- kbdsim log (tail)"; tail -n 5 "$work/kbd.log" || true
@@ -34,34 +29,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "$(date +%T.%N | cut -c1-12) $*" >> "$work/debug.txt"; }
-# wait_for SECONDS COMMAND...: retries until the command succeeds or time runs out.
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
 
 cp -r "$bundle_src" "$work/bundle"
 rm -f "$work/bundle/Config/"*
 b=$work/bundle
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export FEATLINK_BACKEND=sim
-export ORVEL_DEBUG=$work/debug.txt
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+use_private_world "$work"
 
-# A display of our own, on a number Xvfb picks.
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work"
 
 if [ "$wm" = openbox ]; then
     openbox >/dev/null 2>&1 &
@@ -121,7 +96,7 @@ wait_for 10 "$b/winmsg" find Orvel || fail "config's window never appeared"
 config_pid=$(pgrep -n -f "^$b/config" || true)
 [ -n "$config_pid" ] || fail "no config process"
 pids+=("$config_pid")
-wid=$(xdotool search --sync --name '^Orvel$' | head -n1)
+wid=$(timeout 20 xdotool search --sync --name '^Orvel$' | head -n1)
 wait_for 5 shown 1 || fail "config did not show profile 1"
 # The keyboard's arrival holds the agent for a while and then sends everything once more;
 # the tray command is handled after that, so once Config is up the log only has to settle.

@@ -7,6 +7,7 @@
 set -euo pipefail
 # Also when run by hand: the library leaks the sanitizers forgive without a session bus.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp}
+. "$(dirname "$0")/../x_session.sh"
 
 bundle_src=$(cd "$1" && pwd)
 game=$2
@@ -17,12 +18,7 @@ work=$(mktemp -d /tmp/orvel-profiles-e2e-XXXXXX)
 pids=()
 cleanup() {
     local status=$?
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
-        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-    done
-    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
-    wait 2>/dev/null || true
+    stop_started
     if [ $status -ne 0 ] && [ -f "$work/debug.txt" ]; then
         echo "--- debug output"; cat "$work/debug.txt"
         echo "--- kbdsim log (SET lines)"; grep '^SET 05' "$work/kbd.log" || true
@@ -31,36 +27,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
 
 cp -r "$bundle_src" "$work/bundle"
 rm -f "$work/bundle/Config/"*
 b=$work/bundle
 data=$b/Config/Config.data
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_private_world "$work"
 block=$XDG_RUNTIME_DIR/orvel/shm.Orvel_Gaming_Keyboard_Share_Data
-export FEATLINK_BACKEND=sim
-export ORVEL_DEBUG=$work/debug.txt
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-openbox --config-file /dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || true
+start_xvfb "$work"
+start_openbox
 
 "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
 pids+=($!)

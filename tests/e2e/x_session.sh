@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# Shared pieces of the end-to-end scripts that drive the programs under a private X server.
+# Sourced, not run. A script keeps the processes it starts in the array `pids`, the X server
+# first, and calls stop_started from its EXIT trap.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+
+# wait_for SECONDS COMMAND...: retries until the command succeeds or time runs out.
+wait_for() {
+    local until=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.1
+    done
+}
+
+# Everything started, newest first; the X server last, once its clients are gone.
+stop_started() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 1; i--)); do
+        for _ in $(seq 1 30); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+    done
+    [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null
+    wait 2>/dev/null || true
+}
+
+# The world of one run under WORK: its own runtime folder, the simulated keyboard, debug output
+# to WORK/debug.txt, the X11 platform of Qt.
+use_private_world() {
+    export XDG_RUNTIME_DIR=$1/run
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export FEATLINK_BACKEND=sim
+    export ORVEL_DEBUG=$1/debug.txt
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+# start_xvfb WORK: a display of our own, on a number Xvfb picks; DISPLAY is set to it.
+start_xvfb() {
+    exec 5> "$1/display"
+    Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    exec 5>&-
+    wait_for 10 test -s "$1/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$1/display")
+}
+
+# openbox as the window manager, once it has announced itself.
+start_openbox() {
+    openbox --config-file /dev/null >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || true
+}
