@@ -152,15 +152,21 @@ class PopupUnderWindowManagerTest : public ::testing::Test {
     }
 
     // Where the menu that a click on `button` opens shows up; the menu is closed unchosen.
+    // The menu runs its own loop until it closes; on a loaded machine it may become the active
+    // pop-up only some turns of that loop after the click, so it is looked for until it is.
     static QPoint MenuPosition(QAbstractButton* button) {
         QPoint at(-1, -1);
-        QTimer::singleShot(0, [&] {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             QWidget* menu = QApplication::activePopupWidget();
             if (!menu) return;
+            closer.stop();
             at = menu->pos();
             menu->close();
         });
+        closer.start(20);
         QTest::mouseClick(button, Qt::LeftButton);
+        closer.stop();
         return at;
     }
 
