@@ -7,6 +7,7 @@
 # is allowed.
 #   bus_exit_e2e.sh BUNDLE_DIR
 set -euo pipefail
+. "$(dirname "$0")/../x_session.sh"
 
 bundle_src=$(cd "$1" && pwd)
 suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp
@@ -22,15 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIP: $*"; exit 77; }
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
 for tool in Xvfb dbus-daemon; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -41,12 +33,7 @@ export FEATLINK_BACKEND=sim
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work"
 
 # clean_exit NAME STATUS LOG: the status is 0 and the log holds no sanitizer report.
 clean_exit() {
