@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "platform/atomic_file.h"
 
 namespace orvel {
@@ -16,16 +18,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
 }
 
 // One pair of matching quotes around a value is not part of it.
@@ -45,56 +37,60 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string ReadWholeFile(FILE* f) {
+    // Sized from the start: a large library would otherwise be copied and faulted in again at
+    // every doubling of the text.
+    std::string text;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.resize(std::size_t(st.st_size));
+        text.resize(std::fread(text.data(), 1, text.size(), f));
+    }
+    // A file that grew meanwhile, or one whose size the system does not tell, reads on in pieces.
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    return text;
+}
+
 IniFile IniFile::Load(const std::filesystem::path& path) {
     // Read with plain stdio: a stream on a folder throws from its read, and a folder, a
     // device or a missing file are all just "no file" here.
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return IniFile();
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::string text = ReadWholeFile(f);
     std::fclose(f);
     return ParseOwned(std::move(text));
 }
 
-std::size_t IniFile::FoldedHash::operator()(std::string_view s) const noexcept {
-    std::size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (char c : s) h = (h ^ std::size_t(static_cast<unsigned char>(Lower(c)))) * 1099511628211ull;
-    return h;
-}
-
-bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    return SameName(a, b);
-}
-
 void IniFile::Section::AddEntry(Entry e) {
-    if (!e.key.empty()) e.firstOfName = keys.try_emplace(e.key, entries.size()).second;
+    auto keyAt = [this](std::size_t i) { return KeyAt(i); };
+    if (!e.key.empty()) e.firstOfName = keys.TryAdd(e.key, entries.size(), keyAt);
     entries.push_back(std::move(e));
 }
 
 void IniFile::Section::Reindex() {
-    keys.clear();
+    keys.Clear();
+    auto keyAt = [this](std::size_t i) { return KeyAt(i); };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = entries[i];
-        e.firstOfName = !e.key.empty() && keys.try_emplace(e.key, i).second;
+        e.firstOfName = !e.key.empty() && keys.TryAdd(e.key, i, keyAt);
     }
 }
 
 const IniFile::Entry* IniFile::Section::Find(std::string_view key) const {
     std::size_t at = nextGuess;
-    bool guessed = at < entries.size() && entries[at].firstOfName && SameName(entries[at].key, key);
+    bool guessed = at < entries.size() && entries[at].firstOfName && SameFoldedName(entries[at].key, key);
     if (!guessed) {
-        auto it = keys.find(key);
-        if (it == keys.end()) return nullptr;
-        at = it->second;
+        at = keys.Find(key, [this](std::size_t i) { return KeyAt(i); });
+        if (at == FoldedNameIndex::kNone) return nullptr;
     }
     nextGuess = at + 1;
     return &entries[at];
 }
 
 IniFile::Section& IniFile::AddSection(std::string name) {
-    sectionIndex_.try_emplace(name, sections_.size());
+    sectionIndex_.TryAdd(name, sections_.size(), [this](std::size_t i) { return SectionAt(i); });
     sections_.push_back({std::move(name), {}, {}});
     return sections_.back();
 }
@@ -125,7 +121,7 @@ IniFile IniFile::ParseOwned(std::string source) {
         Entry e;
         size_t eq = t.find('=');
         if (t.empty() || t.front() == ';' || eq == 0) {
-            e.raw = std::string(line);
+            e.raw = line;
         } else if (eq == std::string_view::npos) {
             e.key = std::string(t);  // a name without a value reads as empty text
         } else {
@@ -142,8 +138,15 @@ IniFile IniFile::ParseOwned(std::string source) {
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-    auto it = sectionIndex_.find(name);
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    // The last section found is tried first; it came from the index, so it is the first of
+    // its name.
+    if (lastSection_ < sections_.size() && SameFoldedName(sections_[lastSection_].name, name)) {
+        return &sections_[lastSection_];
+    }
+    std::size_t at = sectionIndex_.Find(name, [this](std::size_t i) { return SectionAt(i); });
+    if (at == FoldedNameIndex::kNone) return nullptr;
+    lastSection_ = at;
+    return &sections_[at];
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
@@ -219,8 +222,9 @@ void IniFile::SetString(std::string_view section, std::string_view key, std::str
 void IniFile::Set(std::string_view section, std::string_view key, std::string value) {
     Section* s = FindSection(section);
     if (!s) s = &AddSection(std::string(section));
-    if (auto it = s->keys.find(key); it != s->keys.end()) {
-        Entry& e = s->entries[it->second];
+    if (std::size_t found = s->keys.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+        found != FoldedNameIndex::kNone) {
+        Entry& e = s->entries[found];
         e.setValue = std::move(value);
         e.isSet = true;
         return;
@@ -231,7 +235,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string va
     while (pos != s->entries.begin() && std::prev(pos)->key.empty()) --pos;
     std::size_t at = std::size_t(pos - s->entries.begin());
     s->entries.insert(pos, Entry{std::string(key), {}, std::move(value), true, true, {}});
-    s->keys.try_emplace(std::string(key), at);
+    s->keys.TryAdd(key, at, [s](std::size_t i) { return s->KeyAt(i); });
 }
 
 void IniFile::SetStruct(std::string_view section, std::string_view key,
@@ -242,7 +246,7 @@ void IniFile::SetStruct(std::string_view section, std::string_view key,
 void IniFile::RemoveKey(std::string_view section, std::string_view key) {
     if (Section* s = FindSection(section)) {
         if (std::erase_if(s->entries, [&](const Entry& e) {
-                return !e.key.empty() && SameName(e.key, key);
+                return !e.key.empty() && SameFoldedName(e.key, key);
             }) > 0) {
             s->Reindex();
         }
@@ -250,11 +254,14 @@ void IniFile::RemoveKey(std::string_view section, std::string_view key) {
 }
 
 void IniFile::RemoveSection(std::string_view section) {
-    if (std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); }) == 0) {
+    if (std::erase_if(sections_, [&](const Section& s) { return SameFoldedName(s.name, section); }) == 0) {
         return;
     }
-    sectionIndex_.clear();
-    for (std::size_t i = 0; i < sections_.size(); ++i) sectionIndex_.try_emplace(sections_[i].name, i);
+    sectionIndex_.Clear();
+    lastSection_ = 0;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        sectionIndex_.TryAdd(sections_[i].name, i, [this](std::size_t j) { return SectionAt(j); });
+    }
 }
 
 std::string IniFile::Serialize() const {

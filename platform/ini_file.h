@@ -7,6 +7,7 @@
 // one checksum byte, the sum of the bytes mod 256). A file is read once and written once.
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,8 +15,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/folded_name_index.h"
 
 namespace orvel {
 
@@ -56,18 +58,6 @@ public:
     bool Save(const std::filesystem::path& path, int* error = nullptr) const;
 
 private:
-    // Names compare with ASCII letters folded; the maps find a name without copying it.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept;
-    };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-    // Name -> position of its first occurrence: a later duplicate never wins a lookup.
-    using NameIndex = std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual>;
-
     // A value read from the file is a view of the file's text, which every copy of this
     // object shares and nobody changes; a value set later is held by its entry.
     struct Entry {
@@ -76,20 +66,22 @@ private:
         std::string setValue;
         bool isSet = false;
         bool firstOfName = false;  // the one a lookup of its name finds
-        std::string raw;
+        std::string_view raw;  // the line as written, a view of the text like readValue
         std::string_view value() const { return isSet ? std::string_view(setValue) : readValue; }
     };
     struct Section {
         std::string name;
         std::vector<Entry> entries;
-        NameIndex keys;
+        FoldedNameIndex keys;  // first entry of each key name
         // Readers mostly ask for keys in file order: the entry after the last one found is
         // tried before the index.
         mutable std::size_t nextGuess = 0;
+        std::string_view KeyAt(std::size_t i) const { return entries[i].key; }
         void AddEntry(Entry e);
         void Reindex();
         const Entry* Find(std::string_view key) const;
     };
+    std::string_view SectionAt(std::size_t i) const { return sections_[i].name; }
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     static IniFile ParseOwned(std::string text);
@@ -100,7 +92,8 @@ private:
     std::shared_ptr<const std::string> text_;
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
-    NameIndex sectionIndex_;
+    FoldedNameIndex sectionIndex_;  // first section of each name
+    mutable std::size_t lastSection_ = 0;  // readers ask for one section many times in a row
 };
 
 // Writes a new file front to back: sections and keys in the order given, nothing looked up.
@@ -123,5 +116,8 @@ private:
 std::string EncodeStruct(std::span<const std::byte> bytes);
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
+
+// Everything from the stream's position to its end.
+std::string ReadWholeFile(FILE* f);
 
 }  // namespace orvel

@@ -60,12 +60,11 @@ std::string LinearText(const MacroLibrary& lib) {
     return out;
 }
 
+// Read the way the library file is read, so that the ratio is the parsing alone.
 std::string ReadAll(const std::filesystem::path& path) {
     std::string text;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        text = ReadWholeFile(f);
         std::fclose(f);
     }
     return text;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "platform/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include "platform/ini_file.h"
 
 namespace orvel {
 namespace {
@@ -53,13 +53,13 @@ TEST(IniFile, StringLookupFollowsProfileSemantics) {
 }
 
 TEST(IniFile, IntegerLookup) {
-    IniFile ini = IniFile::Parse(
-        "[N]\na=42\nb= -7 \nc=0x1F\nd=12abc\ne=abc\nf=\ng=+3\nh=4294967295\n");
+    IniFile ini =
+        IniFile::Parse("[N]\na=42\nb= -7 \nc=0x1F\nd=12abc\ne=abc\nf=\ng=+3\nh=4294967295\n");
     struct Case {
         const char* key;
         int expected;
-    } cases[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", 12}, {"e", 0},
-                 {"f", 99}, {"g", 3}, {"h", -1}, {"missing", 99}};
+    } cases[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", 12},      {"e", 0},
+                 {"f", 99}, {"g", 3},  {"h", -1}, {"missing", 99}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(ini.GetInt("n", c.key, 99), c.expected);
@@ -134,6 +134,26 @@ TEST(IniFile, TheFirstOfNamesThatDifferOnlyInCaseWinsInAnyOrderOfLookups) {
     EXPECT_EQ(ini.GetString("keys", "B", "-"), "30");
     ini.RemoveSection("keys");
     EXPECT_EQ(ini.Serialize(), "");
+}
+
+TEST(IniFile, ManyKeysKeepTheFirstOfEachNameAcrossTheIndexGrowing) {
+    // Thousands of names, each followed later by a spelling in capitals: the index grows many
+    // times while it is filled, and must still hold the first of every name.
+    std::string text = "[Big]\r\n";
+    const int n = 5000;
+    for (int i = 0; i < n; ++i)
+        text += "key" + std::to_string(i) + "=first" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < n; ++i) text += "KEY" + std::to_string(i) + "=second\r\n";
+    IniFile ini = IniFile::Parse(text);
+    for (int i = n - 1; i >= 0; i -= 7) {
+        EXPECT_EQ(ini.GetString("big", "Key" + std::to_string(i)), "first" + std::to_string(i));
+    }
+    EXPECT_FALSE(ini.HasKey("big", "key" + std::to_string(n)));
+    // Keys added afterwards are found too, and so are the old ones.
+    for (int i = n; i < n + 100; ++i) ini.SetString("Big", "key" + std::to_string(i), "added");
+    EXPECT_EQ(ini.GetString("BIG", "KEY5050"), "added");
+    EXPECT_EQ(ini.GetString("BIG", "KEY17"), "first17");
+    EXPECT_EQ(ini.Keys("big").size(), std::size_t(2 * n + 100));
 }
 
 TEST(IniFile, TheNewFileWriterGivesTheBytesOfTheReaderWriter) {
