@@ -51,8 +51,8 @@ int ConfigSession::currentIndex() const {
 }
 
 void ConfigSession::Start() {
-    // Whether the channel is used is decided here, once: an agent that starts later is not
-    // seen until the next start.
+    // Whether the channel is used is decided here; an agent that starts later is found at the
+    // next apply (FindAgentStartedLater).
     switch (ports_.shared.Open()) {
         case SharedBlockPort::OpenResult::kMapped:
             hasView_ = true;
@@ -275,13 +275,18 @@ void ConfigSession::ClickOrdinaryKey(int position) {
 }
 
 bool ConfigSession::ImportProfile(const std::filesystem::path& path) {
-    if (!orvel::ImportProfile(*edit_, ports_.macros.library, path, ports_.macros.path))
-        return false;
-    ShowAll();
+    // Read and checked whole before anything is touched: a file that is not a profile
+    // changes nothing.
+    ProfileFileCheck check = ReadProfileFile(path);
+    if (check.fault != ProfileFileFault::kNone) return false;
+    ImportCheckedProfile(check.profile);
     return true;
 }
 
 void ConfigSession::ImportCheckedProfile(const tagPROFILE& profile) {
+    // A damaged record may name no profile; the window shows the first then, and the import
+    // goes where the user sees it instead of nowhere.
+    edit_->currentProfile = currentIndex();
     orvel::ImportCheckedProfile(*edit_, ports_.macros.library, profile, ports_.macros.path);
     ShowAll();
 }

@@ -368,6 +368,20 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
     EXPECT_TRUE(agent.posted.empty()) << "an import reaches the keyboard with the next apply";
 }
 
+TEST_F(ProfileFileTest, ARecordThatNamesNoProfileImportsIntoTheProfileShown) {
+    session.Start();
+    const auto path = dir / "play.gkp";
+    session.SelectProfile(1);
+    session.RenameProfile(1, u"Raid");
+    ASSERT_TRUE(session.ExportProfile(path));
+
+    shared.block->currentProfile = 9;  // damaged: the window shows profile 1 for it
+    session.OnSettingsChanged();
+    ASSERT_TRUE(session.ImportProfile(path));
+    EXPECT_EQ(session.edit().profiles[0].profileName.str(), u"Raid");
+    EXPECT_EQ(session.edit().currentProfile, 0);
+}
+
 // Files that are not profiles are refused whole: the edit copy, the library file and the
 // file itself stay exactly as they were.
 TEST_F(ProfileFileTest, FilesThatAreNotProfilesChangeNothing) {
