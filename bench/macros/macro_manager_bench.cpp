@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     for (int macros : {0, 1000, 10000}) {
         MacroStore store;
         store.path = dir / "sequence.dat";
-        store.library = Library(macros);
-        SaveMacroLibrary(store.library, store.path);
+        store.library() = Library(macros);
+        SaveMacroLibrary(store.library(), store.path);
         MacroManagerServices services{store,
                                       strings,
                                       *layout,
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
             added.push_back(Ms(t1 - t0));
             removed.push_back(Ms(t2 - t1));
         }
-        if (store.library.size() != std::size_t(macros)) {
-            std::fprintf(stderr, "bench: the library has %zu macros, not %d\n", store.library.size(),
+        if (store.library().size() != std::size_t(macros)) {
+            std::fprintf(stderr, "bench: the library has %zu macros, not %d\n", store.library().size(),
                          macros);
             return 1;
         }

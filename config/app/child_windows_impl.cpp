@@ -9,7 +9,7 @@ namespace orvel {
 bool AppChildWindows::EditProgrammableKey(QWidget* owner, KeyEntry& entry, int key) {
     if (key < 0 || key >= kProgrammableKeyCount) return false;
     static const MacroLibrary kNoMacros;
-    const MacroLibrary& macros = macros_ ? macros_->library : kNoMacros;
+    const MacroLibrary& macros = macros_ ? macros_->library() : kNoMacros;
     CAssignButton dialog(
         entry, key, strings_, skinFolder_, &open_, owner,
         [&macros](AssignPageHost& host, QWidget* parent, const std::filesystem::path& skins) {

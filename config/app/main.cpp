@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Read while the toolkit and the window come up: nothing on the first frame needs it.
+    MacroStore macros;
+    macros.BeginLoad();
+
     QApplication app(argc, argv);
     // WM_CLASS and the Wayland app id name the desktop entry, so docks show its icon and name.
     app.setApplicationName(QStringLiteral("orvel-config"));
@@ -54,7 +58,6 @@ int main(int argc, char** argv) {
     ProgramSharedBlock shared;
     EndpointAgent agent;
     ProgramSettingsFile file(strings);
-    MacroStore macros;
     AppChildWindows children(strings, ProgramSkinFolder(), &macros);
     CConfigDlg window({shared, agent, file, macros, strings, children}, ProgramSkinFolder());
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "config/core/macro_store.h"
 #include "settings/macro_library.h"
 #include "settings/settings_record.h"
 
@@ -42,11 +43,6 @@ class SettingsFilePort {
     virtual void Write(const SettingsRecord& record) = 0;
 };
 
-// The macro library as the application holds it, and where its file is.
-struct MacroStore {
-    MacroLibrary library;
-    std::filesystem::path path = MacroLibraryPath();
-};
 
 // The modal windows the application opens over itself.
 class DialogPort {

@@ -71,7 +71,7 @@ void ConfigSession::Start() {
         ports_.file.Read(*committed_);
     }
     *edit_ = *committed_;
-    LoadMacroLibrary(ports_.macros.library, ports_.macros.path);
+    ports_.macros.Load();
     // The agent answers with WM_KEYBOARD_STATE; until then the bar says nothing about it.
     if (!ports_.agent.PostKeyboardStateQuery()) keyboard_ = KeyboardState::kNoAgent;
     ShowAll();
@@ -196,7 +196,7 @@ void ConfigSession::OpenMacroManager() {
 void ConfigSession::SyncMacroKeys(int edited) {
     const int p = currentIndex();
     const tagPROFILE before = edit_->profiles[p];
-    SyncKeyMacros(*edit_, ports_.macros.library);
+    SyncKeyMacros(*edit_, ports_.macros.library());
     ComputeChangeFlags(*committed_, *edit_);
     for (int key = 0; key < kProgrammableKeyCount; ++key) {
         const KeyEntry& now = edit_->profiles[p].keys[key];
@@ -287,7 +287,7 @@ void ConfigSession::ImportCheckedProfile(const tagPROFILE& profile) {
     // A damaged record may name no profile; the window shows the first then, and the import
     // goes where the user sees it instead of nowhere.
     edit_->currentProfile = currentIndex();
-    orvel::ImportCheckedProfile(*edit_, ports_.macros.library, profile, ports_.macros.path);
+    orvel::ImportCheckedProfile(*edit_, ports_.macros.library(), profile, ports_.macros.path);
     ShowAll();
 }
 

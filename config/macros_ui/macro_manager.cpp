@@ -234,7 +234,7 @@ bool CMacroManager::CloseDropDown() {
 }
 
 void CMacroManager::ToggleDropDown(bool wasOpen) {
-    const MacroLibrary& library = services_.store.library;
+    const MacroLibrary& library = services_.store.library();
     if (wasOpen || library.empty()) return;
     DropDownOptions options;
     options.owner = this;

@@ -262,7 +262,8 @@ TEST_F(PopupUnderWindowManagerTest, MacroListsOpenUnderTheirButtons) {
     const QRect button = SkinRect(kSkinMacro, kSelectMacroDropDownKey);
     const QRect name = SkinRect(kSkinMacro2, kMacroKeyNameEdit);
     const fs::path dir = testing::MakeMacroTempDir();
-    MacroStore store{macros, dir / "sequence.dat"};
+    MacroStore store{dir / "sequence.dat"};
+    store.library() = macros;
     for (const auto& move : kMoves) {
         SCOPED_TRACE(move.name);
         CAssignButton dialog(

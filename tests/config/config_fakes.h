@@ -117,7 +117,7 @@ struct SessionFixture {
     FakeAgent agent;
     FakeFile file;
     std::filesystem::path dir = MakeTempDir();
-    MacroStore macros{{}, dir / "sequence.dat"};
+    MacroStore macros{dir / "sequence.dat"};
     FakeDialogs dialogs;
     FakeView view;
     NumberedStrings strings;

@@ -36,7 +36,7 @@ TEST_F(ConfigSessionTest, StartTakesTheAgentsBlockAndShowsItsProfile) {
     EXPECT_TRUE(SameBytes(&session.edit(), &session.committed(), sizeof(SettingsRecord)));
     EXPECT_EQ(view.checked, 3);
     EXPECT_EQ(view.pageRefreshes, 1);
-    EXPECT_EQ(macros.library.size(), 1u) << "the macro library is loaded";
+    EXPECT_EQ(macros.library().size(), 1u) << "the macro library is loaded";
     EXPECT_EQ(dialogs.mapViewErrors, 0);
 }
 
@@ -361,8 +361,8 @@ TEST_F(ProfileFileTest, ExportThenImportMakesTwoProfilesByteIdentical) {
         SameBytes(&session.edit().profiles[3], &session.edit().profiles[1], sizeof(tagPROFILE)));
     EXPECT_EQ(session.edit().importedProfile[3], 1);
     EXPECT_EQ(session.edit().keyMapChanged[3], 1);
-    ASSERT_EQ(macros.library.size(), 1u) << "the file's macro joins the library";
-    EXPECT_EQ(macros.library[0].name.str(), u"Combo");
+    ASSERT_EQ(macros.library().size(), 1u) << "the file's macro joins the library";
+    EXPECT_EQ(macros.library()[0].name.str(), u"Combo");
     EXPECT_TRUE(std::filesystem::exists(macros.path)) << "and the library is saved at once";
     EXPECT_EQ(view.checked, 3);
     EXPECT_TRUE(agent.posted.empty()) << "an import reaches the keyboard with the next apply";

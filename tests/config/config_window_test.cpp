@@ -98,7 +98,7 @@ class ConfigWindowTest : public testing::QtTest {
     testing::FakeAgent agent;
     testing::FakeFile file;
     fs::path dir = testing::MakeTempDir();
-    MacroStore macros{{}, dir / "sequence.dat"};
+    MacroStore macros{dir / "sequence.dat"};
     testing::NumberedStrings strings;
     FakeChildWindows children;
     FakeChooser chooser;

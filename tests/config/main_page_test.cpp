@@ -32,8 +32,8 @@ TEST_F(MainPageTest, KeyAssignmentWriteBackRule) {
     };
     for (const Case& c : cases) {
         testing::SessionFixture f;
-        testing::AddMacro(f.macros.library, u"New");
-        ASSERT_TRUE(SaveMacroLibrary(f.macros.library, f.macros.path));
+        testing::AddMacro(f.macros.library(), u"New");
+        ASSERT_TRUE(SaveMacroLibrary(f.macros.library(), f.macros.path));
         // A key of another profile that plays a lost macro shows whether the keys were synced.
         testing::MakeMacroKey(f.shared.block->profiles[2].keys[0], u"Gone");
         f.session.Start();

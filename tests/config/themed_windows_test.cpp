@@ -79,7 +79,7 @@ class ThemedWindows : public ::testing::Test {
         testing::UseInAppCaptureOnly();
         if (!fs::exists(kSkins / kSkinConfig)) GTEST_SKIP() << "no skins in the bundle";
         MakeDefaultRecord(*shared.block, english);
-        macros.library.Append([] {
+        macros.library().Append([] {
             tagElement m{};
             m.name.assign(u"Jump Shot");
             m.events[0] = {0x2C, 1, 30};
@@ -107,7 +107,7 @@ class ThemedWindows : public ::testing::Test {
     testing::FakeAgent agent;
     testing::FakeFile file;
     fs::path dir = testing::MakeTempDir();
-    MacroStore macros{{}, dir / "sequence.dat"};
+    MacroStore macros{dir / "sequence.dat"};
     NoChildWindows children;
 };
 
@@ -166,7 +166,7 @@ TEST_F(ThemedWindows, AssignmentPagesMacroManagerAndLists) {
     options.width = kMacroPageListWidth;
     options.visibleRows = 1;
     options.listKind = kMacroListKind;
-    CDlgMenuFunc list(options, macros.library, kSkins);
+    CDlgMenuFunc list(options, macros.library(), kSkins);
     Check("drop-down list", list);
 }
 

@@ -40,7 +40,7 @@ class MacroWindowsThroughAppTest : public testing::QtTest {
             ConfigServices{shared, agent, file, macros, strings, children, nullptr},
             testing::kSkins);
         window->Start();
-        macros.library.Append(testing::MacroNamed(u"Old"));
+        macros.library().Append(testing::MacroNamed(u"Old"));
         window->show();
     }
     void TearDown() override {
@@ -68,7 +68,7 @@ class MacroWindowsThroughAppTest : public testing::QtTest {
     testing::FakeAgent agent;
     testing::FakeFile file;
     fs::path dir = testing::MakeMacroTempDir();
-    MacroStore macros{{}, dir / "sequence.dat"};
+    MacroStore macros{dir / "sequence.dat"};
     AppChildWindows children{strings, testing::kSkins, &macros};
     std::unique_ptr<CConfigDlg> window;
 };
@@ -78,7 +78,7 @@ TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRename
     enum class Leave { Ok, Close, CloseRequest };
     for (Leave leave : {Leave::Ok, Leave::Close, Leave::CloseRequest}) {
         SCOPED_TRACE(int(leave));
-        macros.library[0].name.assign(u"Old");
+        macros.library()[0].name.assign(u"Old");
         Inside<CAssignButton>([&] { window->mainPage()->programmableKey(6)->click(); },
                               [](CAssignButton& d) {
                                   d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
@@ -109,7 +109,7 @@ TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRename
                                   if (leave == Leave::Close) m.button(kMacroKeyCancel)->click();
                                   if (leave == Leave::CloseRequest) children.CloseChildDialogs();
                               });
-        EXPECT_EQ(macros.library[0].name.str(), u"New");
+        EXPECT_EQ(macros.library()[0].name.str(), u"New");
         // The key found its macro by name: it is back on its factory function.
         EXPECT_NE(Stored(6).functionKind, kKindMacro);
         EXPECT_TRUE(Stored(6).displayName.empty());
@@ -118,8 +118,8 @@ TEST_F(MacroWindowsThroughAppTest, AKeyTakesAMacroAndLosesItWhenTheMacroIsRename
 }
 
 TEST_F(MacroWindowsThroughAppTest, TheMacroPageShowsTheKeysMacroAfterAnEarlierOneWasDeleted) {
-    macros.library.Append(testing::MacroNamed(u"Second"));
-    macros.library.Append(testing::MacroNamed(u"Third"));
+    macros.library().Append(testing::MacroNamed(u"Second"));
+    macros.library().Append(testing::MacroNamed(u"Third"));
     auto choose = [](int row) {
         return [row](CAssignButton& d) {
             d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
@@ -151,7 +151,7 @@ TEST_F(MacroWindowsThroughAppTest, TheMacroPageShowsTheKeysMacroAfterAnEarlierOn
                               m.button(kMacroKeyDelete)->click();
                               m.button(kMacroKeyOk)->click();
                           });
-    ASSERT_EQ(macros.library.size(), 2u);
+    ASSERT_EQ(macros.library().size(), 2u);
     ASSERT_EQ(Stored(6).displayName.str(), u"Second");  // it still plays its own macro
 
     QString caption;

@@ -35,8 +35,8 @@ class MacroEditorTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) m.events[i] = {uint8_t(i + 1), 1, uint16_t(100 + i)};
         m.eventCount = n;
         m.repeatCount = 7;
-        store.library.Append(m);
-        editor->ChooseMacro(int(store.library.size()) - 1);
+        store.library().Append(m);
+        editor->ChooseMacro(int(store.library().size()) - 1);
     }
     void Key(uint32_t vk, uint32_t flags = 0) { editor->OnKeyCaptured(vk, flags); }
     void Tap(uint32_t vk) {
@@ -119,7 +119,7 @@ TEST_F(MacroEditorTest, HeldKeyGivesOnePressAndOneReleaseAndRepeatsOfAKeyAreKept
     EXPECT_EQ(capture.removes, 1);
     EXPECT_FALSE(view.recordingShown);
 
-    const tagElement& m = store.library[0];
+    const tagElement& m = store.library()[0];
     ASSERT_EQ(m.eventCount, 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(m.events[i].code, kCodeA);
@@ -141,7 +141,7 @@ TEST_F(MacroEditorTest, RecordedDelaysAreTheTimeToTheNextEventCappedAt65535) {
     now += 5;
     Key(kVkB, kUp);
     editor->ToggleRecording();
-    const tagElement& m = store.library[0];
+    const tagElement& m = store.library()[0];
     EXPECT_EQ(Delays(m.events, m.eventCount), (std::vector<uint16_t>{120, 65535, 5, 0}));
     EXPECT_EQ(recorder.lastEventTick, 0u);
 }
@@ -167,7 +167,7 @@ TEST_F(MacroEditorTest, RecordingWithARowSelectedInsertsAfterIt) {
     Key(kVkB);
     EXPECT_EQ(editor->selectedRow(), 4);
     editor->ToggleRecording();
-    const tagElement& m = store.library[0];
+    const tagElement& m = store.library()[0];
     ASSERT_EQ(m.eventCount, 6);
     EXPECT_EQ(Codes(), (std::vector<uint8_t>{1, 2, kCodeA, kCodeB, 3, 4}));
     // The event before each insertion took the fixed delay; the second new one keeps it.
@@ -181,7 +181,7 @@ TEST_F(MacroEditorTest, RecordingWithTheHeaderSelectedReplacesTheEvents) {
     EXPECT_TRUE(view.shown.empty());
     Tap(kVkA);
     editor->ToggleRecording();
-    EXPECT_EQ(store.library[0].eventCount, 2);
+    EXPECT_EQ(store.library()[0].eventCount, 2);
 }
 
 TEST_F(MacroEditorTest, LoadingSelectsTheLastRowSoRecordingAppends) {
@@ -200,7 +200,7 @@ TEST_F(MacroEditorTest, RecordingStopsByItselfAtFiftyEvents) {
     for (int i = 0; i < 25; ++i) Tap(i % 2 ? kVkC : kVkD);
     EXPECT_FALSE(editor->recording());
     EXPECT_EQ(capture.removes, 1);
-    const tagElement& m = store.library[0];
+    const tagElement& m = store.library()[0];
     EXPECT_EQ(m.eventCount, 50);
     // Stored before the list was rebuilt: the last event keeps its delay in the macro...
     EXPECT_EQ(m.events[49].delay, 50);
@@ -215,8 +215,8 @@ TEST_F(MacroEditorTest, RecordingIntoAFullMacroAddsNothingAndStops) {
     editor->ToggleRecording();
     Key(kVkA);
     EXPECT_FALSE(editor->recording());
-    EXPECT_EQ(store.library[0].eventCount, 50);
-    EXPECT_EQ(store.library[0].events[9].delay, 50);  // the event before the insertion point
+    EXPECT_EQ(store.library()[0].eventCount, 50);
+    EXPECT_EQ(store.library()[0].events[9].delay, 50);  // the event before the insertion point
     EXPECT_EQ(Codes()[10], 11);
 }
 
@@ -231,15 +231,15 @@ TEST_F(MacroEditorTest, ReportsAfterTheRecordingStoppedAreIgnored) {
 
 TEST_F(MacroEditorTest, ChoosingAnotherMacroWhileRecordingStoresTheRecordingFirst) {
     LoadMacroWithEvents(2);
-    store.library.Append(MacroNamed(u"Other"));
+    store.library().Append(MacroNamed(u"Other"));
     editor->OnSelection(1, 0);
     editor->ToggleRecording();
     Key(kVkA);
     editor->ChooseMacro(1);
     EXPECT_FALSE(editor->recording());
     EXPECT_EQ(capture.removes, 1);
-    EXPECT_EQ(store.library[0].eventCount, 3);
-    EXPECT_EQ(store.library[1].eventCount, 0);
+    EXPECT_EQ(store.library()[0].eventCount, 3);
+    EXPECT_EQ(store.library()[1].eventCount, 0);
     Key(kVkB);
     EXPECT_EQ(editor->eventCount(), 0);
 }
@@ -266,13 +266,13 @@ TEST_F(MacroEditorTest, EventCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        store.library.Clear();
+        store.library().Clear();
         LoadMacroWithEvents(4);
         editor->OnSelection(c.row, 0);
         (editor.get()->*c.op)();
         EXPECT_EQ(Codes(), c.codes);
         EXPECT_EQ(editor->selectedRow(), c.newRow);
-        const tagElement& m = store.library[0];
+        const tagElement& m = store.library()[0];
         if (c.codes != std::vector<uint8_t>{1, 2, 3, 4}) {
             EXPECT_EQ(m.eventCount, int(c.codes.size()));
             EXPECT_EQ(m.events[m.eventCount - 1].delay, c.storedLastDelay);
@@ -296,8 +296,8 @@ TEST_F(MacroEditorTest, ClearEmptiesTheEventsButNotTheMacrosRepeatCount) {
     EXPECT_EQ(editor->eventCount(), 0);
     EXPECT_EQ(view.repeatShown, 1);
     EXPECT_EQ(editor->selectedRow(), 0);
-    EXPECT_EQ(store.library[0].eventCount, 0);
-    EXPECT_EQ(store.library[0].repeatCount, 7);
+    EXPECT_EQ(store.library()[0].eventCount, 0);
+    EXPECT_EQ(store.library()[0].repeatCount, 7);
     EXPECT_EQ(Reloaded()[0].eventCount, 0);
 }
 
@@ -307,8 +307,8 @@ TEST_F(MacroEditorTest, EditedDelayIsLimitedAndWritten) {
     EXPECT_TRUE(editor->OnDelayEdited(70000, 2));
     EXPECT_FALSE(editor->OnDelayEdited(300, 0));
     EXPECT_FALSE(editor->OnDelayEdited(300, 4));
-    EXPECT_EQ(store.library[0].events[0].delay, 10);
-    EXPECT_EQ(store.library[0].events[1].delay, 65535);
+    EXPECT_EQ(store.library()[0].events[0].delay, 10);
+    EXPECT_EQ(store.library()[0].events[1].delay, 65535);
     EXPECT_EQ(Reloaded()[0].events[1].delay, 65535);
     EXPECT_EQ(DelayFromCellText(u"42ms"), 42);
     EXPECT_EQ(DelayFromCellText(u""), 10);
@@ -334,7 +334,7 @@ TEST_F(MacroEditorTest, RepeatCountIsLimitedAndShownWhenChanged) {
         const int shows = view.repeatShows;
         editor->CommitRepeat(c.typed);
         EXPECT_EQ(editor->repeat(), c.value);
-        EXPECT_EQ(store.library[0].repeatCount, c.value);
+        EXPECT_EQ(store.library()[0].repeatCount, c.value);
         EXPECT_EQ(view.repeatShows - shows, c.replaced ? 1 : 0);
         if (c.replaced) {
             EXPECT_EQ(view.repeatShown, c.value);
@@ -344,34 +344,34 @@ TEST_F(MacroEditorTest, RepeatCountIsLimitedAndShownWhenChanged) {
 }
 
 TEST_F(MacroEditorTest, Renaming) {
-    store.library.Append(MacroNamed(u"Taken"));
+    store.library().Append(MacroNamed(u"Taken"));
     editor->NewMacro();  // M2
     editor->OpenNameEditor();
     EXPECT_TRUE(view.nameEditorOpen);
 
     editor->CommitName(u"  Fire  ");
-    EXPECT_EQ(store.library[1].name.str(), u"Fire");
+    EXPECT_EQ(store.library()[1].name.str(), u"Fire");
     EXPECT_EQ(view.name, u"Fire");
     EXPECT_FALSE(view.nameEditorOpen);
     EXPECT_EQ(Reloaded()[1].name.str(), u"Fire");
 
     editor->CommitName(u"FIRE");  // a change of case alone is discarded
-    EXPECT_EQ(store.library[1].name.str(), u"Fire");
+    EXPECT_EQ(store.library()[1].name.str(), u"Fire");
     EXPECT_EQ(view.name, u"Fire");
 
     editor->CommitName(u"taken ");
     ASSERT_EQ(view.confirms.size(), 1u);
     EXPECT_EQ(view.confirms[0], std::make_pair(str::kWarningCaption, str::kMacroNameTaken));
-    EXPECT_EQ(store.library[1].name.str(), u"Fire");
+    EXPECT_EQ(store.library()[1].name.str(), u"Fire");
     EXPECT_EQ(view.name, u"Fire");
 }
 
 TEST_F(MacroEditorTest, DeletingAsksAndLoadsTheNextMacro) {
-    for (auto n : {u"A", u"B", u"C"}) store.library.Append(MacroNamed(n));
+    for (auto n : {u"A", u"B", u"C"}) store.library().Append(MacroNamed(n));
     editor->ChooseMacro(2);
     view.confirmAnswer = false;
     editor->DeleteMacroCommand();
-    EXPECT_EQ(store.library.size(), 3u);
+    EXPECT_EQ(store.library().size(), 3u);
     view.confirmAnswer = true;
     editor->DeleteMacroCommand();
     EXPECT_EQ(view.confirms.back(), std::make_pair(str::kWarningCaption, str::kConfirmDeleteMacro));
@@ -396,7 +396,7 @@ TEST_F(MacroEditorTest, DeletingTheLastMacroLeavesNone) {
 TEST_F(MacroEditorTest, AHandEditedEventCountIsReadAsAtMostFifty) {
     tagElement m = MacroNamed(u"Odd");
     m.eventCount = 1000;
-    store.library.Append(m);
+    store.library().Append(m);
     editor->ChooseMacro(0);
     EXPECT_EQ(editor->eventCount(), 50);
     EXPECT_EQ(view.shown.size(), 50u);

@@ -64,8 +64,8 @@ class MacroManagerTest : public testing::QtTest {
         tagElement m = testing::MacroNamed(u"Three");
         for (int i = 0; i < 3; ++i) m.events[i] = {uint8_t(0x04 + i), 1, 100};
         m.eventCount = 3;
-        store.library.Append(m);
-        Post(WM_LIST_CHOICE, int64_t(store.library.size()) - 1, 3);
+        store.library().Append(m);
+        Post(WM_LIST_CHOICE, int64_t(store.library().size()) - 1, 3);
     }
     QRect SkinRect(int key) {
         return ToQRect(SkinFile::Load(testing::kSkins, kSkinMacro2).Rect(key));
@@ -138,7 +138,7 @@ TEST_F(MacroManagerTest, RecordingThroughCapturedKeys) {
     EXPECT_EQ(capture.removes, 1);
     EXPECT_EQ(m.button(kMacroKeyRecord)->Caption(), "S33");
     EXPECT_TRUE(m.button(kMacroKeyOk)->isEnabled());
-    EXPECT_EQ(store.library[0].eventCount, 2);
+    EXPECT_EQ(store.library()[0].eventCount, 2);
 }
 
 TEST_F(MacroManagerTest, OpensOnTheFirstMacroOfALibraryThatHasSome) {
@@ -146,8 +146,8 @@ TEST_F(MacroManagerTest, OpensOnTheFirstMacroOfALibraryThatHasSome) {
     first.events[0] = {0x2C, 1, 30};
     first.eventCount = 1;
     first.repeatCount = 3;
-    store.library.Append(first);
-    store.library.Append(testing::MacroNamed(u"Dash"));
+    store.library().Append(first);
+    store.library().Append(testing::MacroNamed(u"Dash"));
     CMacroManager& m = Open();
     EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Jump Shot");
     EXPECT_EQ(m.repeatEdit()->text(), "3");
@@ -170,7 +170,7 @@ TEST_F(MacroManagerTest, APressOnTheHeaderMakesTheNextRecordingANewList) {
     m.button(kMacroKeyRecord)->click();
     ASSERT_EQ(m.grid()->GridRowCount(), 2);
     EXPECT_EQ(m.grid()->CellText(1, 0), "Z");
-    EXPECT_EQ(store.library[0].eventCount, 1);
+    EXPECT_EQ(store.library()[0].eventCount, 1);
 }
 
 TEST_F(MacroManagerTest, TypedDelayGoesToTheRowItWasTypedIntoAndIsLimited) {
@@ -187,8 +187,8 @@ TEST_F(MacroManagerTest, TypedDelayGoesToTheRowItWasTypedIntoAndIsLimited) {
     QApplication::processEvents();
     EXPECT_EQ(m.editor().selectedRow(), 2);
     EXPECT_EQ(grid->CellText(1, 2), "10");
-    EXPECT_EQ(store.library[0].events[0].delay, 10);
-    EXPECT_EQ(store.library[0].events[1].delay, 100);
+    EXPECT_EQ(store.library()[0].events[0].delay, 10);
+    EXPECT_EQ(store.library()[0].events[1].delay, 100);
 }
 
 TEST_F(MacroManagerTest, DelayTypedBeforeAMoveStaysWithItsEvent) {
@@ -203,9 +203,9 @@ TEST_F(MacroManagerTest, DelayTypedBeforeAMoveStaysWithItsEvent) {
     grid->CommitOpenEditor();        // the button's press takes the focus...
     m.button(kMacroKeyUp)->click();  // ...and its release moves event B up
     QApplication::processEvents();
-    EXPECT_EQ(store.library[0].events[0].code, 0x05);
-    EXPECT_EQ(store.library[0].events[0].delay, 777);
-    EXPECT_EQ(store.library[0].events[1].delay, 100);
+    EXPECT_EQ(store.library()[0].events[0].code, 0x05);
+    EXPECT_EQ(store.library()[0].events[0].delay, 777);
+    EXPECT_EQ(store.library()[0].events[1].delay, 100);
 }
 
 TEST_F(MacroManagerTest, DelayEditorCommitsWhenItLosesTheFocus) {
@@ -223,7 +223,7 @@ TEST_F(MacroManagerTest, DelayEditorCommitsWhenItLosesTheFocus) {
     m.repeatEdit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(grid->CellText(2, 2), "65535");
-    EXPECT_EQ(store.library[0].events[1].delay, 65535);
+    EXPECT_EQ(store.library()[0].events[1].delay, 65535);
 }
 
 TEST_F(MacroManagerTest, EnterAndEscapeDoNotEndThePage) {
@@ -256,8 +256,8 @@ TEST_F(MacroManagerTest, ViewingAMacroNeverWritesItBack) {
     const std::u16string longName(60, u'L');
     tagElement m = testing::MacroNamed(longName);
     m.repeatCount = 1000;
-    store.library.Append(m);
-    ASSERT_TRUE(SaveMacroLibrary(store.library, store.path));
+    store.library().Append(m);
+    ASSERT_TRUE(SaveMacroLibrary(store.library(), store.path));
     const std::string before = FileText(store.path);
 
     CMacroManager& mm = Open();
@@ -268,8 +268,8 @@ TEST_F(MacroManagerTest, ViewingAMacroNeverWritesItBack) {
     QTest::mouseClick(&mm, Qt::LeftButton, {}, QPoint(600, 30));
     mm.button(kMacroKeyRecordDelays)->click();
     QApplication::processEvents();
-    EXPECT_EQ(store.library[0].name.str(), longName);
-    EXPECT_EQ(store.library[0].repeatCount, 1000);
+    EXPECT_EQ(store.library()[0].name.str(), longName);
+    EXPECT_EQ(store.library()[0].repeatCount, 1000);
     EXPECT_EQ(FileText(store.path), before);
 }
 
@@ -278,14 +278,14 @@ TEST_F(MacroManagerTest, ClearKeepsTheRepeatCount) {
     m.repeatCount = 7;
     m.eventCount = 1;
     m.events[0] = {0x04, 1, 0};
-    store.library.Append(m);
+    store.library().Append(m);
     CMacroManager& mm = Open();
     Post(WM_LIST_CHOICE, 0, 3);
     mm.button(kMacroKeyClearEvents)->click();
     QApplication::processEvents();
     EXPECT_EQ(mm.repeatEdit()->text(), "1");
-    EXPECT_EQ(store.library[0].eventCount, 0);
-    EXPECT_EQ(store.library[0].repeatCount, 7);
+    EXPECT_EQ(store.library()[0].eventCount, 0);
+    EXPECT_EQ(store.library()[0].repeatCount, 7);
     MacroLibrary saved;
     LoadMacroLibrary(saved, store.path);
     ASSERT_EQ(saved.size(), 1u);
@@ -297,14 +297,14 @@ TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
     for (bool answer : {true, false}) {
         for (int command : {kMacroKeyCancel, kMacroKeyOk, kMacroKeyNew}) {
             SCOPED_TRACE(::testing::Message() << "answer " << answer << ", command " << command);
-            store.library = MacroLibrary();
-            store.library.Append(testing::MacroNamed(u"M1"));
+            store.library() = MacroLibrary();
+            store.library().Append(testing::MacroNamed(u"M1"));
             confirms.clear();
             confirmAnswer = answer;
             CMacroManager& m = Open();
             EXPECT_EQ(m.button(kMacroKeyCancel)->Caption(), "S1200");  // "Close"
             m.button(kMacroKeyNew)->click();
-            ASSERT_EQ(store.library.size(), 2u);
+            ASSERT_EQ(store.library().size(), 2u);
             m.button(kMacroKeyNameLabel)->click();
             m.nameEdit()->selectAll();
             QTest::keyClicks(m.nameEdit(), "m1");
@@ -314,8 +314,8 @@ TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
                 confirms,
                 (std::vector<std::pair<int, int>>{{str::kWarningCaption, str::kMacroNameTaken}}));
             EXPECT_TRUE(m.isVisible());
-            EXPECT_EQ(store.library.size(), 2u);
-            EXPECT_EQ(store.library[1].name.str(), u"M2");
+            EXPECT_EQ(store.library().size(), 2u);
+            EXPECT_EQ(store.library()[1].name.str(), u"M2");
             EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "M2");
             manager.reset();
         }
@@ -334,7 +334,7 @@ TEST_F(MacroManagerTest, RepeatFieldIsLimitedAsTheUserTypes) {
     QTest::keyClicks(repeat, "300");
     QApplication::processEvents();
     EXPECT_EQ(repeat->text(), "255");
-    EXPECT_EQ(store.library[0].repeatCount, 255);
+    EXPECT_EQ(store.library()[0].repeatCount, 255);
     repeat->selectAll();
     QTest::keyClicks(repeat, "0");
     QApplication::processEvents();
@@ -352,11 +352,11 @@ TEST_F(MacroManagerTest, NameLabelOpensTheEditAndABackgroundClickRenames) {
     QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(600, 30));
     EXPECT_FALSE(m.nameEdit()->isVisible());
     EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "Jump");
-    EXPECT_EQ(store.library[0].name.str(), u"Jump");
+    EXPECT_EQ(store.library()[0].name.str(), u"Jump");
 }
 
 TEST_F(MacroManagerTest, DropDownButtonTogglesTheListAndAChoiceLoadsTheMacro) {
-    testing::AddMacros(store.library, 3);
+    testing::AddMacros(store.library(), 3);
     CMacroManager& m = Open();
     m.button(kMacroKeyDropDown)->click();
     DropDownList* list = m.dropDown();
@@ -386,7 +386,7 @@ TEST_F(MacroManagerTest, EmptyLibraryOpensNoListAndDeleteAsksFirst) {
     m.button(kMacroKeyNew)->click();
     m.button(kMacroKeyDelete)->click();
     ASSERT_EQ(confirms.size(), 1u);
-    EXPECT_TRUE(store.library.empty());
+    EXPECT_TRUE(store.library().empty());
     EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "");
 }
 

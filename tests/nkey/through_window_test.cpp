@@ -63,7 +63,7 @@ class OrdinaryKeyThroughWindow : public testing::QtTest {
     testing::FakeAgent agent;
     testing::FakeFile file;
     fs::path dir = testing::MakeTempDir();
-    MacroStore macros{{}, dir / "sequence.dat"};
+    MacroStore macros{dir / "sequence.dat"};
     AppChildWindows children{strings, kSkins};
     std::unique_ptr<CConfigDlg> window;
 };

@@ -49,12 +49,12 @@ void MacroEditor::Initialise() {
     ports_.view.ShowEvents(events_.data(), 0);
     ports_.view.EnableEventButtons(false);
     // A library with macros opens on its first one, ready to edit or record into.
-    if (!ports_.store.library.empty()) ChooseMacro(0);
+    if (!ports_.store.library().empty()) ChooseMacro(0);
 }
 
 void MacroEditor::Save() {
     int error = 0;
-    if (!SaveMacroLibrary(ports_.store.library, ports_.store.path, &error)) {
+    if (!SaveMacroLibrary(ports_.store.library(), ports_.store.path, &error)) {
         ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
     }
 }
@@ -70,7 +70,7 @@ void MacroEditor::ChooseMacro(int index) {
 }
 
 void MacroEditor::LoadMacro(int index) {
-    MacroLibrary& library = ports_.store.library;
+    MacroLibrary& library = ports_.store.library();
     current_ = index >= 0 && std::size_t(index) < library.size() ? &library[index] : nullptr;
     if (current_) {
         ports_.view.EnableEventButtons(true);
@@ -95,7 +95,7 @@ void MacroEditor::LoadMacro(int index) {
 }
 
 void MacroEditor::NewMacro() {
-    MacroLibrary& library = ports_.store.library;
+    MacroLibrary& library = ports_.store.library();
     tagElement macro = EmptyMacro();
     macro.name.assign(NewMacroName(library, ports_.strings.LoadString(str::kNewMacroBase)));
     macro.repeatCount = kMinRepeat;
@@ -111,7 +111,7 @@ void MacroEditor::DeleteMacroCommand() {
 }
 
 void MacroEditor::DeleteMacro() {
-    MacroLibrary& library = ports_.store.library;
+    MacroLibrary& library = ports_.store.library();
     if (std::size_t(currentIndex_) >= library.size()) return;
     current_ = nullptr;  // the record is about to be freed
     library.Remove(std::size_t(currentIndex_));
@@ -316,7 +316,7 @@ bool MacroEditor::CommitName(const std::u16string& text) {
         result = now;
         if (EqualsIgnoreCase(wanted, now)) {
             // Unchanged, or only in letter case: nothing to rename.
-        } else if (MacroNameExists(ports_.store.library, wanted)) {
+        } else if (MacroNameExists(ports_.store.library(), wanted)) {
             ports_.view.Confirm(str::kWarningCaption, str::kMacroNameTaken);
             settled = false;
         } else {
