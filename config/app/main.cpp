@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The configuration application: one instance per session, its window found by the title
 // "Orvel", the language module and the skins from its own folder.
+#include <malloc.h>
+
 #include <QApplication>
 
 #include "config/app/agent_link.h"
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A fixed threshold: buffers of a megabyte and more (decoded pictures, a library's text)
+    // go back to the system when freed, instead of raising the threshold and staying.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Read while the toolkit and the window come up: nothing on the first frame needs it.
     MacroStore macros;
     macros.BeginLoad();
