@@ -170,8 +170,8 @@ TEST(GnomeForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChangeAndTh
                               &x, &y, &w, &h, &ax, &ay, &aw, &ah, &opacity, style),
                   10)
             << *notice;
-        EXPECT_EQ(x + w, ax + aw);
-        EXPECT_EQ(y + h, ay + ah);
+        EXPECT_EQ(x + w + 10, ax + aw) << "the gap from the work area's corner, as on X11";
+        EXPECT_EQ(y + h + 10, ay + ah);
         EXPECT_EQ(h, 56);
         EXPECT_EQ(opacity, 204u);  // 0.8 of 255
         EXPECT_NE(std::string(style).find("color: #00ff00"), std::string::npos) << style;

@@ -12,6 +12,8 @@ import { Extension } from 'resource:///org/gnome/shell/extensions/extension.js';
 const SERVICE = 'org.orvel.Shell';
 const PATH = '/org/orvel/Shell';
 const STRIP_HEIGHT = 56;
+// The gap the notice keeps from the corner of the work area, as osd keeps it elsewhere.
+const CORNER_MARGIN = 10;
 const TEXT_MARGIN = 30;
 
 const IFACE = `<node>
@@ -98,7 +100,8 @@ class OrvelShell {
         const area = Main.layoutManager.getWorkAreaForMonitor(Main.layoutManager.primaryIndex);
         const [, width] = this._notice.get_preferred_width(-1);
         this._notice.set_size(width, STRIP_HEIGHT);
-        this._notice.set_position(area.x + area.width - width, area.y + area.height - STRIP_HEIGHT);
+        this._notice.set_position(area.x + area.width - width - CORNER_MARGIN,
+            area.y + area.height - STRIP_HEIGHT - CORNER_MARGIN);
         this._notice.show();
     }
 
