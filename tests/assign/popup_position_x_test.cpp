@@ -91,7 +91,7 @@ bool Managed(const QWidget* w) {
                .find("Normal") != std::string::npos;
 }
 
-enum class Mover { Itself, Manager };
+enum class Mover { Nobody, Itself, Manager };
 
 class PopupUnderWindowManagerTest : public ::testing::Test {
   protected:
@@ -141,6 +141,7 @@ class PopupUnderWindowManagerTest : public ::testing::Test {
     }
 
     static void Move(QWidget& window, QPoint to, Mover mover) {
+        if (mover == Mover::Nobody) return;
         if (mover == Mover::Itself) {
             window.move(to);  // the pop-up is opened at once, before the manager's answer
             return;
@@ -172,6 +173,7 @@ class PopupUnderWindowManagerTest : public ::testing::Test {
 
     // Where the window really is once the manager has had its say about the move.
     static QPoint SettledPosition(const QWidget& window, QPoint wanted) {
+        if (wanted.x() < 0) return ServerPosition(&window);  // where the manager placed it
         if (!WaitFor([&] { return ServerPosition(&window) == wanted; }))
             ADD_FAILURE() << "the window did not end where it was moved";
         return ServerPosition(&window);
@@ -190,6 +192,9 @@ const struct {
     QPoint to;
     const char* name;
 } kMoves[] = {
+    // A dialog just shown, where the toolkit's own screen mapping still lags behind the frame
+    // the manager put around it.
+    {Mover::Nobody, {-1, -1}, "shown and never moved"},
     {Mover::Itself, {300, 120}, "moved by itself"},
     {Mover::Manager, {170, 60}, "moved by the window manager"},
 };
