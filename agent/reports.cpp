@@ -132,8 +132,8 @@ Report EncodeMacro(const SettingsRecord& record, int p, int j) {
     ReportWriter w(r);
     w.Seek(3);
     w.Put(MacroSlot(p, j));
-    uint8_t repeat = Low(uint32_t(e.macroRepeat));
-    w.Put(repeat == 0 ? uint8_t(1) : repeat);
+    // The count the macro manager shows for it: a hand-edited 256 would otherwise play once.
+    w.Put(uint8_t(std::clamp<int32_t>(e.macroRepeat, 1, 255)));
     std::string name = MacroNameBytes(e.displayName.str(), kMacroNameBytes);
     for (char c : name) w.Put(uint8_t(c));  // the rest of the 24-byte field stays zero
 

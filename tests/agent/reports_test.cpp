@@ -157,20 +157,27 @@ class MacroReportTest : public ::testing::Test {
 };
 
 TEST_F(MacroReportTest, HeaderNameAndRepeat) {
-    Macro({{0x04, 1, 0}}, 0x0103);
+    Macro({{0x04, 1, 0}}, 3);
     Bytes r = Encode();
     ASSERT_EQ(r.size(), 130u);
-    // 09, 82, profile 1, slot 23, repeat: low byte 03.
+    // 09, 82, profile 1, slot 23, repeat 03.
     EXPECT_EQ(Bytes(r.begin(), r.begin() + 5), (Bytes{0x09, 0x82, 0x01, 23, 0x03}));
     EXPECT_EQ(Bytes(r.begin() + 5, r.begin() + 29),
               (Bytes{'M', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(MacroReportTest, RepeatZeroIsSentAsOne) {
-    Macro({{0x04, 1, 0}}, 0);
-    EXPECT_EQ(Encode()[4], 1);
-    Macro({{0x04, 1, 0}}, 0x100);  // low byte 0 as well
-    EXPECT_EQ(Encode()[4], 1);
+TEST_F(MacroReportTest, RepeatCountsOutsideTheByteAreSentAsTheManagerShowsThem) {
+    // A hand-edited record may hold any count; the macro manager shows it clamped to 1..255,
+    // and the keyboard plays what the manager shows.
+    const struct {
+        int32_t stored;
+        uint8_t sent;
+    } cases[] = {{1, 1}, {255, 255}, {0, 1}, {-5, 1}, {256, 255}, {0x0103, 255}, {100000, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Macro({{0x04, 1, 0}}, c.stored);
+        EXPECT_EQ(Encode()[4], c.sent);
+    }
 }
 
 TEST_F(MacroReportTest, OnlyMacroKeysHaveAReport) {
