@@ -215,6 +215,12 @@ std::optional<std::vector<uint8_t>> IniFile::GetStruct(std::string_view section,
     return DecodeStruct(Unquote(e->value()), size);
 }
 
+bool IniFile::GetStructInto(std::string_view section, std::string_view key,
+                            std::span<std::byte> out) const {
+    const Entry* e = FindEntry(section, key);
+    return e && DecodeStructInto(Unquote(e->value()), out);
+}
+
 void IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
     Set(section, key, std::string(value));
 }
@@ -339,19 +345,26 @@ constexpr std::array<uint8_t, 256> kHexValue = [] {
 }();
 }  // namespace
 
-std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size) {
-    if (text.size() != size * 2 + 2) return std::nullopt;
-    std::vector<uint8_t> bytes(size + 1);
+bool DecodeStructInto(std::string_view text, std::span<std::byte> out) {
+    const std::size_t size = out.size();
+    if (text.size() != size * 2 + 2) return false;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     unsigned bad = 0, sum = 0;
-    for (size_t i = 0; i <= size; ++i) {
+    for (size_t i = 0; i < size; ++i) {
         const unsigned hi = kHexValue[in[2 * i]], lo = kHexValue[in[2 * i + 1]];
         bad |= hi | lo;
-        bytes[i] = uint8_t(hi << 4 | lo);
-        if (i < size) sum += bytes[i];
+        const unsigned byte = (hi << 4 | lo) & 0xFF;
+        out[i] = std::byte(byte);
+        sum += byte;
     }
-    if ((bad & 0x10) != 0 || uint8_t(sum) != bytes[size]) return std::nullopt;
-    bytes.pop_back();
+    const unsigned hi = kHexValue[in[2 * size]], lo = kHexValue[in[2 * size + 1]];
+    bad |= hi | lo;
+    return (bad & 0x10) == 0 && uint8_t(sum) == uint8_t(hi << 4 | lo);
+}
+
+std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size) {
+    std::vector<uint8_t> bytes(size);
+    if (!DecodeStructInto(text, std::as_writable_bytes(std::span(bytes)))) return std::nullopt;
     return bytes;
 }
 

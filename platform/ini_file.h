@@ -42,6 +42,10 @@ public:
     // the value has the wrong length, a non-hex digit or a wrong checksum.
     std::optional<std::vector<uint8_t>> GetStruct(std::string_view section, std::string_view key,
                                                   std::size_t size) const;
+    // The same, decoded straight into `out` (whose size is the struct's); false, with `out`
+    // in an unspecified state, where GetStruct gives nullopt.
+    bool GetStructInto(std::string_view section, std::string_view key,
+                       std::span<std::byte> out) const;
 
     // Setting keeps a key's place (and the spelling of its name) when it exists, and appends
     // it to its section (created at the end of the file) otherwise.
@@ -116,6 +120,7 @@ private:
 std::string EncodeStruct(std::span<const std::byte> bytes);
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
+bool DecodeStructInto(std::string_view text, std::span<std::byte> out);
 
 // Everything from the stream's position to its end.
 std::string ReadWholeFile(FILE* f);

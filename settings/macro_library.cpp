@@ -105,12 +105,15 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
         DebugPrintf("sequence.dat: number %d taken as %d", n, kMacroLibraryLoadLimit);
         n = kMacroLibraryLoadLimit;
     }
+    const tagElement empty = EmptyMacro();
     for (int i = 0; i < n; ++i) {
-        tagElement macro = EmptyMacro();
-        if (auto bytes = file.GetStruct(kSection, std::to_string(i), sizeof macro)) {
-            std::memcpy(&macro, bytes->data(), sizeof macro);
+        tagElement& macro = library.Append(empty);
+        // A value that fails its checks leaves part of its bytes behind: the position then
+        // holds the empty macro after all.
+        if (!file.GetStructInto(kSection, std::to_string(i),
+                                std::as_writable_bytes(std::span(&macro, 1)))) {
+            macro = empty;
         }
-        library.Append(macro);
     }
 }
 
