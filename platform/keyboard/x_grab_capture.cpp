@@ -6,9 +6,16 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 // This C header names a field "explicit".
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #include <cerrno>
 #include <cstdlib>
