@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -320,17 +321,29 @@ std::string EncodeStruct(std::span<const std::byte> bytes) {
     return out;
 }
 
+namespace {
+// The two upper-case hex digits of every byte value, in writing order: a large library is
+// written one table load and one two-byte store per byte.
+constexpr std::array<std::array<char, 2>, 256> kHexPair = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = {digits[v >> 4], digits[v & 15]};
+    return t;
+}();
+}  // namespace
+
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes) {
-    static const char* hex = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() * 2 + 2);
+    char* p = out.data() + at;
     unsigned sum = 0;
     for (std::byte b : bytes) {
-        unsigned v = unsigned(b);
+        const unsigned v = unsigned(b);
         sum += v;
-        out += hex[v >> 4];
-        out += hex[v & 15];
+        std::memcpy(p, kHexPair[v].data(), 2);
+        p += 2;
     }
-    out += hex[(sum >> 4) & 15];
-    out += hex[sum & 15];
+    std::memcpy(p, kHexPair[sum & 0xFF].data(), 2);
 }
 
 namespace {
