@@ -52,7 +52,7 @@ CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(
     connect(link_, &QLabel::linkActivated, this,
             [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(ToQString(strings.LoadString(str::kOk)), this);
     ok->setGeometry(Units(220, 17, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -39,6 +39,8 @@ TEST_F(QtTest, AboutBoxTextsAndLink) {
     CAboutDlg about(strings, nullptr);
     EXPECT_EQ(about.windowTitle(), "S1055");
     EXPECT_EQ(about.findChild<QLabel*>("aboutText")->text(), "S1056");
+    ASSERT_NE(about.findChild<QPushButton*>(), nullptr);
+    EXPECT_EQ(about.findChild<QPushButton*>()->text(), "S8") << "the language module's OK";
     EXPECT_TRUE(about.link()->text().contains(ProjectPageUrl().toString()));
     EXPECT_TRUE(ProjectPageUrl().isLocalFile());
     EXPECT_EQ(about.size(), QSize(420, 123)) << "room for the text on one line";
