@@ -5,10 +5,12 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 #include "config/app/qt_text.h"
@@ -95,14 +97,55 @@ void CProgramChooserDlg::TakeSelected() {
     accept();
 }
 
-void CProgramChooserDlg::Browse() {
-    QFileDialog dialog(this);
+namespace {
+
+// Folders, and the files of the chosen kind: Linux programs are the files this user may run
+// (a name pattern cannot tell a program from a text file, and the file model's own permission
+// filter cannot ask for the execute bit alone); Windows programs are .exe files, which a
+// loader runs without the execute bit.
+class ProgramFilesProxy final : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetWindowsPrograms(bool windows) {
+        windows_ = windows;
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index)) return true;
+        const QFileInfo info = files->fileInfo(index);
+        return windows_ ? info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0
+                        : info.isExecutable();
+    }
+
+  private:
+    bool windows_ = false;
+};
+
+}  // namespace
+
+void SetUpProgramFileDialog(QFileDialog& dialog, const LanguageStrings& strings,
+                            const QString& folder) {
+    const QString linuxPrograms = Text(strings, str::kChooserLinuxPrograms);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    dialog.setNameFilters(
-        {Text(strings_, str::kChooserLinuxPrograms), Text(strings_, str::kChooserWindowsPrograms)});
-    dialog.setDirectory(QStringLiteral("/usr/bin"));
+    auto* proxy = new ProgramFilesProxy(&dialog);
+    dialog.setProxyModel(proxy);
+    dialog.setNameFilters({linuxPrograms, Text(strings, str::kChooserWindowsPrograms)});
+    QObject::connect(&dialog, &QFileDialog::filterSelected, proxy,
+                     [proxy, linuxPrograms](const QString& filter) {
+                         proxy->SetWindowsPrograms(filter != linuxPrograms);
+                     });
+    dialog.setDirectory(folder);
+}
+
+void CProgramChooserDlg::Browse() {
+    QFileDialog dialog(this);
+    SetUpProgramFileDialog(dialog, strings_, QStringLiteral("/usr/bin"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     // The whole path: the watcher needs only its file name, the user sees where it came from.
     choice_ = ToU16(dialog.selectedFiles().first());

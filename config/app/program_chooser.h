@@ -12,6 +12,7 @@
 #include "platform/x11/desktop_windows.h"
 #include "settings/language_strings.h"
 
+class QFileDialog;
 class QListWidget;
 
 namespace orvel {
@@ -29,6 +30,11 @@ struct ListedWindows {
     std::vector<ProgramChoice> choices;
 };
 ListedWindows ListRunningPrograms();
+
+// The file dialog of "Browse...", opening in `folder`: Linux programs (files this user may run)
+// or Windows programs (.exe files, which need no execute permission to be run by a loader).
+void SetUpProgramFileDialog(QFileDialog& dialog, const LanguageStrings& strings,
+                            const QString& folder);
 
 class CProgramChooserDlg final : public QDialog {
     Q_OBJECT

@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 
 #include "config/app/about_dlg.h"
 #include "config/app/profile_file_dialog.h"
 #include "config/app/program_chooser.h"
 #include "platform/program_folder.h"
+#include "skin/string_ids.h"
 #include "tests/config/qt_app.h"
 #include "tests/settings/test_strings.h"
 
@@ -44,6 +53,57 @@ TEST_F(QtTest, AboutBoxTextsAndLink) {
     EXPECT_TRUE(about.link()->text().contains(ProjectPageUrl().toString()));
     EXPECT_TRUE(ProjectPageUrl().isLocalFile());
     EXPECT_EQ(about.size(), QSize(420, 123)) << "room for the text on one line";
+}
+
+// Browse offers the programs of a folder: with the Linux filter the files this user may run
+// (and folders to go into), with the Windows one the .exe files whatever their permissions.
+TEST_F(QtTest, BrowseListsProgramsNotEveryFile) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/orvel-browse-XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    auto make = [&](const char* name, fs::perms perms) {
+        std::ofstream(dir / name) << "x";
+        fs::permissions(dir / name, perms);
+    };
+    make("runme", fs::perms::owner_all);
+    make("notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+    make("game.exe", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directory(dir / "sub");
+
+    // The two filters as the language module words them: the patterns are part of the text.
+    struct FilterStrings final : LanguageStrings {
+        std::u16string LoadString(int id) const override {
+            if (id == str::kChooserLinuxPrograms) return u"Programs (*)";
+            if (id == str::kChooserWindowsPrograms) return u"Windows programs (*.exe)";
+            return u"";
+        }
+    } strings;
+    QFileDialog dialog;
+    SetUpProgramFileDialog(dialog, strings, QString::fromStdString(dir.string()));
+    dialog.show();
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    auto shown = [&] {
+        std::set<std::string> names;
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex row = model->index(r, 0, view->rootIndex());
+            if (model->flags(row) & Qt::ItemIsEnabled)
+                names.insert(row.data().toString().toStdString());
+        }
+        return names;
+    };
+    const std::set<std::string> linux{"runme", "sub"}, windows{"game.exe", "sub"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == linux; }, 5000))
+        << "shown: " << ::testing::PrintToString(shown());
+
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(1);
+    emit types->textActivated(types->itemText(1));  // as a user's choice of the second filter
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == windows; }, 5000))
+        << "shown: " << ::testing::PrintToString(shown());
+    fs::remove_all(dir);
 }
 
 // The chooser stores the program's name, never the text shown beside its title.
