@@ -154,6 +154,11 @@ struct KWinBench {
         source = std::make_unique<KWinForegroundSource>(
             bus, fs::path(kwin.ClientEnv()["XDG_RUNTIME_DIR"]) / "bench-script.js");
         source->SetChangeCallback([this] { ++changes; });
+        // The script is loaded by calls that do not wait: let them run.
+        for (int i = 0; i < 200 && !source->scriptLoaded(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+            usleep(5000);
+        }
         ready = pids[0] > 0 && pids[1] > 0 && source->scriptLoaded();
     }
 

@@ -3,6 +3,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 #include <fstream>
@@ -68,29 +69,56 @@ void KWinForegroundSource::OwnerChanged(const QString& owner) {
 }
 
 // A starting KWin takes its bus name before its scripting object exists: try again a few
-// times, for this owner only.
+// times, for this owner only. Every step checks that KWin has not changed owner meanwhile.
 void KWinForegroundSource::TryLoad(const QString& owner, int attemptsLeft) {
     if (owner != owner_ || scriptLoaded_) return;
-    scriptLoaded_ = LoadScript();
-    if (scriptLoaded_ || attemptsLeft <= 1) return;
+    {
+        std::ofstream out(scriptFile_, std::ios::binary | std::ios::trunc);
+        out << KWinScriptText();
+        if (!out) return RetryLoad(owner, attemptsLeft);
+    }
+    const QString script = QString::fromStdString(scriptFile_.string());
+    // A script of the same name from an agent before us would report twice.
+    CallKWin("unloadScript", {QString(kKWinScriptName)}, [=, this](std::optional<QDBusMessage>) {
+        if (owner != owner_) return;
+        CallKWin("loadScript", {script, QString(kKWinScriptName)},
+                 [=, this](std::optional<QDBusMessage> id) {
+                     if (owner != owner_) return;
+                     if (!id || id->arguments().value(0).toInt() < 0)
+                         return RetryLoad(owner, attemptsLeft);
+                     CallKWin("start", {}, [=, this](std::optional<QDBusMessage> started) {
+                         if (owner != owner_) return;
+                         if (!started) return RetryLoad(owner, attemptsLeft);
+                         scriptLoaded_ = true;
+                         DebugOutput("Tessel: KWin script for the program in front loaded\n");
+                     });
+                 });
+    });
+}
+
+void KWinForegroundSource::RetryLoad(const QString& owner, int attemptsLeft) {
+    if (attemptsLeft <= 1) return;
     QTimer::singleShot(kLoadRetryMs, this,
                        [this, owner, attemptsLeft] { TryLoad(owner, attemptsLeft - 1); });
 }
 
-bool KWinForegroundSource::LoadScript() {
-    {
-        std::ofstream out(scriptFile_, std::ios::binary | std::ios::trunc);
-        out << KWinScriptText();
-        if (!out) return false;
-    }
-    // A script of the same name from an agent before us would report twice.
-    Call(bus_, "unloadScript", {QString(kKWinScriptName)});
-    const auto id =
-        Call(bus_, "loadScript", {QString::fromStdString(scriptFile_.string()), QString(kKWinScriptName)});
-    if (!id || id->arguments().value(0).toInt() < 0) return false;
-    if (!Call(bus_, "start", {})) return false;
-    DebugOutput("Tessel: KWin script for the program in front loaded\n");
-    return true;
+void KWinForegroundSource::CallKWin(const QString& method, const QVariantList& args,
+                                    std::function<void(std::optional<QDBusMessage>)> then) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, "/Scripting",
+                                                       "org.kde.kwin.Scripting", method);
+    call.setArguments(args);
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [method, then = std::move(then)](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                const QDBusMessage reply = done->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage) {
+                    DebugPrintf("Tessel: KWin %s failed: %s\n", method.toUtf8().constData(),
+                                reply.errorMessage().toUtf8().constData());
+                    return then(std::nullopt);
+                }
+                then(reply);
+            });
 }
 
 std::optional<ForegroundWindow> KWinForegroundSource::Current() {

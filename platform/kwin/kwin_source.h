@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,8 +48,13 @@ class KWinForegroundSource final : public QDBusVirtualObject, public ForegroundS
 
   private:
     void OwnerChanged(const QString& owner);
+    // Loads the script into the KWin that owns `owner`, the calls one after the other without
+    // waiting on the agent's thread; a step that fails tries the whole again a little later.
     void TryLoad(const QString& owner, int attemptsLeft);
-    bool LoadScript();
+    void RetryLoad(const QString& owner, int attemptsLeft);
+    // Calls KWin's scripting object; `then` runs with the reply, or with nothing on a failure.
+    void CallKWin(const QString& method, const QVariantList& args,
+                  std::function<void(std::optional<QDBusMessage>)> then);
 
     QDBusConnection bus_;
     std::filesystem::path scriptFile_;
