@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,6 +17,7 @@
 
 #include "config/app/qt_text.h"
 #include "platform/debug_output.h"
+#include "platform/sway/sway_windows.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -43,6 +46,13 @@ std::u16string ToU16(const QString& text) {
 ListedWindows ListRunningPrograms() {
     ListedWindows listed;
     listed.windows = ListDesktopWindows();
+    // On sway the X server knows only the Xwayland windows; sway's tree has the rest.
+    for (ForegroundWindow& w : sway::ListWindows()) {
+        const bool listedAlready =
+            w.pid > 0 && std::any_of(listed.windows.begin(), listed.windows.end(),
+                                     [&](const DesktopWindow& d) { return d.pid == w.pid; });
+        if (w.pid > 0 && !listedAlready) listed.windows.push_back({w.pid, std::move(w.title), {}});
+    }
     std::vector<WindowOwner> owners;
     for (const DesktopWindow& w : listed.windows) {
         owners.push_back({w.pid > 0 ? ReadProcessNames(w.pid) : std::nullopt, w.title});

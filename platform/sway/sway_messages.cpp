@@ -25,7 +25,8 @@ int64_t IdOf(const json& node) {
 // window_properties with their class.
 std::optional<ForegroundWindow> WindowOf(const json& node) {
     const bool wayland = node.contains("app_id") && node["app_id"].is_string();
-    const bool xwayland = node.contains("window_properties") && node["window_properties"].is_object();
+    const bool xwayland =
+        node.contains("window_properties") && node["window_properties"].is_object();
     if (!wayland && !xwayland) return std::nullopt;
     ForegroundWindow window;
     auto pid = node.find("pid");
@@ -38,24 +39,34 @@ std::optional<ForegroundWindow> WindowOf(const json& node) {
     return window;
 }
 
-// Depth-first, as sway nests outputs, workspaces and containers; no recursion, so that a
-// deep tree cannot exhaust the stack.
-std::optional<Focus> FindFocused(const json& root) {
+// Depth-first, as sway nests outputs, workspaces and containers, until `visit` says stop; no
+// recursion, so that a deep tree cannot exhaust the stack. Children are visited in order.
+template <class Visit>
+void WalkTree(const json& root, const Visit& visit) {
     std::vector<const json*> pending{&root};
     while (!pending.empty()) {
         const json& node = *pending.back();
         pending.pop_back();
         if (!node.is_object()) continue;
-        auto focused = node.find("focused");
-        if (focused != node.end() && focused->is_boolean() && focused->get<bool>())
-            return Focus{IdOf(node), WindowOf(node)};
-        for (const char* children : {"nodes", "floating_nodes"}) {
+        if (!visit(node)) return;
+        for (const char* children : {"floating_nodes", "nodes"}) {
             auto it = node.find(children);
             if (it == node.end() || !it->is_array()) continue;
-            for (const json& child : *it) pending.push_back(&child);
+            for (auto child = it->rbegin(); child != it->rend(); ++child)
+                pending.push_back(&*child);
         }
     }
-    return Focus{};
+}
+
+std::optional<Focus> FindFocused(const json& root) {
+    Focus found;
+    WalkTree(root, [&](const json& node) {
+        auto focused = node.find("focused");
+        if (focused == node.end() || !focused->is_boolean() || !focused->get<bool>()) return true;
+        found = Focus{IdOf(node), WindowOf(node)};
+        return false;
+    });
+    return found;
 }
 
 }  // namespace
@@ -90,6 +101,17 @@ std::optional<Focus> FocusFromTree(std::string_view text) {
     const json tree = json::parse(text, nullptr, false);
     if (!tree.is_object()) return std::nullopt;
     return FindFocused(tree);
+}
+
+std::vector<ForegroundWindow> WindowsFromTree(std::string_view text) {
+    std::vector<ForegroundWindow> windows;
+    const json tree = json::parse(text, nullptr, false);
+    if (!tree.is_object()) return windows;
+    WalkTree(tree, [&](const json& node) {
+        if (auto window = WindowOf(node)) windows.push_back(std::move(*window));
+        return true;
+    });
+    return windows;
 }
 
 void ApplyWindowEvent(std::string_view text, Focus& focus) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foreground_source.h"
 
@@ -39,6 +40,9 @@ struct Focus {
 // The focused window of a GET_TREE reply; no window when a workspace or output has the
 // focus. nullopt for a reply that is not a tree.
 std::optional<Focus> FocusFromTree(std::string_view json);
+// Every client window of a GET_TREE reply, tiled or floating, in the tree's order; none for a
+// reply that is not a tree.
+std::vector<ForegroundWindow> WindowsFromTree(std::string_view json);
 // `focus` after a window event: a newly focused window, a new title of the focused one, or
 // none once it closed. Unreadable or unrelated events leave it as it is.
 void ApplyWindowEvent(std::string_view json, Focus& focus);

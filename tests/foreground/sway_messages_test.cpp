@@ -2,6 +2,18 @@
 #include "platform/sway/sway_messages.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/sway/sway_windows.h"
 
 namespace orvel::sway {
 namespace {
@@ -69,6 +81,60 @@ TEST(SwayMessages, TheTreeNamesTheFocusedWindowWhereverItSits) {
     EXPECT_FALSE(FocusFromTree("[]"));
 }
 
+TEST(SwayMessages, TheTreeListsEveryClientWindowTiledOrFloating) {
+    const std::vector<ForegroundWindow> windows = WindowsFromTree(kTree);
+    ASSERT_EQ(windows.size(), 3u);  // outputs, workspaces and the split container are no windows
+    EXPECT_EQ(windows[0].pid, 100);
+    EXPECT_EQ(windows[0].appId, "foot");
+    EXPECT_EQ(windows[0].title, "one");
+    EXPECT_EQ(windows[1].pid, 200);
+    EXPECT_EQ(windows[1].appId, "Game.exe") << "an Xwayland window by its class";
+    EXPECT_EQ(windows[2].pid, 300);
+    EXPECT_EQ(windows[2].title, "on top");
+    EXPECT_TRUE(WindowsFromTree("not json").empty());
+    EXPECT_TRUE(WindowsFromTree(R"({"id":1,"nodes":[{"id":4,"type":"workspace"}]})").empty());
+}
+
+// A sway of the test's own on a socket: it answers GET_TREE after an unrelated message, in
+// pieces; one that never answers costs the caller its time limit and nothing more.
+TEST(SwayWindows, AskedOnceOverTheSocketWithinItsTime) {
+    char tmpl[] = "/tmp/orvel-sway-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string path = dir + "/ipc.sock";
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 2), 0);
+
+    std::thread sway([&] {
+        int client = accept(server, nullptr, nullptr);
+        char request[64];
+        EXPECT_EQ(recv(client, request, sizeof request, 0), ssize_t(kHeaderSize));
+        const std::string reply =
+            EncodeMessage(kWindowEvent, "{}") + EncodeMessage(kGetTree, kTree);
+        for (std::size_t at = 0; at < reply.size(); at += 100)
+            send(client, reply.data() + at, std::min<std::size_t>(100, reply.size() - at), 0);
+        close(client);
+        client = accept(server, nullptr, nullptr);  // this time nothing comes back
+        recv(client, request, sizeof request, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        close(client);
+    });
+    const std::vector<ForegroundWindow> windows = ListWindows(path);
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[1].appId, "Game.exe");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ListWindows(path, std::chrono::milliseconds(150)).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(350));
+    sway.join();
+    close(server);
+    EXPECT_TRUE(ListWindows(dir + "/nobody.sock").empty());
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SwayMessages, WindowEventsMoveTheFocus) {
     Focus focus = *FocusFromTree(kTree);
     // Another window's title or closing changes nothing.
@@ -91,7 +157,8 @@ TEST(SwayMessages, WindowEventsMoveTheFocus) {
     EXPECT_EQ(focus.window->title, "Game - level 2");
 
     // Events that cannot be read leave the focus alone.
-    for (const char* bad : {"", "{", R"({"change":"focus"})", R"({"change":"focus","container":3})"})
+    for (const char* bad :
+         {"", "{", R"({"change":"focus"})", R"({"change":"focus","container":3})"})
         ApplyWindowEvent(bad, focus);
     EXPECT_EQ(focus.containerId, 9);
 

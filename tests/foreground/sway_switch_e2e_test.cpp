@@ -7,16 +7,18 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "agent/reports.h"
-#include "sway_session.h"
-#include "switch_scenario.h"
+#include "platform/sway/sway_windows.h"
 #include "settings/record_defaults.h"
 #include "settings/settings_file.h"
 #include "skin/language_module.h"
+#include "sway_session.h"
+#include "switch_scenario.h"
 
 namespace orvel::e2e {
 namespace {
@@ -28,7 +30,13 @@ TEST(SwayForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChange) {
     if (!sway.installed() || WaylandWindowProgram().empty() || FindTool("xev").empty())
         GTEST_SKIP() << "sway, swaymsg, Xwayland, the Wayland test window or xev is not installed";
     ASSERT_TRUE(sway.started()) << sway.Log();
-    RunSwitchScenario(sway);
+    RunSwitchScenario(sway, [&](pid_t other) {
+        // What the link chooser lists on sway: every window of the tree, Wayland ones too.
+        const std::vector<ForegroundWindow> windows = sway::ListWindows(sway.socket());
+        EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                                [&](const ForegroundWindow& w) { return w.pid == other; }))
+            << windows.size() << " windows listed";
+    });
 }
 
 // The same desktop seen only through the foreign-toplevel protocol, as on wlroots
