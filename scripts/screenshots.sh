@@ -23,14 +23,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# wait_for and the X session helpers the end-to-end tests use
+source "$here/tests/e2e/x_session.sh"
 fail() { echo "screenshots: $*" >&2; exit 1; }
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
 
 cp -r "$bundle" "$work/bundle"
 rm -f "$work/bundle/Config/"*

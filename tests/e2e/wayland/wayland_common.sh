@@ -24,16 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIP: $*"; exit 77; }
-# wait_for SECONDS COMMAND...: retries until the command succeeds or time runs out.
-wait_for() {
-    local until=$((SECONDS + $1)); shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
+# fail, skip and wait_for
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 need() { for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done; }
 
 # The runtime folder, owned by `owner` (a compositor that refuses root runs as that user).
