@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/skin_builder.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <array>
@@ -13,24 +14,41 @@
 
 namespace orvel {
 
-// Over, Down and Disable of one window, decoded on a thread of their own.
+// Over, Down and Disable of one window, decoded on a thread of their own once the window is
+// on the screen (or at once, when something needs them sooner). Used from the GUI thread.
 class LateStateImages {
   public:
-    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths) {
+    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths)
+        : paths_(std::move(paths)) {
         states_.normal = std::move(normal);
-        // Disable first: a page whose keys cannot react shows it in its first frame.
-        done_ = std::async(std::launch::async, [this, paths] {
-            states_.disable = LoadSkinImage(paths[2]);
-            states_.down = LoadSkinImage(paths[1]);
-            states_.over = LoadSkinImage(paths[0]);
-        });
     }
-    const StateImages& Get() const {
+    // Starts decoding; `then` runs on the GUI thread once the images are there.
+    void WhenDecoded(std::function<void()> then) {
+        if (done_.valid()) {
+            then();  // already under way for an earlier need: wait for it here
+            return;
+        }
+        Start(std::move(then));
+    }
+    const StateImages& Get() {
+        if (!done_.valid()) Start({});
         done_.wait();
         return states_;
     }
 
   private:
+    void Start(std::function<void()> then) {
+        done_ = std::async(std::launch::async, [this, then = std::move(then)]() mutable {
+            // Disable first: a page whose keys cannot react shows it in its first frame.
+            states_.disable = LoadSkinImage(paths_[2]);
+            states_.down = LoadSkinImage(paths_[1]);
+            states_.over = LoadSkinImage(paths_[0]);
+            // The application outlives every window, so it is there to take the call.
+            if (then) QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
+        });
+    }
+
+    std::array<std::filesystem::path, 3> paths_;
     StateImages states_;
     std::future<void> done_;  // last: its end waits for the decoding, before states_ goes
 };
@@ -49,10 +67,14 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
 }
 
 void SkinBuilder::LoadImages() {
-    // The two pictures the window needs to appear are decoded side by side; the background is
+    // The two pictures the window needs to appear are decoded side by side, and the window's
+    // shape is made from the mask on the same thread; the background is
     // the Normal image itself (QImage shares it), not a second decode of the same file.
     {
-        std::jthread mask([this] { face_.mask = LoadSkinImage(file_.ImagePath(SkinImage::Mask)); });
+        std::jthread mask([this] {
+            face_.mask = LoadSkinImage(file_.ImagePath(SkinImage::Mask));
+            face_.region = RegionFromMask(face_.mask);
+        });
         face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
     }
     late_ = std::make_shared<LateStateImages>(
@@ -102,13 +124,14 @@ void SkinBuilder::Place(QWidget* child, int key) const {
 
 SkinFace SkinBuilder::Finish() {
     std::vector<QPointer<CBitmapBtn>> buttons(buttons_.begin(), buttons_.end());
-    face_.completeStates = [buttons = std::move(buttons)] {
-        for (const auto& b : buttons) {
-            if (b) b->Images();
-        }
+    face_.completeStates = [late = late_, buttons = std::move(buttons)] {
+        late->WhenDecoded([buttons] {
+            for (const auto& b : buttons) {
+                if (b) b->Images();
+            }
+        });
     };
     late_.reset();
-    face_.region = RegionFromMask(face_.mask);
     if (face_.region.isEmpty())
         window_->clearMask();
     else

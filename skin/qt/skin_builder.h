@@ -5,10 +5,11 @@
 // to the background; create the controls at their rectangles; release the state images; shape
 // the window by the region made from the Mask.
 //
-// Only Mask and Normal are needed for the window to appear: Over, Down and Disable are decoded
-// on a thread of their own meanwhile, a button cuts its other pictures from them when it first
-// needs one, and after the window's first frame every button takes its pictures and the whole
-// state images are let go.
+// Only Mask and Normal are needed for the window to appear. Over, Down and Disable are decoded
+// on a thread of their own after the window's first frame, so that they do not take the
+// processor from its start; then every button takes its pictures and the whole state images
+// are let go. A button that needs another picture sooner (a page shown with its keys dimmed)
+// has them decoded at once and waits for them.
 //
 //   SkinBuilder b(this, ProgramSkinFolder(), kSkinConfig);
 //   ok_ = b.AddButton(4, strings.LoadString(str::kOk), 15);
@@ -46,7 +47,8 @@ struct SkinFace {
     QImage background;
     QImage mask;
     QRegion region;
-    // Gives every button its other pictures; run once, after the first frame.
+    // Decodes the other pictures and then gives every button its own; run once, after the
+    // first frame.
     std::function<void()> completeStates;
 };
 
