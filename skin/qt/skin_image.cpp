@@ -2,8 +2,11 @@
 #include "skin/qt/skin_image.h"
 
 #include <QFile>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "skin/qt/png_rgb32.h"
 
 namespace orvel {
 
@@ -11,7 +14,11 @@ QImage LoadSkinImage(const std::filesystem::path& path) {
     if (path.empty()) return {};
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QImage image = QImage::fromData(file.readAll());
+    const QByteArray bytes = file.readAll();
+    QImage image = DecodePngRgb32(bytes);
+    if (!image.isNull()) return image;
+    // Other formats, and PNG files our decoder refuses but Qt's may still read.
+    image = QImage::fromData(bytes);
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -39,8 +46,18 @@ QRegion RegionFromMask(const QImage& mask) {
         previousInBatch = false;
     };
     const int width = img.width();
+    const QRgb* previousLine = nullptr;
     for (int y = 0; y < img.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        // Most rows of a mask repeat the one above pixel for pixel: a comparison of the bytes
+        // tells so without finding the runs again.
+        const bool same = previousLine && std::memcmp(line, previousLine, width * sizeof(QRgb)) == 0;
+        previousLine = line;
+        if (same && (previous.empty() || previousInBatch)) {
+            for (std::size_t i = previousFirst; !previous.empty() && i < batch.size(); ++i)
+                batch[i].setBottom(batch[i].bottom() + 1);
+            continue;
+        }
         row.clear();
         for (int x = 0; x < width;) {
             while (x < width && (line[x] & 0xFFFFFF) == 0xFFFFFF) ++x;
