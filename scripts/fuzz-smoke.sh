@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds every libFuzzer target with clang and runs each for a short while on its seeds.
-# FUZZ_SECONDS sets how long each one runs (default 5: with seventeen targets that keeps the
+# FUZZ_SECONDS sets how long each one runs (default 5: with eighteen targets that keeps the
 # whole test command well inside its time on a small machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
