@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral("orvel-config"));
     InstallQtTranslation(app);
     InstallMenuFrame(app);
-    ApplyTheme(app, LoadProgramTheme());
+    ApplyTheme(app, LoadProgramTheme(), StyleSheetTiming::kAfterFirstFrame);
     UseDesktopKeyCapture();
     LanguageModule strings = LoadProgramLanguageModule();
     ProgramSharedBlock shared;
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     QObject::connect(&queue, &MessageQueue::messageReceived, &window, &CConfigDlg::OnMessage);
 
     window.Start();
+    ReleaseStyleSheetAfterFirstFrameOf(&window);
     window.show();
     return app.exec();
 }

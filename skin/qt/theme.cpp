@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <optional>
 
@@ -22,9 +24,37 @@ QString Css(ThemeColor c) {
     return ToQColor(c).name();
 }
 
+// A style sheet held back, and the window whose first frame lets it go on.
+struct HeldStyleSheet {
+    QString sheet;
+    QPointer<QWidget> firstWindow;
+    bool held = false;
+    bool due = false;
+};
+
+HeldStyleSheet& Held() {
+    static HeldStyleSheet held;
+    return held;
+}
+
+// Queued, so that the frame or the show under way ends first; the application then restyles
+// every widget it has.
+void StyleSheetDue() {
+    HeldStyleSheet& h = Held();
+    if (!h.held || h.due) return;
+    h.due = true;
+    QTimer::singleShot(0, qApp, [] {
+        HeldStyleSheet& later = Held();
+        if (!later.held) return;
+        later.held = false;
+        qApp->setStyleSheet(later.sheet);
+    });
+}
+
 // Shown dialogs lose the maximise and minimise buttons. The show event comes before the
-// window is mapped, so the window manager sees the final hints.
-class DialogButtonsFilter final : public QObject {
+// window is mapped, so the window manager sees the final hints. A held style sheet goes on
+// after the first window's first frame, or when another window is shown.
+class ThemeEventFilter final : public QObject {
   public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,7 +62,18 @@ class DialogButtonsFilter final : public QObject {
             auto* dialog = qobject_cast<QDialog*>(watched);
             if (dialog && dialog->isWindow()) UseDialogButtons(dialog);
         }
+        if (Held().held) WatchForStyleSheet(watched, event);
         return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    static void WatchForStyleSheet(QObject* watched, QEvent* event) {
+        if (!watched->isWidgetType()) return;
+        const HeldStyleSheet& h = Held();
+        if (event->type() == QEvent::Paint && watched == h.firstWindow) StyleSheetDue();
+        if (event->type() == QEvent::Show && watched != h.firstWindow &&
+            static_cast<QWidget*>(watched)->isWindow())
+            StyleSheetDue();
     }
 };
 
@@ -136,18 +177,27 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
     return css;
 }
 
-void ApplyTheme(QApplication& app, const Theme& theme) {
+void ApplyTheme(QApplication& app, const Theme& theme, StyleSheetTiming timing) {
     Applied() = theme;
     app.setPalette(ThemePalette(theme));
-    app.setStyleSheet(ThemeStyleSheet(theme));
+    HeldStyleSheet& held = Held();
+    held = {};
+    if (timing == StyleSheetTiming::kNow) {
+        app.setStyleSheet(ThemeStyleSheet(theme));
+    } else {
+        held.sheet = ThemeStyleSheet(theme);
+        held.held = true;
+    }
     SetMenuRowColors({ToQColor(theme.panel), ToQColor(theme.selection), ToQColor(theme.accent),
                       ToQColor(theme.text), ToQColor(theme.selectionText)});
-    static DialogButtonsFilter* filter = nullptr;
+    static ThemeEventFilter* filter = nullptr;
     if (!filter) {
-        filter = new DialogButtonsFilter(&app);
+        filter = new ThemeEventFilter(&app);
         app.installEventFilter(filter);
     }
 }
+
+void ReleaseStyleSheetAfterFirstFrameOf(QWidget* window) { Held().firstWindow = window; }
 
 MenuFrameColors ThemedMenuFrameColors() {
     if (!Applied()) return {QColor(0, 122, 204), Qt::white, Qt::white};

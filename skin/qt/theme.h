@@ -14,6 +14,7 @@
 class QApplication;
 class QDialog;
 class QPalette;
+class QWidget;
 
 namespace orvel {
 
@@ -21,9 +22,18 @@ QColor ToQColor(ThemeColor c);
 QPalette ThemePalette(const Theme& theme);
 QString ThemeStyleSheet(const Theme& theme);
 
+// When the style sheet goes on. Polishing every control of a skinned window against it costs
+// a tenth of that window's start, and the skinned controls draw themselves: held back, it goes
+// on once the window given to ReleaseStyleSheetAfterFirstFrameOf has drawn its first frame,
+// or as soon as any other window is shown, whichever comes first.
+enum class StyleSheetTiming { kNow, kAfterFirstFrame };
+
 // Palette, style sheet, menu rows and the dialog rule below, for the whole application.
 // Call once, after InstallMenuFrame.
-void ApplyTheme(QApplication& app, const Theme& theme);
+void ApplyTheme(QApplication& app, const Theme& theme,
+                StyleSheetTiming timing = StyleSheetTiming::kNow);
+// The window whose first frame lets a held style sheet go on.
+void ReleaseStyleSheetAfterFirstFrameOf(QWidget* window);
 
 // The three-line frame of the skinned menus in the theme's colours (the accent outside, two
 // lines of the menu's own background inside); before any theme, the classic accent and white.

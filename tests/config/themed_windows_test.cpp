@@ -142,6 +142,40 @@ TEST_F(ThemedWindows, TopLevelWindowMenuAndStockDialogs) {
     Check("menu", menu);
 }
 
+// The configuration window starts with the style sheet held back: it goes on after the
+// window's first frame, and that frame looks the same as with it, so nothing changes on the
+// screen when it does. Any other window shown first takes it at once.
+TEST_F(ThemedWindows, AHeldStyleSheetGoesOnAfterTheFirstFrameWhichItDoesNotChange) {
+    auto* app = static_cast<QApplication*>(QApplication::instance());
+    const Theme theme = LoadTheme(SkinFile::Load(kSkins, kSkinConfig));
+    const QString sheet = ThemeStyleSheet(theme);
+    const auto held = [&] {
+        app->setStyleSheet(QString());
+        ApplyTheme(*app, theme, StyleSheetTiming::kAfterFirstFrame);
+        QApplication::processEvents();
+        EXPECT_TRUE(app->styleSheet().isEmpty());
+    };
+
+    held();
+    CConfigDlg window(ConfigServices{shared, agent, file, macros, english, children, nullptr},
+                      kSkins);
+    window.Start();
+    ReleaseStyleSheetAfterFirstFrameOf(&window);
+    window.show();
+    const QImage firstFrame = window.grab().toImage();
+    EXPECT_TRUE(app->styleSheet().isEmpty()) << "the sheet went on before the first frame ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->styleSheet() == sheet; }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(window.grab().toImage(), firstFrame);
+    window.hide();
+
+    held();
+    QMessageBox box(QMessageBox::Warning, "Import Profile", "Not a profile.", QMessageBox::Ok);
+    box.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->styleSheet() == sheet; }, 2000));
+    box.hide();
+}
+
 TEST_F(ThemedWindows, AssignmentPagesMacroManagerAndLists) {
     KeyEntry entry;
     LoadKeyDefault(entry, 0, english);
