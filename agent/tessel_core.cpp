@@ -2,6 +2,7 @@
 #include "agent/tessel_core.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/debug_output.h"
@@ -118,8 +119,11 @@ void TesselCore::OnTimer(int id) {
         s_.timers.KillTimer(kTimerInitialSync);
         worker_.PostJob(kJobFullSend);
     } else if (id == kTimerForegroundWatch) {
-        auto record = working_.Snapshot();
-        if (auto target = s_.foreground.SwitchTarget(*record)) SwitchProfile(*target);
+        // Read in place, not copied: a copy of the whole record on every tick was most of
+        // what an idle agent did. The lock only keeps the worker's copy waiting a moment.
+        const std::optional<int> target = working_.Read(
+            [&](const SettingsRecord& record) { return s_.foreground.SwitchTarget(record); });
+        if (target) SwitchProfile(*target);
         // The same tick sends again what the keyboard refused, when nothing else is under
         // way to take it along.
         if (LinkReady() && flags_.workerBusy == 0 && owesReports()) {
