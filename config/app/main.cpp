@@ -16,7 +16,9 @@
 #include "platform/qt/message_queue.h"
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
+#include "skin/qt/first_frame.h"
 #include "skin/qt/menu_frame.h"
+#include "skin/qt/skin_image_preload.h"
 #include "platform/file_size_signal.h"
 #include "skin/qt/theme.h"
 #include "skin/qt/qt_translation.h"
@@ -47,9 +49,11 @@ int main(int argc, char** argv) {
     // A fixed threshold: buffers of a megabyte and more (decoded pictures, a library's text)
     // go back to the system when freed, instead of raising the threshold and staying.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    // Read while the toolkit and the window come up: nothing on the first frame needs it.
+    // The pictures of the window and of its keyboard page, decoded while the toolkit comes up.
+    PreloadSkinWindows(ProgramSkinFolder(), {kSkinConfig, kSkinMain});
+    // Read once the window is on the screen: nothing on its first frame needs it.
     MacroStore macros;
-    macros.BeginLoad();
+    macros.DeferLoad();
 
     QApplication app(argc, argv);
     // WM_CLASS and the Wayland app id name the desktop entry, so docks show its icon and name.
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
 
     window.Start();
     ReleaseStyleSheetAfterFirstFrameOf(&window);
+    RunAfterFirstFrame(&window, [&macros] { macros.BeginDueLoad(); });
     window.show();
     return app.exec();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "config/core/macro_store.h"
 
+#include "platform/thread_priority.h"
+
 namespace orvel {
 
 MacroStore::~MacroStore() {
@@ -10,15 +12,28 @@ MacroStore::~MacroStore() {
 
 void MacroStore::BeginLoad() {
     FinishLoad();
-    loading_ = std::async(std::launch::async, [this] { LoadMacroLibrary(library_, path); });
+    due_ = false;
+    loading_ = std::async(std::launch::async, [this] {
+        // The window's start comes first on a small machine; the library is wanted later.
+        LowerThisThreadsPriority();
+        LoadMacroLibrary(library_, path);
+    });
+}
+
+void MacroStore::BeginDueLoad() {
+    if (due_) BeginLoad();
 }
 
 void MacroStore::Load() {
-    if (loading_.valid()) return;
+    if (loading_.valid() || due_) return;
     LoadMacroLibrary(library_, path);
 }
 
 MacroLibrary& MacroStore::library() {
+    if (due_) {
+        due_ = false;
+        LoadMacroLibrary(library_, path);
+    }
     FinishLoad();
     return library_;
 }

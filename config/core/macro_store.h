@@ -2,7 +2,8 @@
 #pragma once
 // The macro library as the application holds it, and where its file is. A large library
 // takes a while to read, and nothing on the first frame of the window needs it: the program
-// begins the reading before its window is built, and the first use waits for what is left.
+// marks the reading as due, begins it on a thread of its own once the window is on the
+// screen, and the first use waits for what is left (or reads it then, when it comes sooner).
 
 #include <filesystem>
 #include <future>
@@ -22,7 +23,12 @@ class MacroStore {
 
     // Reads the file on a thread of its own; library() waits for it.
     void BeginLoad();
-    // Reads the file now, unless a reading was begun.
+    // The reading is due but not begun: BeginDueLoad begins it, or library() reads it at once
+    // when it is wanted first; Load leaves it to them.
+    void DeferLoad() { due_ = true; }
+    // Begins a due reading on a thread of its own; nothing once it was read.
+    void BeginDueLoad();
+    // Reads the file now, unless a reading was begun or is due.
     void Load();
     // The list, whole: a reading still under way is waited for first. Window thread only.
     MacroLibrary& library();
@@ -34,6 +40,7 @@ class MacroStore {
 
     MacroLibrary library_;
     std::future<void> loading_;
+    bool due_ = false;
 };
 
 }  // namespace orvel

@@ -3,14 +3,21 @@
 
 #include <QFile>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "skin/qt/png_rgb32.h"
+#include "skin/qt/skin_image_preload.h"
 
 namespace orvel {
 
 QImage LoadSkinImage(const std::filesystem::path& path) {
+    if (std::optional<QImage> preloaded = TakePreloadedSkinImage(path)) return *std::move(preloaded);
+    return DecodeSkinImageFile(path);
+}
+
+QImage DecodeSkinImageFile(const std::filesystem::path& path) {
     if (path.empty()) return {};
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::ReadOnly)) return {};

@@ -13,9 +13,12 @@
 
 namespace orvel {
 
-// Reads the whole file and decodes it with any format Qt knows (BMP, PNG, JPEG, GIF, ...).
-// A missing or undecodable file, or an empty path, gives a null image.
+// Reads the whole file and decodes it with any format Qt knows (BMP, PNG, JPEG, GIF, ...),
+// or takes it from the pictures decoded ahead (skin_image_preload.h). A missing or
+// undecodable file, or an empty path, gives a null image.
 QImage LoadSkinImage(const std::filesystem::path& path);
+// The same, always from the file.
+QImage DecodeSkinImageFile(const std::filesystem::path& path);
 
 // The union of every horizontal run of pixels that are not pure white (red, green and blue
 // all 255), row by row. An all-white or null image gives an empty region.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "skin/qt/ex_menu.h"
+#include "skin/qt/first_frame.h"
 
 namespace orvel {
 namespace {
@@ -37,8 +38,8 @@ HeldStyleSheet& Held() {
     return held;
 }
 
-// Queued, so that the frame or the show under way ends first; the application then restyles
-// every widget it has.
+// Queued, so that a show under way ends first; the application then restyles every widget
+// it has.
 void StyleSheetDue() {
     HeldStyleSheet& h = Held();
     if (!h.held || h.due) return;
@@ -53,7 +54,7 @@ void StyleSheetDue() {
 
 // Shown dialogs lose the maximise and minimise buttons. The show event comes before the
 // window is mapped, so the window manager sees the final hints. A held style sheet goes on
-// after the first window's first frame, or when another window is shown.
+// when a window other than the first one is shown.
 class ThemeEventFilter final : public QObject {
   public:
     using QObject::QObject;
@@ -70,7 +71,6 @@ class ThemeEventFilter final : public QObject {
     static void WatchForStyleSheet(QObject* watched, QEvent* event) {
         if (!watched->isWidgetType()) return;
         const HeldStyleSheet& h = Held();
-        if (event->type() == QEvent::Paint && watched == h.firstWindow) StyleSheetDue();
         if (event->type() == QEvent::Show && watched != h.firstWindow &&
             static_cast<QWidget*>(watched)->isWindow())
             StyleSheetDue();
@@ -197,7 +197,10 @@ void ApplyTheme(QApplication& app, const Theme& theme, StyleSheetTiming timing) 
     }
 }
 
-void ReleaseStyleSheetAfterFirstFrameOf(QWidget* window) { Held().firstWindow = window; }
+void ReleaseStyleSheetAfterFirstFrameOf(QWidget* window) {
+    Held().firstWindow = window;
+    RunAfterFirstFrame(window, StyleSheetDue);
+}
 
 MenuFrameColors ThemedMenuFrameColors() {
     if (!Applied()) return {QColor(0, 122, 204), Qt::white, Qt::white};

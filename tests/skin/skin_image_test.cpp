@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+
+#include "skin/qt/skin_image_preload.h"
+#include "skin/skin_file.h"
 
 namespace orvel {
 namespace {
@@ -91,6 +96,26 @@ TEST(SkinImages, LoadAnyFormatAndFailSoftly) {
     EXPECT_TRUE(LoadSkinImage(garbage.fileName().toStdString()).isNull());
     EXPECT_TRUE(LoadSkinImage(dir.filePath("missing.png").toStdString()).isNull());
     EXPECT_TRUE(LoadSkinImage("").isNull());
+}
+
+// A window's Normal and Mask decoded ahead are what the file gives, handed over once; the
+// state pictures and any other path are read from the file as before.
+TEST(SkinImages, PicturesDecodedAheadAreTakenOnce) {
+    const std::filesystem::path skins = std::filesystem::path(std::getenv("ORVEL_BUNDLE_DIR")) / "skins";
+    const SkinFile file = SkinFile::Load(skins, kSkinMain);
+    const std::filesystem::path normal = file.ImagePath(SkinImage::Normal);
+    const std::filesystem::path mask = file.ImagePath(SkinImage::Mask);
+    ASSERT_FALSE(TakePreloadedSkinImage(normal).has_value());
+
+    PreloadSkinWindows(skins, {kSkinMain});
+    const std::optional<QImage> preloaded = TakePreloadedSkinImage(normal);
+    ASSERT_TRUE(preloaded.has_value());
+    EXPECT_EQ(*preloaded, DecodeSkinImageFile(normal));
+    EXPECT_FALSE(TakePreloadedSkinImage(normal).has_value());
+    EXPECT_FALSE(TakePreloadedSkinImage(file.ImagePath(SkinImage::Over)).has_value());
+    // Through LoadSkinImage, as the windows ask for them.
+    EXPECT_EQ(LoadSkinImage(mask), DecodeSkinImageFile(mask));
+    EXPECT_FALSE(TakePreloadedSkinImage(mask).has_value());
 }
 
 TEST(SkinImages, CutTakesThePartUnderTheRectangle) {

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Pictures decoded ahead, while the program's toolkit comes up: a program that knows which
+// skinned windows it opens first names them before it creates its QApplication, and their
+// Normal and Mask pictures are decoded on a thread of its own. LoadSkinImage then takes a
+// preloaded picture instead of decoding the file again; one asked for before the thread got
+// to it is decoded by the asker, one under way is waited for. Each picture is taken once;
+// one never asked for stays until the program ends.
+//
+//   PreloadSkinWindows(ProgramSkinFolder(), {kSkinConfig, kSkinMain});
+//   QApplication app(argc, argv);
+
+#include <QImage>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+namespace orvel {
+
+// Starts decoding the Normal and the Mask picture of each skin file's window, in this order.
+void PreloadSkinWindows(const std::filesystem::path& skinFolder,
+                        std::initializer_list<std::string_view> skinFiles);
+
+// The picture preloaded from `path`, once: nullopt when it was never named or was already
+// taken. Waits while it is being decoded.
+std::optional<QImage> TakePreloadedSkinImage(const std::filesystem::path& path);
+
+}  // namespace orvel
