@@ -28,8 +28,13 @@ using namespace orvel::skingen;
 
 namespace {
 
+// Qt's PNG writer takes its zlib level from the quality: 85 is level 1. A window picture at
+// level 1 is about 3 KB larger than at the default level and decodes three times as fast
+// (skin_bench's BM_DecodeWindowPicture); other formats ignore it.
+constexpr int kPngLevelOne = 85;
+
 void Save(const QImage& image, const fs::path& path) {
-    if (!ToPalettedImage(image).save(QString::fromStdString(path.string())))
+    if (!ToPalettedImage(image).save(QString::fromStdString(path.string()), nullptr, kPngLevelOne))
         throw std::runtime_error("cannot write " + path.string());
 }
 
