@@ -36,7 +36,7 @@ BENCHMARK(BM_BuildKeyboardPage)->Unit(benchmark::kMillisecond);
 
 // One window picture of the product skin (the configuration window's Normal) in each form a
 // skin could ship it in, decoded to the RGB32 the windows draw: the label gives the bytes on
-// disk. The shipped form is the 8-bit palette PNG that Qt writes at its default level.
+// disk. The shipped form is the 8-bit palette PNG at zlib level 1.
 struct PictureForm {
     const char* label;
     const char* format;
@@ -44,8 +44,8 @@ struct PictureForm {
     int quality;  // Qt's writer: for PNG, 100 is no compression at all, 0 the most
 };
 constexpr PictureForm kForms[] = {
-    {"palette PNG, default level (shipped)", "PNG", QImage::Format_Indexed8, -1},
-    {"palette PNG, level 1", "PNG", QImage::Format_Indexed8, 85},
+    {"palette PNG, default level", "PNG", QImage::Format_Indexed8, -1},
+    {"palette PNG, level 1 (shipped)", "PNG", QImage::Format_Indexed8, 85},
     {"palette PNG, uncompressed", "PNG", QImage::Format_Indexed8, 100},
     {"RGB PNG, default level", "PNG", QImage::Format_RGB32, -1},
     {"RGB PNG, uncompressed", "PNG", QImage::Format_RGB32, 100},
