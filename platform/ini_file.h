@@ -5,6 +5,8 @@
 // surrounding blanks and of one pair of matching quotes, integer values read like the classic
 // profile-integer call, and the "struct" encoding (upper-case hex of every byte followed by
 // one checksum byte, the sum of the bytes mod 256). A file is read once and written once.
+// Lookups move a reading cursor kept in the object, so one IniFile, even a const one, is read
+// by one thread at a time.
 
 #include <cstddef>
 #include <cstdio>

@@ -19,13 +19,19 @@ if [ -x scripts/fuzz-smoke.sh ]; then
 fi
 
 # The threaded parts once more under ThreadSanitizer: the agent's worker, the device library
-# with the simulated keyboard, the message endpoints and the keystroke capture.
-tsan_tests="agent_tests featlink_sim_tests ipc_tests ipc_qt_tests key_capture_tests"
+# with the simulated keyboard, the message endpoints, the keystroke capture and the skinned
+# windows' pictures decoded on threads of their own.
+tsan_tests="agent_tests featlink_sim_tests ipc_tests ipc_qt_tests key_capture_tests skin_qt_tests
+  skin_preload_tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $tsan_tests kbdsim featlink
 for t in $tsan_tests; do
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
-    "build-tsan/tests/$t" --gtest_brief=1
+  # Qt converts large images on a thread pool of its own, which ThreadSanitizer cannot see
+  # into: the comparisons with Qt's image reader stay out.
+  filter=()
+  [ "$t" = skin_qt_tests ] && filter=(--gtest_filter=-PngRgb32.*)
+  ORVEL_BUNDLE_DIR=$PWD/build-tsan/bundle TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    QT_QPA_PLATFORM=offscreen "build-tsan/tests/$t" --gtest_brief=1 "${filter[@]}"
 done
 echo "ThreadSanitizer: $tsan_tests passed"
 

@@ -70,9 +70,11 @@ void SkinBuilder::LoadImages() {
     // The two pictures the window needs to appear are decoded side by side, and the window's
     // shape is made from the mask on the same thread; the background is
     // the Normal image itself (QImage shares it), not a second decode of the same file.
+    // The paths are looked up here: the skin file is read by one thread at a time.
+    const std::filesystem::path maskPath = file_.ImagePath(SkinImage::Mask);
     {
-        std::jthread mask([this] {
-            face_.mask = LoadSkinImage(file_.ImagePath(SkinImage::Mask));
+        std::jthread mask([this, &maskPath] {
+            face_.mask = LoadSkinImage(maskPath);
             face_.region = RegionFromMask(face_.mask);
         });
         face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));

@@ -3,7 +3,10 @@
 
 #include <QFile>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,14 @@ QImage DecodeSkinImageFile(const std::filesystem::path& path) {
     image = QImage::fromData(bytes);
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DecodePngFileWithoutQObjects(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return DecodePngRgb32(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 QRegion RegionFromMask(const QImage& mask) {

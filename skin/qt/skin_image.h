@@ -19,6 +19,11 @@ namespace orvel {
 QImage LoadSkinImage(const std::filesystem::path& path);
 // The same, always from the file.
 QImage DecodeSkinImageFile(const std::filesystem::path& path);
+// A PNG file decoded with no Qt object made on the way (the file is read by the C++ library),
+// so that a thread may do it before the program's QApplication exists: Qt takes the first
+// thread that makes a QObject for the program's main thread. Null for any other format, a
+// missing file, or a PNG file our decoder refuses.
+QImage DecodePngFileWithoutQObjects(const std::filesystem::path& path);
 
 // The union of every horizontal run of pixels that are not pure white (red, green and blue
 // all 255), row by row. An all-white or null image gives an empty region.

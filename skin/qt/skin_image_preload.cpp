@@ -48,6 +48,8 @@ class Preloads {
         if (it == entries_.end()) return std::nullopt;
         QImage image = std::move(it->second.image);
         entries_.erase(it);
+        // Not a PNG file this decoder takes: the asker reads it through Qt's readers.
+        if (image.isNull()) return std::nullopt;
         return image;
     }
 
@@ -61,7 +63,8 @@ class Preloads {
             if (it == entries_.end() || it->second.state != Entry::kWaiting) continue;
             it->second.state = Entry::kDecoding;
             lock.unlock();
-            QImage image = DecodeSkinImageFile(path);
+            // No QObject may be made here: this thread may run before the QApplication.
+            QImage image = DecodePngFileWithoutQObjects(path);
             lock.lock();
             // std::map keeps `it` valid: Take erases only entries waiting or done.
             it->second.image = std::move(image);

@@ -2,10 +2,11 @@
 #pragma once
 // Pictures decoded ahead, while the program's toolkit comes up: a program that knows which
 // skinned windows it opens first names them before it creates its QApplication, and their
-// Normal and Mask pictures are decoded on a thread of its own. LoadSkinImage then takes a
-// preloaded picture instead of decoding the file again; one asked for before the thread got
-// to it is decoded by the asker, one under way is waited for. Each picture is taken once;
-// one never asked for stays until the program ends.
+// Normal and Mask pictures are decoded on a thread of its own, without making any Qt object
+// (DecodePngFileWithoutQObjects). LoadSkinImage then takes a preloaded picture instead of
+// decoding the file again; one asked for before the thread got to it, or one in a format
+// only Qt's readers take, is decoded by the asker; one under way is waited for. Each picture
+// is taken once; one never asked for stays until the program ends.
 //
 //   PreloadSkinWindows(ProgramSkinFolder(), {kSkinConfig, kSkinMain});
 //   QApplication app(argc, argv);
