@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/skin_image.h"
 
-#include <QFile>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "skin/qt/png_rgb32.h"
 #include "skin/qt/skin_image_preload.h"
 
@@ -20,25 +19,38 @@ QImage LoadSkinImage(const std::filesystem::path& path) {
     return DecodeSkinImageFile(path);
 }
 
+namespace {
+
+// Read with the C library, not QFile: no Qt object is made, so any thread may read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+    if (path.empty()) return std::nullopt;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes = ReadWholeFile(f);
+    std::fclose(f);
+    return bytes;
+}
+
+QByteArrayView View(const std::string& bytes) {
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace
+
 QImage DecodeSkinImageFile(const std::filesystem::path& path) {
-    if (path.empty()) return {};
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    QImage image = DecodePngRgb32(bytes);
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) return {};
+    QImage image = DecodePngRgb32(View(*bytes));
     if (!image.isNull()) return image;
     // Other formats, and PNG files our decoder refuses but Qt's may still read.
-    image = QImage::fromData(bytes);
+    image = QImage::fromData(View(*bytes));
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage DecodePngFileWithoutQObjects(const std::filesystem::path& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return DecodePngRgb32(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    return bytes ? DecodePngRgb32(View(*bytes)) : QImage();
 }
 
 QRegion RegionFromMask(const QImage& mask) {

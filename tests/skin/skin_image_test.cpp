@@ -118,6 +118,25 @@ TEST(SkinImages, PicturesDecodedAheadAreTakenOnce) {
     EXPECT_FALSE(TakePreloadedSkinImage(mask).has_value());
 }
 
+// A window picture in a format only Qt reads is left by the thread to its asker, who still
+// gets it; a missing one stays null.
+TEST(SkinImages, APreloadedPictureOfAnotherFormatIsReadByItsAsker) {
+    QTemporaryDir dir;
+    QImage source(9, 6, QImage::Format_RGB32);
+    source.fill(QColor(10, 120, 200));
+    ASSERT_TRUE(source.save(dir.filePath("normal.bmp"), "BMP"));
+    QFile ini(dir.filePath(kSkinMain));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SCREEN]\nNormal=normal.bmp\nMask=missing.png\n");
+    ini.close();
+    const std::filesystem::path folder = dir.path().toStdString();
+    PreloadSkinWindows(folder, {kSkinMain});
+    const QImage normal = LoadSkinImage(folder / "normal.bmp");
+    ASSERT_EQ(normal.size(), QSize(9, 6));
+    EXPECT_EQ(normal.pixel(4, 3), source.pixel(4, 3));
+    EXPECT_TRUE(LoadSkinImage(folder / "missing.png").isNull());
+}
+
 TEST(SkinImages, CutTakesThePartUnderTheRectangle) {
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(Qt::black);
