@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent/agent_services.h"
+#include "agent/foreground_program.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -42,6 +43,7 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     std::vector<ForegroundSource*> Ready();
 
     std::vector<Slot> slots_;
+    ForegroundProgramReader program_;
 };
 
 }  // namespace orvel
