@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -310,6 +311,74 @@ TEST_F(ForegroundSwitchTest, UnderAWindowManagerTheSwitchFollowsTheActiveWindowA
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(lateWindow)); }, 2));
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
+}
+
+// A game started by Steam in a pid namespace of its own (as Steam's runtime container and
+// Flatpak do), under a Windows-style name: its window says a pid of that namespace, and only
+// the environment Steam gave it tells which game it is.
+class SandboxedGame {
+  public:
+    SandboxedGame(const fs::path& folder, const std::string& appId) {
+        const fs::path log = folder / ("game-" + appId + ".log");
+        process_ = Process::Start(
+            "/usr/bin/unshare",
+            {"--pid", "--fork", "--mount-proc", "/bin/bash", "-c", "exec -a \"$0\" \"$@\"",
+             "C:\\Program Files\\Steam\\steamapps\\common\\game\\game.exe", ORVEL_X_GAME_WINDOW,
+             "Game " + appId},
+            {{"SteamAppId", appId}}, log);
+        WaitUntil([&] {
+            std::ifstream in(log);
+            return bool(in >> window_ >> pidInside_);
+        }, 20s);
+    }
+    xcb_window_t window() const { return window_; }
+    uint32_t pidInside() const { return pidInside_; }
+
+  private:
+    Process process_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    uint32_t pidInside_ = 0;
+};
+
+bool CanMakePidNamespaces() {
+    return std::system("/usr/bin/unshare --pid --fork --mount-proc /bin/true >/dev/null 2>&1") == 0;
+}
+
+TEST_F(ForegroundSwitchTest, ASandboxedSteamGameSwitchesToTheProfileLinkedToItsAppId) {
+    ManagedDesktop desktop(server_.display(), world_.bundle() / "openbox.log");
+    if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
+    if (!CanMakePidNamespaces()) GTEST_SKIP() << "no pid namespaces here";
+    auto record = LinkedRecord();
+    record->profiles[2].linkedProgram.assign(u"steam:570");
+    ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+
+    world_.StartKeyboard();
+    world_.StartConfigStandIn();
+    world_.StartOsdStandIn();
+    world_.StartAgent();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    SandboxedGame other(world_.bundle(), "620");
+    SandboxedGame dota(world_.bundle(), "570");
+    ASSERT_NE(other.window(), XCB_WINDOW_NONE);
+    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
+    EXPECT_EQ(dota.pidInside(), 1u);  // the namespace's first process: not its pid here
+
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);  // over a tick
+    EXPECT_EQ(world_.SetLines().size(), 13u);
+    EXPECT_TRUE(world_.OsdMessages().empty());
+
+    ASSERT_TRUE(desktop.Activate(dota.window()));
+    ASSERT_TRUE(world_.WaitForSets(14, 10s)) << world_.AgentOutput();
+    record->currentProfile = 2;
+    EXPECT_EQ(world_.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
+    EXPECT_TRUE(world_.WaitForOsdMessage("1324 40 131072"));
+
+    // Back to the other game: nothing switches back.
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world_.SetLines().size(), 14u);
 }
 
 TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {
