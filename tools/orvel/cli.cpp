@@ -11,6 +11,7 @@
 #include "platform/ini_file.h"
 #include "settings/macro_library.h"
 #include "settings/settings_file.h"
+#include "tools/orvel/games_command.h"
 #include "tools/orvel/library_json.h"
 #include "tools/orvel/profile_json.h"
 
@@ -32,6 +33,7 @@ const char* const kMainHelp =
     "  orvel profile from-json FILE.json OUT.gkp write a profile file from JSON\n"
     "  orvel macros list [sequence.dat]         print the macro library as JSON\n"
     "  orvel settings show [Config.data]        print the settings record as JSON\n"
+    "  orvel games [--json]                     list the installed games and their links\n"
     "\n"
     "Each command takes --help. Exit status: 0 done, 1 a file could not be read or\n"
     "written, 2 a wrong command line or an input that is not valid.\n"
@@ -216,6 +218,12 @@ int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::string& group = args[0];
     if (group == "--help" || group == "-h" || group == "help") {
         out << kMainHelp;
+        return kOk;
+    }
+    if (group == "games") {
+        const std::vector<std::string> options(args.begin() + 1, args.end());
+        if (!WantsHelp(options)) return GamesCommand(options, out, err);
+        out << kGamesHelp;
         return kOk;
     }
     std::string command = args.size() > 1 ? args[1] : "";
