@@ -359,16 +359,16 @@ TEST_F(ForegroundSwitchTest, ASandboxedSteamGameSwitchesToTheProfileLinkedToItsA
     ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
 
     SandboxedGame other(world_.bundle(), "620");
-    SandboxedGame dota(world_.bundle(), "570");
     ASSERT_NE(other.window(), XCB_WINDOW_NONE);
-    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
-    EXPECT_EQ(dota.pidInside(), 1u);  // the namespace's first process: not its pid here
-
     ASSERT_TRUE(desktop.Activate(other.window()));
     std::this_thread::sleep_for(2500ms);  // over a tick
     EXPECT_EQ(world_.SetLines().size(), 13u);
     EXPECT_TRUE(world_.OsdMessages().empty());
 
+    // Started only now: the window manager gives a new window the focus as it maps it.
+    SandboxedGame dota(world_.bundle(), "570");
+    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
+    EXPECT_EQ(dota.pidInside(), 1u);  // the namespace's first process: not its pid here
     ASSERT_TRUE(desktop.Activate(dota.window()));
     ASSERT_TRUE(world_.WaitForSets(14, 10s)) << world_.AgentOutput();
     record->currentProfile = 2;
