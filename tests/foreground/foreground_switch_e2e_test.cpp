@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -379,6 +380,87 @@ TEST_F(ForegroundSwitchTest, ASandboxedSteamGameSwitchesToTheProfileLinkedToItsA
     ASSERT_TRUE(desktop.Activate(other.window()));
     std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(world_.SetLines().size(), 14u);
+}
+
+// A Windows program under Wine, started as Steam starts a game: the process in front is the
+// loader, named like the program, and only SteamAppId tells which game it is.
+class WineProgram {
+  public:
+    static constexpr const char* kWine = "/usr/lib/wine/wine64";
+    WineProgram(const fs::path& folder, const std::string& appId)
+        : prefix_(folder / "wine-prefix") {
+        process_ = Process::Start(kWine, {"notepad"},
+                                  {{"SteamAppId", appId},
+                                   {"WINEPREFIX", prefix_.string()},
+                                   {"WINEDEBUG", "-all"},
+                                   // No prompts for add-ons, no menu entries in the user's home.
+                                   {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe="}},
+                                  folder / ("wine-" + appId + ".log"));
+        WaitUntil([&] { return (window_ = WindowOf(appId)) != XCB_WINDOW_NONE; }, 90s);
+    }
+    ~WineProgram() {
+        process_.Signal(SIGKILL);
+        process_.Wait(5s);
+        const std::string stop = "WINEPREFIX='" + prefix_.string() + "' /usr/lib/wine/wineserver -k";
+        (void)std::system(stop.c_str());
+    }
+    xcb_window_t window() const { return window_; }
+
+  private:
+    // The loader starts the program as a process of its own: its window is the Notepad
+    // whose process has this game's id.
+    static xcb_window_t WindowOf(const std::string& appId) {
+        FILE* out = popen("xdotool search --onlyvisible --name Notepad 2>/dev/null", "r");
+        if (!out) return XCB_WINDOW_NONE;
+        unsigned long window = 0;
+        xcb_window_t found = XCB_WINDOW_NONE;
+        while (!found && std::fscanf(out, "%lu", &window) == 1) {
+            const std::string pidCommand = "xdotool getwindowpid " + std::to_string(window);
+            FILE* pidOut = popen(pidCommand.c_str(), "r");
+            int pid = 0;
+            if (pidOut && std::fscanf(pidOut, "%d", &pid) == 1) {
+                std::ifstream environ(fs::path("/proc") / std::to_string(pid) / "environ");
+                const std::string all{std::istreambuf_iterator<char>(environ), {}};
+                if (all.find(std::string("SteamAppId=") + appId + '\0') != std::string::npos)
+                    found = xcb_window_t(window);
+            }
+            if (pidOut) pclose(pidOut);
+        }
+        pclose(out);
+        return found;
+    }
+
+    fs::path prefix_;
+    Process process_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(ForegroundSwitchTest, AWineProgramStartedAsASteamGameSwitchesByItsAppId) {
+    if (access(WineProgram::kWine, X_OK) != 0) GTEST_SKIP() << "wine64 is not installed";
+    ManagedDesktop desktop(server_.display(), world_.bundle() / "openbox.log");
+    if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
+    auto record = LinkedRecord();
+    record->profiles[2].linkedProgram.assign(u"steam:570");
+    ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+
+    world_.StartKeyboard();
+    world_.StartConfigStandIn();
+    world_.StartOsdStandIn();
+    world_.StartAgent();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    WineProgram other(world_.bundle(), "620");
+    ASSERT_NE(other.window(), XCB_WINDOW_NONE);
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world_.SetLines().size(), 13u);
+
+    WineProgram dota(world_.bundle(), "570");
+    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
+    ASSERT_TRUE(desktop.Activate(dota.window()));
+    ASSERT_TRUE(world_.WaitForSets(14, 10s)) << world_.AgentOutput();
+    record->currentProfile = 2;
+    EXPECT_EQ(world_.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
 }
 
 TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {
