@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
+#include <QDBusConnection>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -23,6 +26,9 @@
 #include "config/app/installed_games.h"
 #include "config/app/qt_text.h"
 #include "platform/debug_output.h"
+#include "platform/gnome/gnome_windows.h"
+#include "platform/kwin/kwin_windows.h"
+#include "platform/runtime_dir.h"
 #include "platform/sway/sway_windows.h"
 #include "skin/string_ids.h"
 
@@ -30,6 +36,8 @@ namespace orvel {
 namespace {
 
 constexpr int kIconSide = 24;
+// How long the chooser waits for a desktop's list of its windows.
+constexpr std::chrono::milliseconds kDesktopListLimit{1000};
 
 QString Text(const LanguageStrings& strings, int id) {
     return ToQString(strings.LoadString(id));
@@ -47,13 +55,26 @@ std::u16string ToU16(const QString& text) {
     return text.toStdU16String();
 }
 
+// The Wayland windows that the X server does not know, from the desktop's own service: sway's
+// tree, KWin through a script, GNOME Shell through our extension; each asked with a limit.
+std::vector<ForegroundWindow> CompositorWindows() {
+    std::vector<ForegroundWindow> windows = sway::ListWindows();
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!windows.empty() || !address || !*address) return windows;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    windows = gnome::ListWindows(bus, kDesktopListLimit);
+    if (!windows.empty()) return windows;
+    if (const auto folder = RuntimeDir())
+        windows = kwin::ListWindows(bus, *folder / "kwin-window-list.js", kDesktopListLimit);
+    return windows;
+}
+
 }  // namespace
 
 ListedWindows ListRunningPrograms() {
     ListedWindows listed;
     listed.windows = ListDesktopWindows();
-    // On sway the X server knows only the Xwayland windows; sway's tree has the rest.
-    for (ForegroundWindow& w : sway::ListWindows()) {
+    for (ForegroundWindow& w : CompositorWindows()) {
         const bool listedAlready =
             w.pid > 0 && std::any_of(listed.windows.begin(), listed.windows.end(),
                                      [&](const DesktopWindow& d) { return d.pid == w.pid; });
