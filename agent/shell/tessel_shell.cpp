@@ -40,8 +40,8 @@ TesselShell::TesselShell(bool withWindows)
     connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
     connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
     connect(&launcher_, &ProcessLauncher::ended, this,
-            [this](const std::filesystem::path& program) {
-                if (started_ && !closed_) core_->OnProgramEnded(program);
+            [this](const std::filesystem::path& program, ProgramEnd end) {
+                if (started_ && !closed_) core_->OnProgramEnded(program, end);
             });
 }
 
