@@ -28,7 +28,7 @@ namespace {
 constexpr int kNoCaption = 0;
 constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
                                                  str::kProfile4, str::kProfile5};
-// While busy, how often the agent's presence is checked: a dead agent never answers.
+// How often the agent's presence is checked: a killed agent neither answers nor says so.
 constexpr int kAgentWatchMs = 1000;
 constexpr int kMenuItemWidth = 100;
 
@@ -60,7 +60,7 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     // Esc, Enter and Space never reach a control of this window, nor close it.
     qApp->installEventFilter(this);
     agentWatch_.setInterval(kAgentWatchMs);
-    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgentWhileBusy(); });
+    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgent(); });
 }
 
 CConfigDlg::~CConfigDlg() {
@@ -181,6 +181,7 @@ CBitmapBtn* CConfigDlg::button(int skinKey) const {
 
 void CConfigDlg::Start() {
     session_->Start();
+    agentWatch_.start();
 }
 
 void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
@@ -205,9 +206,7 @@ void CConfigDlg::SetBusy(bool busy) {
     if (busy) {
         // Clicks now reach only this window, which moves it; the buttons do not react.
         grabMouse(Qt::WaitCursor);
-        agentWatch_.start();
     } else {
-        agentWatch_.stop();
         releaseMouse();
     }
 }
