@@ -11,6 +11,7 @@
 #include "config/assign/popup_point.h"
 #include "config/app/qt_text.h"
 #include "config/app/save_failure_box.h"
+#include "config/core/profile_file_name.h"
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
@@ -344,7 +345,7 @@ std::u16string ImportRefusalText(const ProfileFileCheck& check, const LanguageSt
 }
 
 void CConfigDlg::Import() {
-    auto path = services_.chooser->Choose(ProfileFileMode::kImport);
+    auto path = services_.chooser->Choose(ProfileFileMode::kImport, InitialProfileFileName());
     if (!path) return;
     // The file is read and checked whole before anything changes; the user hears why a file
     // is refused, and sees which profile a good one brings before it replaces this one.
@@ -377,7 +378,10 @@ void CConfigDlg::setTeller(std::function<bool(const QString& text, bool question
 }
 
 void CConfigDlg::Export() {
-    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport)) {
+    // The profile's own name, or "Profile N": never a bare extension, which would be hidden.
+    const std::filesystem::path proposed = ProfileFileInUserFolder(ProposedProfileFileName(
+        session_->currentProfile(), session_->currentIndex(), services_.strings));
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport, proposed)) {
         bool done = session_->ExportProfile(*path);  // a failed export is not reported
         DebugPrintf("config: export %s %s\n", path->c_str(), done ? "done" : "failed");
     }
