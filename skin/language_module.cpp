@@ -229,8 +229,20 @@ std::vector<int> LanguageModule::Ids() const {
     return ids;
 }
 
+void LanguageModule::FillGapsFrom(const LanguageModule& fallback) {
+    for (const auto& [id, text] : fallback.texts_) texts_.emplace(id, text);
+}
+
+LanguageModule LoadLanguageModuleFor(const std::filesystem::path& folder) {
+    const std::filesystem::path chosen = ChooseProgramLanguageModule(folder).module;
+    LanguageModule module = LanguageModule::Load(chosen);
+    const std::filesystem::path english = folder / "lang" / "lan-en.dll";
+    if (chosen != english) module.FillGapsFrom(LanguageModule::Load(english));
+    return module;
+}
+
 LanguageModule LoadProgramLanguageModule() {
-    return LanguageModule::Load(ChooseProgramLanguageModule(ProgramFolder()).module);
+    return LoadLanguageModuleFor(ProgramFolder());
 }
 
 }  // namespace orvel

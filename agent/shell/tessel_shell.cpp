@@ -87,7 +87,7 @@ std::filesystem::path TesselShell::AgentFolder() {
 }
 
 void TesselShell::LoadLanguageModule(const std::filesystem::path& path) {
-    language_ = LanguageModule::Load(ChooseProgramLanguageModule(path.parent_path()).module);
+    language_ = LoadLanguageModuleFor(path.parent_path());
 }
 
 DeviceFunctions TesselShell::LoadDeviceLibrary(const std::filesystem::path& path) {
