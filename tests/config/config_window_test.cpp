@@ -506,6 +506,35 @@ TEST_F(ConfigWindowTest, ExportProposesTheProfilesNameInTheUsersFolder) {
     OverrideProgramFolder(ownFolder);
 }
 
+// A skin made before the bar existed: the bar's controls take the shipped rectangles, and the
+// link chooser is reached with a click as usual.
+TEST_F(ConfigWindowTest, SkinWithoutTheBarsKeysGetsTheShippedBar) {
+    const fs::path skins = dir / "old-skins";
+    fs::copy(kSkins, skins, fs::copy_options::recursive);
+    std::string text;
+    {
+        std::ifstream in(kSkins / kSkinConfig);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("21=", 0) && line.rfind("22=", 0) && line.rfind("23=", 0))
+                text += line + "\n";
+    }
+    std::ofstream(skins / kSkinConfig, std::ios::trunc) << text;
+    ASSERT_FALSE(SkinFile::Load(skins, kSkinConfig).HasPosition(kKeyLink));
+
+    CConfigDlg w(ConfigServices{shared, agent, file, macros, strings, children, &chooser,
+                                &linkChooser},
+                 skins);
+    w.Start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The shipped skin_Config.ini's rectangles (data/skins/config.layout).
+    EXPECT_EQ(w.button(kKeyLink)->geometry(), QRect(16, 476, 170, 36));
+    EXPECT_EQ(w.linkText()->geometry(), QRect(204, 476, 520, 36));
+    EXPECT_EQ(w.stateText()->geometry(), QRect(752, 476, 354, 36));
+    QTest::mouseClick(w.button(kKeyLink), Qt::LeftButton);
+    EXPECT_EQ(linkChooser.asked, 1);
+}
+
 // An import shows why a file is refused, or which profile a good one brings and asks first.
 TEST_F(ConfigWindowTest, ImportTellsWhyAndAsksBeforeReplacing) {
     const LanguageModule english =
