@@ -13,7 +13,7 @@ endforeach()
 file(WRITE "${OUTPUT}.new"
   "// Generated from the shipped skins by cmake/embed_skins.cmake.\n"
   "#include \"skin/qt/shipped_skins.h\"\n\n"
-  "#include <array>\n#include <utility>\n\n"
+  "#include <utility>\n\n"
   "namespace orvel {\n\n"
   "std::string_view ShippedSkinText(std::string_view fileName) {\n"
   "    static constexpr std::pair<std::string_view, std::string_view> kSkins[] = {\n"
