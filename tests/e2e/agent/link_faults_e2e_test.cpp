@@ -166,18 +166,23 @@ TEST_F(AgentE2eTest, OsdThatDiesIsStartedAgainAndShowsNothingUntilANoticeIsDue) 
     EXPECT_TRUE(WaitUntil([&] { return !world_.OsdProgramPid(); }, 3s));
 }
 
-// The user's way of ending osd: it stays ended while the agent runs on.
+// The user's ways of ending osd, kind 30 and WM_CLOSE: it stays ended while the agent runs on.
 TEST_F(AgentE2eTest, RealOsdAskedToEndStaysEnded) {
-    world_.InstallRealOsd();
-    world_.StartKeyboard();
-    world_.StartAgent(/*headless=*/true);
-    auto osdAnswers = [] { return FindWindowByClass(kOsdWindowClass).has_value(); };
-    ASSERT_TRUE(WaitUntil(osdAnswers, 15s)) << world_.AgentOutput();
-    ASSERT_TRUE(PostMessageToClass(kOsdWindowClass, WM_OSD_COMMAND, 30, 0));
-    ASSERT_TRUE(WaitUntil([&] { return !osdAnswers(); }, 5s)) << "osd did not end";
-    std::this_thread::sleep_for(2s);
-    EXPECT_FALSE(osdAnswers()) << "osd was started again\n" << world_.AgentOutput();
-    EXPECT_TRUE(world_.agent().running());
+    const std::pair<uint32_t, uint64_t> requests[] = {{WM_OSD_COMMAND, 30}, {WM_CLOSE, 0}};
+    for (auto [message, wParam] : requests) {
+        SCOPED_TRACE(message);
+        AgentWorld world;
+        world.InstallRealOsd();
+        world.StartKeyboard();
+        world.StartAgent(/*headless=*/true);
+        auto osdAnswers = [] { return FindWindowByClass(kOsdWindowClass).has_value(); };
+        ASSERT_TRUE(WaitUntil(osdAnswers, 15s)) << world.AgentOutput();
+        ASSERT_TRUE(PostMessageToClass(kOsdWindowClass, message, wParam, 0));
+        ASSERT_TRUE(WaitUntil([&] { return !osdAnswers(); }, 5s)) << "osd did not end";
+        std::this_thread::sleep_for(2s);
+        EXPECT_FALSE(osdAnswers()) << "osd was started again\n" << world.AgentOutput();
+        EXPECT_TRUE(world.agent().running());
+    }
 }
 
 // How osd's process ended decides: a failed exit is a death, a clean exit a request.
