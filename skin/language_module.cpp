@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/program_folder.h"
+#include "skin/built_in_english.h"
 #include "skin/language_choice.h"
 
 namespace orvel {
@@ -234,10 +235,8 @@ void LanguageModule::FillGapsFrom(const LanguageModule& fallback) {
 }
 
 LanguageModule LoadLanguageModuleFor(const std::filesystem::path& folder) {
-    const std::filesystem::path chosen = ChooseProgramLanguageModule(folder).module;
-    LanguageModule module = LanguageModule::Load(chosen);
-    const std::filesystem::path english = folder / "lang" / "lan-en.dll";
-    if (chosen != english) module.FillGapsFrom(LanguageModule::Load(english));
+    LanguageModule module = LanguageModule::Load(ChooseProgramLanguageModule(folder).module);
+    module.FillGapsFrom(LanguageModule::Parse(BuiltInEnglishModule()));
     return module;
 }
 

@@ -46,9 +46,9 @@ class LanguageModule final : public LanguageStrings {
 };
 
 // The module that the programs in `folder` read for the user's language
-// (ChooseProgramLanguageModule), with each text it lacks taken from the English module shipped
-// beside it: a translation made before newer texts were added shows them in English, not as
-// empty places.
+// (ChooseProgramLanguageModule), with each text it lacks taken from the built-in English
+// module (BuiltInEnglishModule): a translation made before newer texts were added shows them
+// in English, not as empty places.
 LanguageModule LoadLanguageModuleFor(const std::filesystem::path& folder);
 // The same for the running program's folder.
 LanguageModule LoadProgramLanguageModule();

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "pe_fixture.h"
+#include "skin/built_in_english.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -173,8 +174,8 @@ TEST(LanguageModule, BlockNumberGivesTheTextNumbers) {
 namespace orvel {
 namespace {
 
-// A translation made before texts were added: each text it lacks is the English one; the
-// texts it has stay its own.
+// A translation made before texts were added: each text it lacks is the English one, from
+// the programs themselves (the folder holds no other module); the texts it has stay its own.
 TEST(LanguageModule, TextsATranslationLacksComeFromTheEnglishModule) {
     namespace fs = std::filesystem;
     char tmpl[] = "/tmp/orvel-lang-XXXXXX";
@@ -187,13 +188,10 @@ TEST(LanguageModule, TextsATranslationLacksComeFromTheEnglishModule) {
     std::ofstream(folder / "lan.dll", std::ios::binary)
         .write(reinterpret_cast<const char*>(old.data()), std::streamsize(old.size()));
 
-    // Without the English module beside it, the gaps stay empty.
-    LanguageModule alone = LoadLanguageModuleFor(folder);
-    EXPECT_EQ(alone.LoadString(str::kOk), u"Gut");
-    EXPECT_EQ(alone.LoadString(str::kKeyboardConnected), u"");
+    const LanguageModule builtIn = LanguageModule::Parse(BuiltInEnglishModule());
+    const LanguageModule en = LanguageModule::Load(LangDir() / "lan-en.dll");
+    ASSERT_EQ(builtIn.Ids(), en.Ids()) << "the built-in module is the English one";
 
-    fs::create_directory(folder / "lang");
-    fs::copy(LangDir() / "lan-en.dll", folder / "lang" / "lan-en.dll");
     LanguageModule m = LoadLanguageModuleFor(folder);
     EXPECT_EQ(m.LoadString(str::kOk), u"Gut");
     EXPECT_EQ(m.LoadString(str::kCancel), u"Lieber nicht");
