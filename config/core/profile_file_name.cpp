@@ -31,6 +31,18 @@ std::size_t Utf8Bytes(char16_t first, std::size_t units) {
     return first < 0x80 ? 1 : first < 0x800 ? 2 : 3;
 }
 
+// A name that already ends with the extension (in any case) is not given it twice.
+std::u16string WithoutExtension(std::u16string stem) {
+    const std::size_t n = kProfileFileExtension.size();
+    if (stem.size() < n) return stem;
+    for (std::size_t i = 0; i < n; ++i) {
+        char16_t c = stem[stem.size() - n + i];
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        if (c != kProfileFileExtension[i]) return stem;
+    }
+    return SafeFileStem(std::u16string_view(stem).substr(0, stem.size() - n));
+}
+
 }  // namespace
 
 std::u16string SafeFileStem(std::u16string_view caption) {
@@ -65,7 +77,7 @@ std::u16string SafeFileStem(std::u16string_view caption) {
 
 std::u16string ProposedProfileFileName(const tagPROFILE& profile, int index,
                                        const LanguageStrings& strings) {
-    std::u16string stem = SafeFileStem(ProfileCaption(profile, index, strings));
+    std::u16string stem = WithoutExtension(SafeFileStem(ProfileCaption(profile, index, strings)));
     if (stem.empty()) stem = SafeFileStem(NumberedProfileCaption(index, strings));
     if (stem.empty()) stem = DecimalText(index + 1);
     return stem + std::u16string(kProfileFileExtension);

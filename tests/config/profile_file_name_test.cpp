@@ -25,6 +25,8 @@ TEST(ProfileFileName, ProposedNameIsASafeFileName) {
         {"dots only", u"..", u"S3.gkp"},
         {"leading dot hides a file", u" .hidden ", u"hidden.gkp"},
         {"trailing dots", u"Race...", u"Race.gkp"},
+        {"the extension already there", u"Race.GKP", u"Race.gkp"},
+        {"only the extension", u".gkp", u"gkp.gkp"},
         {"separators and refused characters", u"a/b\\c:d*e?f\"g<h>i|j", u"a_b_c_d_e_f_g_h_i_j.gkp"},
         {"control characters", u"tab\there\x7F", u"tab_here_.gkp"},
         {"whole characters kept", u"Gran " + emoji, u"Gran " + emoji + u".gkp"},
