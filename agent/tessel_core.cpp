@@ -15,7 +15,7 @@ TesselCore::TesselCore(TesselServices services)
     : s_(services),
       sender_(device_, s_.clock, flags_),
       worker_(flags_, [this](int job) { RunJob(job); }),
-      osd_({s_.launcher, s_.poster, s_.timers, s_.clock, [this] { NotifyOsdProfile(); }}) {}
+      osd_({s_.launcher, s_.poster, s_.timers, s_.clock}) {}
 
 TesselCore::~TesselCore() = default;
 
@@ -136,8 +136,8 @@ void TesselCore::OnTimer(int id) {
     }
 }
 
-void TesselCore::OnProgramEnded(const std::filesystem::path& program) {
-    if (program == folder_ / "osd") osd_.OnEnded();
+void TesselCore::OnProgramEnded(const std::filesystem::path& program, ProgramEnd end) {
+    if (program == folder_ / "osd") osd_.OnEnded(end);
 }
 
 bool TesselCore::owesReports() const {

@@ -248,8 +248,22 @@ void ConfigSession::OnCloseChildDialogs() {
     ports_.dialogs.CloseChildDialogs();
 }
 
-void ConfigSession::CheckAgentWhileBusy() {
-    if (busy_ && !ports_.agent.IsRunning()) EndBusy();
+void ConfigSession::CheckAgent() {
+    const bool agentExpected = hasView_ || keyboard_ != KeyboardState::kNoAgent;
+    if (!agentExpected && !busy_) return;
+    if (ports_.agent.IsRunning()) return;
+    if (agentExpected) OnAgentGone();
+    EndBusy();
+}
+
+void ConfigSession::OnAgentGone() {
+    DebugOutput("config: the agent has gone\n");
+    // From now on as at a start without the agent: applying saves the file only, and an agent
+    // started later is found at the next apply and given the whole record.
+    if (hasView_) ports_.shared.Close();
+    hasView_ = false;
+    keyboard_ = KeyboardState::kNoAgent;
+    ports_.view.ShowProfileBar();
 }
 
 void ConfigSession::ClickProgrammableKey(int key) {

@@ -60,8 +60,9 @@ class ConfigSession {
     void OnDeviceValueStored() {}
     void OnCloseChildDialogs();
     void OnKeyboardState(bool present);
-    // Called while busy from time to time: an agent that has gone will never answer.
-    void CheckAgentWhileBusy();
+    // Called from time to time while the window is open: an agent that was killed says
+    // nothing, and would never answer an apply.
+    void CheckAgent();
 
     void ClickProgrammableKey(int key);
     void ClickOrdinaryKey(int position);
@@ -91,6 +92,7 @@ class ConfigSession {
     void ShowAll();
     bool FindAgentStartedLater();
     void EndBusy();
+    void OnAgentGone();
     // Refreshes the macro keys' copies from the library and redraws every key of the page
     // whose entry that changed, besides `edited` (-1: none).
     void SyncMacroKeys(int edited);
