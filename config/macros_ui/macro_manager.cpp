@@ -270,6 +270,9 @@ bool CMacroManager::event(QEvent* event) {
             if (repeatEdit_->isModified()) editor_->CommitRepeat(ToU16(repeatEdit_->text()));
             break;
         case WM_CLOSE:
+            // Closed from outside (the agent is ending) while recording: the keys recorded
+            // so far are kept, as a stop would keep them.
+            if (editor_->recording()) editor_->ToggleRecording();
             reject();
             break;
         default:

@@ -245,6 +245,24 @@ TEST_F(MacroManagerTest, CloseFromOutsideEndsLikeCancel) {
     EXPECT_EQ(m.result(), QDialog::Rejected);
 }
 
+TEST_F(MacroManagerTest, CloseFromOutsideWhileRecordingKeepsTheRecordedKeys) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyNew)->click();
+    m.button(kMacroKeyRecord)->click();
+    ASSERT_TRUE(m.editor().recording());
+    Post(WM_KEY_CAPTURED, 0x41, 0);
+    Post(WM_KEY_CAPTURED, 0x41, 0x80);
+    CloseOpenMacroManager();
+    QApplication::processEvents();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(capture.removes, 1);
+    MacroLibrary saved;
+    LoadMacroLibrary(saved, store.path);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].eventCount, 2);
+    EXPECT_EQ(saved[0].events[0].code, 0x04);
+}
+
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
