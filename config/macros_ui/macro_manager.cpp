@@ -169,7 +169,9 @@ void CMacroManager::Command(int key) {
     if (!CommitName()) return;
     switch (key) {
         case kMacroKeyOk:
-            accept();
+            // A library its file does not hold stays on the screen with the failure box: the
+            // user makes room and presses OK again, or leaves with Close knowing.
+            if (editor_->SaveIfBehind()) accept();
             break;
         case kMacroKeyCancel:
             reject();

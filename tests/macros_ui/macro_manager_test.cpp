@@ -340,6 +340,37 @@ TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
     }
 }
 
+// A rename whose save fails, committed by OK: the page stays, and OK saves again once the
+// file can be written. Close still leaves at once.
+TEST_F(MacroManagerTest, OkWhoseSaveFailedKeepsThePageUntilTheLibraryIsSaved) {
+    for (int leave : {kMacroKeyOk, kMacroKeyCancel}) {
+        SCOPED_TRACE(leave == kMacroKeyOk ? "OK again" : "Close");
+        store.library() = MacroLibrary();
+        store.library().Append(testing::MacroNamed(u"M1"));
+        const fs::path blocked = dir / "blocked";
+        std::ofstream(blocked) << "a file where the folder should be";
+        store.path = blocked / "sequence.dat";
+        CMacroManager& m = Open();
+        m.button(kMacroKeyNameLabel)->click();
+        m.nameEdit()->selectAll();
+        QTest::keyClicks(m.nameEdit(), "Jump");
+        m.button(kMacroKeyOk)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(m.isVisible());
+        EXPECT_EQ(store.library()[0].name.str(), u"Jump");
+        fs::remove(blocked);
+        m.button(leave)->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(m.isVisible());
+        EXPECT_EQ(m.result(), leave == kMacroKeyOk ? QDialog::Accepted : QDialog::Rejected);
+        MacroLibrary saved;
+        LoadMacroLibrary(saved, store.path);
+        EXPECT_EQ(saved.size(), leave == kMacroKeyOk ? 1u : 0u);
+        manager.reset();
+        fs::remove_all(blocked);
+    }
+}
+
 TEST_F(MacroManagerTest, RepeatFieldIsLimitedAsTheUserTypes) {
     CMacroManager& m = Open();
     m.button(kMacroKeyNew)->click();

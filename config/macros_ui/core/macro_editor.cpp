@@ -54,9 +54,13 @@ void MacroEditor::Initialise() {
 
 void MacroEditor::Save() {
     int error = 0;
-    if (!SaveMacroLibrary(ports_.store.library(), ports_.store.path, &error)) {
-        ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
-    }
+    fileBehind_ = !SaveMacroLibrary(ports_.store.library(), ports_.store.path, &error);
+    if (fileBehind_) ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
+}
+
+bool MacroEditor::SaveIfBehind() {
+    if (fileBehind_) Save();
+    return !fileBehind_;
 }
 
 // --- loading, new, delete ---
