@@ -52,7 +52,8 @@ QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
         out += QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(error)) +
                QStringLiteral(" (%1)").arg(error);
     }
-    out += QLatin1Char('\n') + text(previousKept ? str::kSaveFailedKept : str::kSaveFailedNoFileYet);
+    out += QLatin1Char('\n') +
+           text(previousKept ? str::kSaveFailedKept : str::kSaveFailedNoFileYet);
     return out;
 }
 

@@ -101,15 +101,18 @@ TEST_F(SaveFailureBoxTest, SaysWhetherAPreviousFileIsKept) {
     QWidget owner;
     owner.show();
     SaveFailureBox box(&owner, English());
-    for (const auto& [path, ending] :
-         {std::pair{dir / "sequence.dat", "No file had been saved there before: nothing is saved yet."},
-          std::pair{kept, "The previous file is unchanged."}}) {
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir / "sequence.dat", "No file had been saved there before: nothing is saved yet."},
+        {kept, "The previous file is unchanged."},
+    };
+    for (const auto& [path, ending] : cases) {
         SCOPED_TRACE(path.string());
         ReportSaveFailure(kSavedMacroLibrary, path, ENOSPC);
         QApplication::processEvents();
         auto boxes = VisibleBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0]->text().endsWith(QString::fromUtf8(ending))) << boxes[0]->text().toStdString();
+        const QString text = boxes[0]->text();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(ending))) << text.toStdString();
     }
     std::filesystem::remove_all(dir);
 }
