@@ -87,11 +87,14 @@ click() { click_at "$wid" skin_Config.ini "$1"; }
 read -r page_x page_y _ _ <<< "$(skin_rect skin_Config.ini 20)"
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
 # open_key N: G<N>'s assignment dialog; its window id in `dlg`.
+# capturing MARK: keystroke capture has started since MARK (the start is posted).
+capturing() { wait_for 10 since "$1" 'keystroke capture: ' || fail "keystroke capture never started"; }
 open_key() {
+    local mark; mark=$(debug_mark)
     click_at "$wid" skin_Main.ini "$1" "$page_x" "$page_y"
     wait_for 10 visible "^Key Assignment - G$1\$" >/dev/null || fail "G$1's dialog never appeared"
     dlg=$(visible "^Key Assignment - G$1\$")
-    sleep 0.3  # the page's capture start is posted
+    capturing "$mark"  # each of these keys opens on the combination page
 }
 tab() { click_at "$dlg" skin_function.ini $((5 + $1)); sleep 0.2; }  # 0 single .. 3 combination
 dialog_ok() {
@@ -154,8 +157,9 @@ wait_for 10 visible '^Macro Manager$' >/dev/null || fail "the macro manager neve
 mm=$(visible '^Macro Manager$')
 click_at "$mm" skin_macro2.ini 2  # new: M1
 sleep 0.3
+mark=$(debug_mark)
 click_at "$mm" skin_macro2.ini 4  # record
-sleep 0.5
+capturing "$mark"
 xdotool key a
 sleep 0.3
 "$b/kbdsim" unplug >/dev/null
