@@ -322,9 +322,9 @@ void TesselCore::Removal() {
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
-    // Config stays open and keeps its unapplied edits: its dialogs close as before, and it
-    // is told that the keyboard has gone.
-    PostToConfig(WM_CLOSE_CHILD_DIALOGS);
+    // Config stays open and keeps its unapplied edits, its open dialogs too: they edit the
+    // window's copy and the macro library, not the keyboard, and a recording takes its keys
+    // from the desktop. It is only told that the keyboard has gone.
     PostKeyboardState();
 }
 

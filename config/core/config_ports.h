@@ -42,9 +42,10 @@ class SettingsFilePort {
   public:
     virtual ~SettingsFilePort() = default;
     virtual void Read(SettingsRecord& record) = 0;
-    virtual void Write(const SettingsRecord& record) = 0;
+    // False when the file could not be saved (the failure is reported to the user already)
+    // and the file on disk is as it was.
+    virtual bool Write(const SettingsRecord& record) = 0;
 };
-
 
 // The modal windows the application opens over itself.
 class DialogPort {

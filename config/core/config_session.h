@@ -38,7 +38,10 @@ class ConfigSession {
     // showing of the profile and the page.
     void Start();
 
-    void ApplySettings(uint32_t argument);
+    // False when the settings file could not be saved.
+    bool ApplySettings(uint32_t argument);
+    // Applies and closes the window; a failed save keeps it open, with the failure shown,
+    // for another OK once the user has made room, or Cancel.
     void Ok();
     void Cancel();
     void SelectProfile(int index);

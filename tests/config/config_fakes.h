@@ -73,8 +73,14 @@ struct FakeAgent final : AgentPort {
 struct FakeFile final : SettingsFilePort {
     std::unique_ptr<SettingsRecord> content = NewRecord();
     int reads = 0, writes = 0;
+    bool full = false;  // every write fails and leaves the content as it was
     void Read(SettingsRecord& r) override { ++reads, r = *content; }
-    void Write(const SettingsRecord& r) override { ++writes, *content = r; }
+    bool Write(const SettingsRecord& r) override {
+        ++writes;
+        if (full) return false;
+        *content = r;
+        return true;
+    }
 };
 
 struct FakeDialogs final : DialogPort {

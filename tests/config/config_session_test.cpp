@@ -186,6 +186,24 @@ TEST_F(ConfigSessionTest, OkAppliesThenCloses) {
     EXPECT_EQ(view.closes, 1);
 }
 
+// A disk that is full when OK is pressed: the window stays open, the user makes room and
+// presses OK again, which saves what the agent already holds and closes.
+TEST_F(ConfigSessionTest, OkWhoseSaveFailsKeepsTheWindowOpenForAnotherOk) {
+    session.Start();
+    session.RenameProfile(0, u"Night drive");
+    file.full = true;
+    session.Ok();
+    EXPECT_EQ(view.closes, 0);
+    EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Night drive");  // the agent has it
+    EXPECT_NE(file.content->profiles[0].profileName.str(), u"Night drive");
+    session.OnApplyDone();
+    file.full = false;
+    session.Ok();
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(file.content->profiles[0].profileName.str(), u"Night drive");
+    EXPECT_EQ(agent.posted, (std::vector<uint32_t>{0, 0}));
+}
+
 TEST_F(ConfigSessionTest, ProfileButtonThenCancelSavesAndSendsNothing) {
     session.Start();
     session.SelectProfile(3);
