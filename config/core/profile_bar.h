@@ -41,6 +41,8 @@ struct LinkedGameName {
 };
 using LinkedGameNames = std::map<std::u16string, LinkedGameName>;
 
+// "Profile N" in the user's language, for the profile at `index`.
+std::u16string NumberedProfileCaption(int index, const LanguageStrings& strings);
 // The profile's own name when it has one, else its numbered default.
 std::u16string ProfileCaption(const tagPROFILE& profile, int index, const LanguageStrings& strings);
 // A link that names a game of `games` shows the game's name and library; any other, the
