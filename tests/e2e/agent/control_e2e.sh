@@ -35,7 +35,29 @@ block=$XDG_RUNTIME_DIR/orvel/shm.Orvel_Gaming_Keyboard_Share_Data
 
 start_xvfb "$work"
 start_openbox
-dbus-daemon --session --nofork --nopidfile --print-address=3 3> "$work/bus.address" 2>/dev/null &
+# A session bus as the desktop starts one; run as root, one that admits other users too, so
+# that the agent's own check of its callers is what refuses them.
+bus_config=--session
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$work"
+    cat > "$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    bus_config=--config-file=$work/bus.conf
+fi
+dbus-daemon "$bus_config" --nofork --nopidfile --print-address=3 3> "$work/bus.address" 2>/dev/null &
 pids+=($!)
 wait_for 10 test -s "$work/bus.address" || fail "dbus-daemon did not start"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
@@ -163,6 +185,25 @@ for call in "SelectProfile 0" "SelectProfile 6" "SelectProfile -2147483648" "Set
 done
 sleep 0.5
 [ "$(state)" = "$before" ] || fail "a refused bus call changed something"
+
+# Another user on the same bus is refused by the agent itself, with nothing changed.
+if [ "$bus_config" != --session ]; then
+    before=$(state)
+    if out=$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/ \
+        gdbus call --session --dest org.orvel.Agent1 --object-path /org/orvel/Agent1 \
+        --method org.orvel.Agent1.SelectProfile 1 2>&1); then
+        fail "another user selected a profile: $out"
+    fi
+    echo "$out" | grep -q 'AccessDenied' || fail "another user was not refused as such: $out"
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/ gdbus call --session \
+        --dest org.orvel.Agent1 --object-path /org/orvel/Agent1 \
+        --method org.orvel.Agent1.SetName 1 "'Intruder'" >/dev/null 2>&1 &&
+        fail "another user named a profile"
+    sleep 0.5
+    [ "$(state)" = "$before" ] || fail "another user's call changed something"
+else
+    echo "not root: the check of another user's call is left out"
+fi
 
 # Bad input on the command line: status 2, a message, nothing changed.
 settle_log
