@@ -260,7 +260,13 @@ int ChangeFileOffline(int index, bool name, const std::u16string& text, AgentLin
     const LockAttempt attempt =
         dir ? NamedLock::TryAcquire(*dir / RuntimeObjectFileName("mutex", kShareMutexName), lock)
             : LockAttempt::Failed;
-    if (attempt == LockAttempt::HeldElsewhere) return NoAgent(agent, err, "nothing was changed");
+    if (attempt == LockAttempt::HeldElsewhere) {
+        if (agent.AgentWindowExists()) return NoAgent(agent, err, "nothing was changed");
+        // An agent between its start and its window, or another orvel changing the file.
+        err << "orvel: the settings are in use by another program just now; nothing was "
+               "changed\n";
+        return kExitNoAgent;
+    }
     if (attempt == LockAttempt::Failed) {
         err << "orvel: cannot take the settings lock in the runtime folder; nothing was changed\n";
         return kFailed;

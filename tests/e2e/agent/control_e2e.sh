@@ -259,6 +259,14 @@ status=0
 orvel use 3 2> "$work/err" || status=$?
 [ $status = 3 ] || fail "use without the agent: status $status"
 grep -q 'agent is not running' "$work/err" || fail "use without the agent: $(cat "$work/err")"
+# While another program holds the agent's lock, the file is left alone.
+lock=$XDG_RUNTIME_DIR/orvel/mutex.Orvel_Gaming_Keyboard_Share_Mutex
+before=$(md5sum < "$data")
+status=0
+flock "$lock" "$b/orvel" name 5 Locked 2> "$work/err" || status=$?
+[ $status = 3 ] || fail "name while the lock is held: status $status"
+grep -q 'in use by another program' "$work/err" || fail "name while the lock is held: $(cat "$work/err")"
+[ "$(md5sum < "$data")" = "$before" ] || fail "the file changed while the lock was held"
 orvel name 5 Offline || fail "orvel name without the agent failed"
 [ "$(text_at "$data" "$(profile_at 5)" 250)" = Offline ] || fail "the file holds no offline name"
 [ "$(json .agent_running)" = false ] || fail "status reports an agent"
