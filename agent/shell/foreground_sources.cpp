@@ -29,15 +29,16 @@ ForegroundSources::ForegroundSources(QObject* parent)
       program_([](pid_t pid) { return ReadProcessNames(pid); },
                [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); }) {
     slots_.reserve(8);
-    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+    AddSlot("X11", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
     });
-    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+    AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
     });
     AddSlot(
+        "KWin",
         []() -> std::unique_ptr<ForegroundSource> {
             // No bus of the session: nothing to ask, and no bus started on our behalf.
             if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
@@ -48,6 +49,7 @@ ForegroundSources::ForegroundSources(QObject* parent)
         },
         true);
     AddSlot(
+        "GNOME",
         []() -> std::unique_ptr<ForegroundSource> {
             if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
@@ -57,6 +59,7 @@ ForegroundSources::ForegroundSources(QObject* parent)
         true);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
+        "foreign-toplevel",
         []() -> std::unique_ptr<ForegroundSource> {
             if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
             return ForeignToplevelSource::Connect();
@@ -67,9 +70,10 @@ ForegroundSources::ForegroundSources(QObject* parent)
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make,
+void ForegroundSources::AddSlot(const char* name,
+                                std::function<std::unique_ptr<ForegroundSource>()> make,
                                 bool once) {
-    slots_.push_back(Slot{std::move(make), once, false, nullptr, nullptr});
+    slots_.push_back(Slot{name, std::move(make), once, false, nullptr, nullptr});
 }
 
 void ForegroundSources::Revive(Slot& slot) {
@@ -105,12 +109,41 @@ std::vector<ForegroundSource*> ForegroundSources::Ready() {
     return ready;
 }
 
+std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answer() {
+    Ready();
+    for (Slot& slot : slots_) {
+        if (!slot.source || !slot.source->Alive()) continue;
+        if (auto window = slot.source->Current()) return std::pair{*window, slot.name};
+    }
+    return std::nullopt;
+}
+
 std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
     const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
     if (!window) return std::nullopt;
     const std::optional<ForegroundProgram> program = program_.Read(*window);
     if (!program) return std::nullopt;
     return ForegroundSwitchTarget(working, *program);
+}
+
+std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& working) {
+    const auto answer = Answer();
+    if (!answer) return std::nullopt;
+    const std::optional<ForegroundProgram> program = program_.Read(answer->first);
+    if (!program) return std::nullopt;
+    FrontProgram front;
+    front.pid = answer->first.pid;
+    front.source = answer->second;
+    if (program->process) {
+        const ProcessNames& names = *program->process;
+        front.program = !names.exeName.empty() ? names.exeName
+                        : !names.argv0Name.empty() ? names.argv0Name
+                                                   : names.comm;
+    } else {
+        front.program = program->appId;
+    }
+    front.profile = FindLinkedProfile(working, *program);
+    return front;
 }
 
 }  // namespace orvel
