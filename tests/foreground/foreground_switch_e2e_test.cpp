@@ -350,8 +350,15 @@ TEST_F(ForegroundSwitchTest, ASandboxedSteamGameSwitchesToTheProfileLinkedToItsA
     if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
     if (!CanMakePidNamespaces()) GTEST_SKIP() << "no pid namespaces here";
     auto record = LinkedRecord();
-    record->profiles[2].linkedProgram.assign(u"steam:570");
     ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+    // Linked as a script would, before the agent starts: the third profile follows the game.
+    fs::copy_file(fs::path(ORVEL_BUNDLE_DIR) / "orvel", world_.bundle() / "orvel");
+    Process link = Process::Start(world_.bundle() / "orvel", {"link", "3", "steam:570"},
+                                  world_.env(), world_.bundle() / "orvel-link.log");
+    const auto linked = link.Wait(20s);
+    ASSERT_TRUE(linked && WIFEXITED(*linked) && WEXITSTATUS(*linked) == 0)
+        << std::ifstream(world_.bundle() / "orvel-link.log").rdbuf();
+    record->profiles[2].linkedProgram.assign(u"steam:570");
 
     world_.StartKeyboard();
     world_.StartConfigStandIn();
