@@ -20,8 +20,7 @@ namespace orvel::games {
 // The folders holding Heroic's own files.
 std::vector<std::filesystem::path> HeroicRoots(const UserFolders& folders);
 
-// Each reads one file's text; nullopt when it is not the file it should be. `file` names it
-// in the debug output.
+// Each reads one file's text; nullopt when it is not the file it should be.
 std::optional<std::vector<InstalledGame>> HeroicGogInstalled(
     std::string_view text, const std::map<std::string, std::string>& titles);
 std::optional<std::vector<InstalledGame>> LegendaryInstalled(std::string_view text);
