@@ -118,10 +118,14 @@ void TesselCore::OnApplyAllSetting(uint64_t wParam) {
             --applies_.askers;  // no worker to answer it: answered here
         }
     }
+    AnswerApply("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+}
+
+void TesselCore::AnswerApply(const char* said) {
     if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
         DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
     }
-    DebugOutput("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+    DebugOutput(said);
 }
 
 void TesselCore::OnReloadShared() {
@@ -242,12 +246,7 @@ void TesselCore::RunApplies(const PendingApplies& applies, const SettingsRecord&
     parts.Add(applies.parts);
     parts.Add(ReportSet::FromFlags(record));
     Owe(sender_.SendParts(record, parts));
-    for (int i = 0; i < applies.askers; ++i) {
-        if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
-            DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
-        }
-        DebugOutput("Thread Send Enable OK/Apply Button\n");
-    }
+    for (int i = 0; i < applies.askers; ++i) AnswerApply("Thread Send Enable OK/Apply Button\n");
 }
 
 void TesselCore::OnDeviceEventMessage(uint64_t wParam, int64_t lParam) {
@@ -360,6 +359,11 @@ void TesselCore::Removal() {
         device_.closeFeatureDevice();
     }
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
+    // The worker drops the applies that wait; their askers are answered now, as any apply
+    // without the keyboard is, and the arrival's full send carries their edits.
+    for (int i = TakeApplies().askers; i > 0; --i) {
+        AnswerApply("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+    }
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
     // Config stays open and keeps its unapplied edits, its open dialogs too: they edit the

@@ -131,6 +131,8 @@ class TesselCore {
     void RunJob(int job);
     void RunApplies(const PendingApplies& applies, const SettingsRecord& record);
     PendingApplies TakeApplies();
+    // 1256 to config (or the debug text that it is not there), then `said`.
+    void AnswerApply(const char* said);
     // What is owed from earlier jobs, handed to the job that sends it now.
     ReportSet TakeOwed();
     void Owe(const ReportSet& refused);

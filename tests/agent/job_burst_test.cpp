@@ -160,6 +160,25 @@ TEST_F(JobBurstTest, ApplyDuringASendIsSentAfterIt) {
     EXPECT_EQ(Count(kApplyDone), 2);
 }
 
+// The keyboard leaves while applies wait behind a send: the worker drops them, and config is
+// answered for each at once instead of keeping its buttons disabled.
+TEST_F(JobBurstTest, AppliesThatWaitWhenTheKeyboardLeavesAreAnswered) {
+    Gate gate;
+    world_.keyboard.onSet = [&, first = true](uint8_t) mutable {
+        if (std::exchange(first, false)) gate.Hold();
+    };
+    core_->OnTimer(kTimerInitialSync);
+    gate.WaitHeld();
+    ApplyKey(3);
+    ApplyKey(4);
+    core_->OnDevicePresenceMessage(0);
+    EXPECT_EQ(Count(kApplyDone), 2);
+    gate.Open();
+    WaitIdle();
+    EXPECT_EQ(Count(kApplyDone), 2);
+    EXPECT_EQ(Count("set:08"), 0) << "the dropped applies sent nothing";
+}
+
 TEST_F(JobBurstTest, ShutdownDropsWaitingJobsAndTheExitReportIsTheLast) {
     Gate gate;
     world_.keyboard.onSet = [&, first = true](uint8_t) mutable {
