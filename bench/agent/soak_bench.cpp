@@ -2,8 +2,9 @@
 // The agent under a long run of switches: on a private X server, four game windows take the
 // focus in turn every 200 ms (each game linked to one of the four linkable profiles) while the keyboard reports a
 // value every second. Figures: switches made and selections the keyboard received; the lag
-// between the last focus change and the keyboard holding that profile; the agent's memory,
-// open descriptors and threads at the start and at the end.
+// from the last focus change to the keyboard's last selection, once no more come, when that
+// selection is the focused game's profile (-1: not so within two minutes); the agent's
+// memory, open descriptors and threads at the start and at the end.
 //
 // The run lasts ORVEL_BENCH_SOAK_SECONDS (default 300).
 
@@ -187,9 +188,11 @@ void BM_SwitchSoak(benchmark::State& state) {
         uint32_t seed = 12345;
         auto next = Clock::now();
         auto lastChange = next;
+        long selectionsBeforeLast = 0;
         for (;;) {
             seed = seed * 1103515245u + 12345u;
             focused = (focused + 1 + int((seed >> 16) % 3)) % kLinkableProfileCount;  // another
+            selectionsBeforeLast = CountSelections(world);
             windows.Activate(gameWindows[std::size_t(focused)]);
             lastChange = Clock::now();
             ++switches;
@@ -198,14 +201,23 @@ void BM_SwitchSoak(benchmark::State& state) {
             std::this_thread::sleep_until(next);
         }
         running = false;
-        bool held = false;
-        while (!(held = KeyboardProfile(world) == focused) && Clock::now() < lastChange + 60s) {
+        // The keyboard has settled once no selection came for 3 s (or two minutes passed);
+        // the lag runs from the last focus change to the last selection received, and counts
+        // only when that selection is the focused game's profile.
+        auto lastSelection = lastChange;
+        long seen = selectionsBeforeLast;
+        while (Clock::now() - lastSelection < 3s && Clock::now() < lastChange + 120s) {
+            const long n = CountSelections(world);
+            if (n != seen) {
+                seen = n;
+                lastSelection = Clock::now();
+            }
             std::this_thread::sleep_for(5ms);
         }
+        const bool held = Clock::now() - lastSelection >= 3s && KeyboardProfile(world) == focused;
         const double lagMs =
-            std::chrono::duration<double, std::milli>(Clock::now() - lastChange).count();
+            std::chrono::duration<double, std::milli>(lastSelection - lastChange).count();
         events.join();
-        std::this_thread::sleep_for(3s);  // whatever was still on its way
         const Figures finish = Sample(agent.pid());
 
         state.counters["seconds"] = seconds;
