@@ -162,6 +162,8 @@ void EndWithTheKeyboardStopped(AgentWorld& world, bool duringSend) {
     EXPECT_LT(took, milliseconds(2500))
         << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
     EXPECT_TRUE(world.WaitForConfigMessage("16 0 0")) << "config was not closed";
+    std::printf("ended %lld ms after the stop signal\n",
+                (long long)std::chrono::duration_cast<milliseconds>(took).count());
 }
 
 TEST_F(AgentE2eTest, EndsInTimeWhenTheIdleKeyboardStopsAnswering) {
