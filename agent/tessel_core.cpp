@@ -65,13 +65,15 @@ bool TesselCore::Shutdown() {
     started_ = false;
     // osd closes while the rest of the shutdown runs; it is made sure of at the end.
     osd_.Close();
-    // The worker is stopped first, so that the exit report is the last one the keyboard
-    // gets and does not wait behind a send; its job ends within one 100 ms step.
+    // The worker ends its job within one 100 ms step and then sends the exit report itself:
+    // the exit report is the last one the keyboard gets, and however long a keyboard that
+    // stopped answering holds either of them in the library, the wait below has one limit.
     flags_.ending = 1;
-    worker_.Quit();
+    auto exitReport = [this] { sender_.SendExitLinkState(kExitPollBudgetMs); };
+    const bool queued = worker_.QuitAfter(exitReport);
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     const bool workerEnded = worker_.JoinFor(kWorkerStopWaitMs);
-    sender_.SendExitLinkState(kExitPollBudgetMs);
+    if (!queued && workerEnded) exitReport();
     s_.timers.KillTimer(kTimerForegroundWatch);
     s_.timers.KillTimer(kTimerInitialSync);
     s_.timers.KillTimer(kTimerArrivalSettle);
@@ -100,13 +102,30 @@ bool TesselCore::Shutdown() {
 void TesselCore::OnApplyAllSetting(uint64_t wParam) {
     OnReloadShared();
     // While an arrived keyboard settles, the full send that follows carries this apply too.
-    if (LinkReady() && worker_.PostJob(wParam == 3 ? kJobSelectProfile : kJobSendPending)) {
-        return;
+    if (LinkReady()) {
+        if (wParam == 3) {
+            if (worker_.PostJob(kJobSelectProfile)) return;
+        } else {
+            const ReportSet parts =
+                working_.Read([](const SettingsRecord& r) { return ReportSet::FromFlags(r); });
+            {
+                std::lock_guard lock(pendingMutex_);
+                applies_.parts.Add(parts);
+                ++applies_.askers;
+            }
+            if (worker_.PostJob(kJobSendPending)) return;
+            std::lock_guard lock(pendingMutex_);
+            --applies_.askers;  // no worker to answer it: answered here
+        }
     }
+    AnswerApply("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+}
+
+void TesselCore::AnswerApply(const char* said) {
     if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
         DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
     }
-    DebugOutput("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+    DebugOutput(said);
 }
 
 void TesselCore::OnReloadShared() {
@@ -143,17 +162,17 @@ void TesselCore::OnProgramEnded(const std::filesystem::path& program, ProgramEnd
 }
 
 bool TesselCore::owesReports() const {
-    std::lock_guard lock(owedMutex_);
+    std::lock_guard lock(pendingMutex_);
     return !owed_.empty();
 }
 
 ReportSet TesselCore::TakeOwed() {
-    std::lock_guard lock(owedMutex_);
+    std::lock_guard lock(pendingMutex_);
     return std::exchange(owed_, ReportSet{});
 }
 
 void TesselCore::Owe(const ReportSet& refused) {
-    std::lock_guard lock(owedMutex_);
+    std::lock_guard lock(pendingMutex_);
     // Without its sync-begin the keyboard did not take the send as a whole: all of it again.
     owed_.Add(refused.syncBegin ? ReportSet::Everything() : refused);
 }
@@ -179,29 +198,37 @@ void TesselCore::SwitchProfile(int profile) {
     // The settings file keeps the previous profile until something else saves it.
 }
 
+TesselCore::PendingApplies TesselCore::TakeApplies() {
+    std::lock_guard lock(pendingMutex_);
+    return std::exchange(applies_, PendingApplies{});
+}
+
 void TesselCore::RunJob(int job) {
+    // The applies are taken before the record, so that the record is at least as new as the
+    // last apply among them.
+    const PendingApplies applies = job == kJobSendPending ? TakeApplies() : PendingApplies{};
     std::unique_ptr<SettingsRecord> record = working_.Snapshot();
+    if (job == kJobSelectProfile) {
+        // A switch is the select alone, waited for as every report. What is owed stays for
+        // the next send, or the watcher's next tick when nothing else sends it.
+        ReportSet refused;
+        refused.profileSelect = !sender_.SelectProfile(*record);
+        Owe(refused);
+        return;
+    }
+    if (job == kJobSendPending) {
+        RunApplies(applies, *record);
+        return;
+    }
     // Whatever the keyboard refused earlier goes along with this job; what it refuses now
     // is owed again. Parts a cancel left out are not owed: a cancel means the keyboard
     // left (its arrival brings a full send) or the agent is ending.
     ReportSet parts = TakeOwed();
     switch (job) {
-        case kJobSendPending:
-            parts.Add(ReportSet::FromFlags(*record));
-            Owe(sender_.SendParts(*record, parts));
-            if (!s_.poster.Post(kConfigWindowTitle, WM_APPLY_DONE, 0, 0)) {
-                DebugOutput("OnApplyAllSetting Don't find Yarro Option Dialog\n");
-            }
-            DebugOutput("Thread Send Enable OK/Apply Button\n");
-            break;
         case kJobFullSend:
             // The keyboard may be another one, or reset since: it gets everything the agent
             // holds, whatever the flags say.
             Owe(sender_.FullSend(*record));
-            break;
-        case kJobSelectProfile:
-            parts.profileSelect = true;
-            Owe(sender_.SendParts(*record, parts));
             break;
         case kJobResendRefused:
             Owe(parts.syncBegin ? sender_.FullSend(*record) : sender_.SendParts(*record, parts));
@@ -210,6 +237,16 @@ void TesselCore::RunJob(int job) {
             Owe(parts);
             break;
     }
+}
+
+void TesselCore::RunApplies(const PendingApplies& applies, const SettingsRecord& record) {
+    // One send of everything the waiting applies asked for, with the newest record; the
+    // record's own flags too, for a block that 1226 or 1227 brought in since.
+    ReportSet parts = TakeOwed();
+    parts.Add(applies.parts);
+    parts.Add(ReportSet::FromFlags(record));
+    Owe(sender_.SendParts(record, parts));
+    for (int i = 0; i < applies.askers; ++i) AnswerApply("Thread Send Enable OK/Apply Button\n");
 }
 
 void TesselCore::OnDeviceEventMessage(uint64_t wParam, int64_t lParam) {
@@ -322,6 +359,11 @@ void TesselCore::Removal() {
         device_.closeFeatureDevice();
     }
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
+    // The worker drops the applies that wait; their askers are answered now, as any apply
+    // without the keyboard is, and the arrival's full send carries their edits.
+    for (int i = TakeApplies().askers; i > 0; --i) {
+        AnswerApply("OnApplyAllSetting  Send Enable OK/Apply Button\n");
+    }
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
     // Config stays open and keeps its unapplied edits, its open dialogs too: they edit the

@@ -37,9 +37,11 @@ inline constexpr uint16_t kProfileUnchanged = 0x3000;  // 1000h with this value:
 
 inline constexpr int kStartupSettleMs = 1000;
 inline constexpr int kArrivalSettleMs = 8000;
-inline constexpr int kWorkerStopWaitMs = 1000;
-// At shutdown the exit report's polls end after this much, however long the keyboard says
-// "busy": the agent's end must not wait on the keyboard.
+// At shutdown the worker ends its job, sends the exit report and ends within this much, or is
+// left to the process's end: a keyboard that stops answering holds a library call for
+// seconds, and the agent's end must not wait on it.
+inline constexpr int kWorkerStopWaitMs = 2000;
+// The exit report's polls end after this much, however long the keyboard says "busy".
 inline constexpr int kExitPollBudgetMs = 1500;
 
 // The pieces of start-up that belong to the program around the core, in the order the core
@@ -114,9 +116,23 @@ class TesselCore {
     ForegroundWatch& foreground() { return s_.foreground; }
     // The worker's queue, for the foreground watcher's job 3.
     JobQueue& jobs() { return worker_; }
+    // No job waits or runs.
+    bool workerIdle() { return worker_.Idle(); }
 
   private:
+    // The applies that wait for one send: the parts each asked for when it came (config
+    // clears its flags after each apply, so a later record no longer names an earlier
+    // apply's parts), and how many asked, each to be answered.
+    struct PendingApplies {
+        ReportSet parts;
+        int askers = 0;
+    };
+
     void RunJob(int job);
+    void RunApplies(const PendingApplies& applies, const SettingsRecord& record);
+    PendingApplies TakeApplies();
+    // 1256 to config (or the debug text that it is not there), then `said`.
+    void AnswerApply(const char* said);
     // What is owed from earlier jobs, handed to the job that sends it now.
     ReportSet TakeOwed();
     void Owe(const ReportSet& refused);
@@ -142,8 +158,9 @@ class TesselCore {
     ReportSender sender_;
     Worker worker_;
     OsdKeeper osd_;
-    mutable std::mutex owedMutex_;
+    mutable std::mutex pendingMutex_;  // owed_ and applies_: the window thread and the worker
     ReportSet owed_;  // refused by the keyboard, sent again with the next job
+    PendingApplies applies_;
     bool started_ = false;
     bool sharedBlock_ = false;
     bool settling_ = false;  // an arrival waits for the keyboard to settle

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "agent/worker.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/window_messages.h"
@@ -25,6 +26,10 @@ bool Worker::PostThreadMessage(uint32_t msg, uint64_t wParam) {
     {
         std::lock_guard lock(mutex_);
         if (!running_ || quit_) return false;
+        const bool waiting = std::any_of(queue_.begin(), queue_.end(), [&](const Message& m) {
+            return m.msg == msg && m.wParam == wParam;
+        });
+        if (msg == WM_WORKER_JOB && waiting) return true;
         queue_.push_back({msg, wParam});
     }
     wake_.notify_one();
@@ -41,6 +46,23 @@ void Worker::Quit() {
         quit_ = true;
     }
     wake_.notify_one();
+}
+
+bool Worker::Idle() {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && !jobRunning_;
+}
+
+bool Worker::QuitAfter(std::function<void()> last) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!running_ || quit_) return false;
+        queue_.clear();
+        last_ = std::move(last);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    return true;
 }
 
 bool Worker::JoinFor(int ms) {
@@ -70,10 +92,19 @@ void Worker::Run() {
             // busy (and can be cancelled) or never starts.
             flags_.workerBusy = 1;
             flags_.cancelSend = 0;
+            jobRunning_ = true;
         }
         runJob_(int(m.wParam));
         flags_.workerBusy = 0;
+        std::lock_guard lock(mutex_);
+        jobRunning_ = false;
     }
+    std::function<void()> last;
+    {
+        std::lock_guard lock(mutex_);
+        last = std::move(last_);
+    }
+    if (last) last();
     {
         std::lock_guard lock(mutex_);
         finished_ = true;

@@ -21,6 +21,7 @@ constexpr const char* kTitleKind = "win-title";
 constexpr const char* kClassKind = "win-class";
 // Longest file name we let a readable name grow to; longer names are hashed (see NamePath).
 constexpr std::size_t kReadableNameLimit = 160;
+static_assert(sizeof(sockaddr_un{}.sun_path) - 1 == kSocketPathLimit);
 
 uint64_t Fnv1a64(std::string_view s) {
     uint64_t h = 14695981039346656037ull;
@@ -128,8 +129,12 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
                                            EndpointError* error) {
     if (error) *error = EndpointError::None;
     if (title.empty() && cls.empty()) return Refuse(error, EndpointError::NoName);
-    auto dir = RuntimeDir();
-    if (!dir) return Refuse(error, EndpointError::NoRuntimeDir);
+    std::string problem;
+    auto dir = RuntimeDir(&problem);
+    if (!dir) {
+        DebugPrintf("endpoint: %s\n", problem.c_str());
+        return Refuse(error, EndpointError::NoRuntimeDir);
+    }
 
     std::unique_ptr<Endpoint> ep(new Endpoint);
     ep->title_ = title;
@@ -138,7 +143,11 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
     for (auto [kind, name] : {std::pair{kTitleKind, title}, std::pair{kClassKind, cls}}) {
         if (name.empty()) continue;
         auto path = NamePath(*dir, kind, name);
-        if (!path) return Refuse(error, EndpointError::NoRuntimeDir);
+        if (!path) {
+            DebugPrintf("endpoint: %s is %zu bytes long, too long for a socket path\n",
+                        dir->c_str(), dir->native().size());
+            return Refuse(error, EndpointError::PathTooLong);
+        }
         names.push_back(*path);
     }
     // All names are locked before any file is touched, so a refused endpoint changes nothing.
@@ -245,6 +254,9 @@ const char* EndpointErrorText(EndpointError error) {
             return "a window needs a title or a class";
         case EndpointError::NoRuntimeDir:
             return "the private runtime folder is missing or unsafe";
+        case EndpointError::PathTooLong:
+            static_assert(kSocketPathLimit == 107, "the text below names the limit");
+            return "the runtime folder's path is too long: a socket path holds at most 107 bytes";
         case EndpointError::NameInUse:
             return "another window owns that name";
         case EndpointError::System:

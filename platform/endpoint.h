@@ -51,6 +51,7 @@ enum class EndpointError {
     None,
     NoName,        // neither title nor class
     NoRuntimeDir,  // the private runtime folder is missing or unsafe
+    PathTooLong,   // the runtime folder is too deep for a socket name
     NameInUse,     // a live endpoint owns the title or the class
     System,        // a socket call failed
 };

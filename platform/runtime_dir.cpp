@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -19,13 +20,30 @@ namespace fs = std::filesystem;
 namespace {
 
 // Makes `dir` (a folder of this user, mode 0700) unless it is there already as one; a
-// symbolic link or anything else in its place is refused.
-bool MakePrivateFolder(const fs::path& dir) {
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// symbolic link or anything else in its place is refused, and `problem` says which.
+bool MakePrivateFolder(const fs::path& dir, std::string& problem) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = "the runtime folder " + dir.string() + " cannot be made: " + std::strerror(errno);
+        return false;
+    }
     struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-    return (st.st_mode & 077) == 0 || chmod(dir.c_str(), 0700) == 0;
+    if (lstat(dir.c_str(), &st) != 0) {
+        problem = "the runtime folder " + dir.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        problem = "the runtime folder " + dir.string() + " is not a folder";
+        return false;
+    }
+    if (st.st_uid != getuid()) {
+        problem = "the runtime folder " + dir.string() + " belongs to another user (uid " +
+                  std::to_string(st.st_uid) + ")";
+        return false;
+    }
+    if ((st.st_mode & 077) == 0 || chmod(dir.c_str(), 0700) == 0) return true;
+    problem = "the runtime folder " + dir.string() + " cannot be made private: " +
+              std::strerror(errno);
+    return false;
 }
 
 std::optional<fs::path> CacheFolder() {
@@ -40,15 +58,18 @@ std::optional<fs::path> CacheFolder() {
     return fs::path(home) / ".cache";
 }
 
-std::optional<fs::path> FallbackRuntimeDir() {
+std::optional<fs::path> FallbackRuntimeDir(std::string& problem) {
     auto cache = CacheFolder();
-    if (!cache) return std::nullopt;
+    if (!cache) {
+        problem = "XDG_RUNTIME_DIR is not set and there is no home folder for the runtime folder";
+        return std::nullopt;
+    }
     // The cache folder itself may be missing on a fresh account; it is the user's own.
     std::error_code ec;
     fs::create_directories(*cache, ec);
     const fs::path orvel = *cache / "orvel";
     const fs::path run = orvel / "run";
-    if (!MakePrivateFolder(orvel) || !MakePrivateFolder(run)) return std::nullopt;
+    if (!MakePrivateFolder(orvel, problem) || !MakePrivateFolder(run, problem)) return std::nullopt;
     static std::once_flag said;
     std::call_once(said, [&] {
         DebugPrintf("runtime folder: XDG_RUNTIME_DIR is not set, using %s\n", run.c_str());
@@ -58,11 +79,16 @@ std::optional<fs::path> FallbackRuntimeDir() {
 
 }  // namespace
 
-std::optional<fs::path> RuntimeDir() {
+std::optional<fs::path> RuntimeDir(std::string* problem) {
+    std::string why;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (!xdg || !*xdg) return FallbackRuntimeDir();
-    fs::path dir = fs::path(xdg) / "orvel";
-    if (!MakePrivateFolder(dir)) return std::nullopt;
+    std::optional<fs::path> dir;
+    if (!xdg || !*xdg) {
+        dir = FallbackRuntimeDir(why);
+    } else if (MakePrivateFolder(fs::path(xdg) / "orvel", why)) {
+        dir = fs::path(xdg) / "orvel";
+    }
+    if (!dir && problem) *problem = why;
     return dir;
 }
 

@@ -8,14 +8,21 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvel {
 
-// The folder, created if needed; nullopt when it cannot be made safe.
-std::optional<std::filesystem::path> RuntimeDir();
+// The longest path a Unix socket's address holds (sun_path less its terminating NUL). A
+// runtime folder so deep that the programs' socket names do not fit under it cannot be used.
+inline constexpr std::size_t kSocketPathLimit = 107;
+
+// The folder, created if needed; nullopt when it cannot be made safe, and then `problem` (when
+// given) says why, naming the folder.
+std::optional<std::filesystem::path> RuntimeDir(std::string* problem = nullptr);
 
 // A file name for a named object: the name with every character outside [A-Za-z0-9._-]
 // replaced, so that no name can reach outside the folder.

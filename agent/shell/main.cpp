@@ -20,6 +20,7 @@
 #include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/named_mutex.h"
+#include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
 #include "skin/qt/menu_frame.h"
 #include "platform/file_size_signal.h"
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (instance.attempt == LockAttempt::Failed) {
-        DebugOutput(
-            "Tessel: no private runtime folder; running without the single-instance lock\n");
+        std::string problem;
+        if (RuntimeDir(&problem)) problem = "the single-instance lock cannot be taken";
+        DebugPrintf("Tessel: %s; running without the single-instance lock\n", problem.c_str());
     }
 
     signal(SIGPIPE, SIG_IGN);
@@ -134,7 +136,14 @@ int main(int argc, char** argv) {
     });
 
     if (!shell.Start(openConfigAtStart)) {
-        DebugOutput("Tessel: another agent holds the share lock; ending\n");
+        // The share lock lives in the runtime folder: a folder that cannot be used (another
+        // user's, say) is named, not taken for another agent.
+        std::string problem;
+        if (!RuntimeDir(&problem)) {
+            DebugPrintf("Tessel: %s; ending\n", problem.c_str());
+        } else {
+            DebugOutput("Tessel: another agent holds the share lock; ending\n");
+        }
         return 1;
     }
     app->exec();

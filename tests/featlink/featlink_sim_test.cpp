@@ -295,7 +295,26 @@ TEST(KbdsimCommand, SaysSoWhenNoSimulatorRuns) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("no simulated keyboard is running"), std::string::npos) << r.out;
     EXPECT_EQ(RunKbdsim({"frobnicate"}).status, 2);
-    EXPECT_EQ(RunKbdsim({"--help"}).status, 0);
+    auto help = RunKbdsim({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("~/.cache/orvel/run when XDG_RUNTIME_DIR is unset"), std::string::npos)
+        << help.out;
+}
+
+// A runtime folder that cannot hold the simulator's socket is named, with the limit.
+TEST(KbdsimCommand, RuntimeFolderTooDeepForItsSocketSaysSo) {
+    TempRuntimeDir runtime;
+    const std::filesystem::path deep = runtime.path() / std::string(100, 'd');
+    std::filesystem::create_directory(deep);
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    auto r = RunKbdsim({"serve"});
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    EXPECT_EQ(r.status, 1);
+    const std::string socket = (deep / "orvel" / "kbdsim.socket.new").string();
+    EXPECT_NE(r.out.find("the runtime folder's path is too long: " + socket + " is " +
+                         std::to_string(socket.size()) + " bytes, a socket path holds at most 107"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(KbdsimCommand, OneSimulatorPerRuntimeFolder) {

@@ -196,6 +196,21 @@ TEST_F(EndpointTest, AKilledOwnersNameCountsAsMissingAndIsTakenOver) {
     EXPECT_TRUE(Endpoint::Create("", "Cls"));
 }
 
+// A runtime folder so deep that no socket name fits under it says so, with the limit.
+TEST_F(EndpointTest, RuntimeFolderTooDeepForASocketSaysSo) {
+    const std::filesystem::path deep = runtime_.folder().parent_path() / std::string(110, 'd');
+    std::filesystem::create_directory(deep);
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    ScopedDebugCapture debug;
+    EndpointError error = EndpointError::None;
+    EXPECT_FALSE(Endpoint::Create("Agent", {}, &error));
+    EXPECT_EQ(error, EndpointError::PathTooLong);
+    EXPECT_STREQ(EndpointErrorText(error),
+                 "the runtime folder's path is too long: a socket path holds at most 107 bytes");
+    EXPECT_NE(debug.text().find((deep / "orvel").string()), std::string::npos) << debug.text();
+    setenv("XDG_RUNTIME_DIR", runtime_.folder().parent_path().c_str(), 1);
+}
+
 TEST_F(EndpointTest, LongAndUnusualTitlesWork) {
     for (std::string title :
          {std::string(300, 'x') + "\xC3\xA9", std::string("../a b/c"), std::string("%41")}) {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/debug_output.h"
 #include "platform/runtime_dir.h"
@@ -77,6 +80,43 @@ TEST(RuntimeDir, FallbackIsUnderTheUsersCache) {
     std::filesystem::create_directory(base / "elsewhere");
     std::filesystem::create_directory_symlink(base / "elsewhere", base / "cache" / "orvel" / "run");
     EXPECT_FALSE(RuntimeDir());
+    std::filesystem::remove_all(base);
+}
+
+// What cannot be used is named, with the reason, instead of one word for every case.
+TEST(RuntimeDir, AFolderThatCannotBeUsedIsNamedWithItsReason) {
+    char tmpl[] = "/tmp/orvel-rt-XXXXXX";
+    const std::filesystem::path base = mkdtemp(tmpl);
+    const std::filesystem::path folder = base / "orvel";
+    setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;  // false: cannot be planted here
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"another user's folder",
+         [&] {
+             std::filesystem::create_directory(folder);
+             return chown(folder.c_str(), 65534, 65534) == 0;  // only root may give it away
+         },
+         "belongs to another user (uid 65534)"},
+        {"a file", [&] { return bool(std::ofstream(folder)); }, "is not a folder"},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory(base / "elsewhere");
+             std::filesystem::create_directory_symlink(base / "elsewhere", folder);
+             return true;
+         },
+         "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        if (!c.plant()) continue;
+        std::string problem;
+        EXPECT_FALSE(RuntimeDir(&problem)) << c.what;
+        EXPECT_EQ(problem, "the runtime folder " + folder.string() + " " + c.reason) << c.what;
+    }
     std::filesystem::remove_all(base);
 }
 

@@ -37,7 +37,7 @@ usage:
   kbdsim --version            print the version and exit
 
 The simulator listens in the private runtime folder ($XDG_RUNTIME_DIR/orvel, or
-/tmp/orvel-UID), one per folder. featlink.so talks to it when FEATLINK_BACKEND=sim is set
+~/.cache/orvel/run when XDG_RUNTIME_DIR is unset), one per folder. featlink.so talks to it when FEATLINK_BACKEND=sim is set
 or featlink.ini says Backend=sim.
 )";
 

@@ -93,11 +93,8 @@ struct SimServer::Impl {
 };
 
 bool SimServer::Impl::Listen(std::string& error) {
-    auto dir = RuntimeDir();
-    if (!dir) {
-        error = "the private runtime folder cannot be used";
-        return false;
-    }
+    auto dir = RuntimeDir(&error);
+    if (!dir) return false;
     socketPath = *dir / simwire::kSocketName;
     const auto lockPath = *dir / kLockName;
     // Taken as every named lock is: never through a symbolic link, and whatever else sits at
@@ -117,7 +114,9 @@ bool SimServer::Impl::Listen(std::string& error) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (tempPath.string().size() >= sizeof addr.sun_path) {
-        error = "the runtime folder's path is too long for a socket";
+        error = "the runtime folder's path is too long: " + tempPath.string() + " is " +
+                std::to_string(tempPath.native().size()) + " bytes, a socket path holds at most " +
+                std::to_string(kSocketPathLimit);
         return false;
     }
     std::strcpy(addr.sun_path, tempPath.c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -147,6 +148,24 @@ TEST_F(AgentE2eTest, WithoutTheLibraryItRunsAndAnswersApplyAtOnce) {
     auto status = world_.agent().Wait(20s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// A shared XDG_RUNTIME_DIR whose orvel folder another user made: the agent names that folder
+// as it ends, instead of taking it for another agent.
+TEST_F(AgentE2eTest, RuntimeFolderOfAnotherUserIsNamed) {
+    const fs::path folder = fs::path(world_.env().at("XDG_RUNTIME_DIR")) / "orvel";
+    fs::create_directory(folder);
+    if (chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give it away";
+    world_.StartAgent(/*headless=*/true);
+    auto status = world_.agent().Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+    const std::string said = world_.AgentOutput();
+    EXPECT_NE(said.find("Tessel: the runtime folder " + folder.string() +
+                        " belongs to another user (uid 65534); ending"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("share lock"), std::string::npos) << said;
 }
 
 // A display variable left over from another session names no server the agent can reach.

@@ -54,6 +54,7 @@ class AgentWorld {
     const std::map<std::string, std::string>& env() const { return env_; }
 
     void StartKeyboard();
+    Process& keyboard() { return keyboard_; }
     // Runs `kbdsim ARGS...` to its end; true when it exited 0.
     bool Kbdsim(const std::vector<std::string>& args);
     // Its standard output, when it exited 0.
