@@ -90,17 +90,9 @@ int Usage(std::ostream& err, const char* help) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // Grown as it is read: the limit is a bound, not a size to allocate up front.
-    std::string data;
-    char chunk[65536];
-    while (data.size() < limit && in) {
-        in.read(chunk, std::streamsize(std::min(sizeof chunk, limit - data.size())));
-        if (in.bad()) return std::nullopt;
-        data.append(chunk, std::size_t(in.gcount()));
-    }
-    return data;
+    FileRead file = ReadRegularFilePrefix(path, limit);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 void Print(std::ostream& out, const Json& j) {
