@@ -53,6 +53,7 @@ enum class EndpointError {
     NoRuntimeDir,  // the private runtime folder is missing or unsafe
     NameInUse,     // a live endpoint owns the title or the class
     System,        // a socket call failed
+    InTheWay,      // a file not ours stays at one of its names (PathInTheWay() tells which)
 };
 
 class Endpoint {

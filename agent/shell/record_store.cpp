@@ -23,9 +23,25 @@ std::filesystem::path AgentRecordStore::FilePath() {
 
 bool AgentRecordStore::CreateShareLock() {
     auto dir = RuntimeDir();
-    if (!dir) return false;
-    return NamedLock::TryAcquire(*dir / RuntimeObjectFileName("mutex", kShareMutexName),
-                                 shareLock_) == LockAttempt::Acquired;
+    if (!dir) {
+        refusal_ = "the private runtime folder is missing or unsafe";
+        return false;
+    }
+    const auto file = *dir / RuntimeObjectFileName("mutex", kShareMutexName);
+    switch (NamedLock::TryAcquire(file, shareLock_)) {
+        case LockAttempt::Acquired:
+            return true;
+        case LockAttempt::HeldElsewhere:
+            refusal_ = "another agent holds the share lock";
+            break;
+        case LockAttempt::InTheWay:
+            refusal_ = PathInTheWay().string() + " is in the way of the share lock";
+            break;
+        case LockAttempt::Failed:
+            refusal_ = "the share lock " + file.string() + " cannot be taken";
+            break;
+    }
+    return false;
 }
 
 bool AgentRecordStore::CreateSharedBlock() {
