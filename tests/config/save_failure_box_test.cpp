@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cerrno>
 
+#include "config/app/damaged_settings_notice.h"
 #include "config/app/save_failure_box.h"
 #include "settings/save_failure.h"
 #include "skin/language_module.h"
@@ -51,6 +52,11 @@ TEST_F(SaveFailureBoxTest, SaysWhichFileAndWhy) {
         {kSavedSettingsFile, EIO,
          "The settings could not be saved:\n/c/Config.data\n\n"
          "The system reported: Input/output error (5)\nThe previous file is unchanged."},
+        // A negative error: the file there could not be read, so it was not replaced.
+        {kSavedSettingsFile, -EACCES,
+         "The settings could not be saved:\n/c/Config.data\n\n"
+         "The file there could not be read, so it is not replaced. The system reported: "
+         "Permission denied (13)\nThe previous file is unchanged."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SaveFailureText(English(), c.which, "/c/Config.data", c.error),
@@ -83,6 +89,14 @@ TEST_F(SaveFailureBoxTest, OwnFailuresAndTheAgentsShareOneBox) {
     ReportSaveFailure(kSavedSettingsFile, "/c/Config.data", ENOSPC);
     QApplication::processEvents();
     EXPECT_TRUE(VisibleBoxes().empty());
+}
+
+TEST_F(SaveFailureBoxTest, DamagedSettingsNoticeSaysTheSizeAndWhereTheCopyGoes) {
+    EXPECT_EQ(DamagedSettingsText(English(), "/c/Config.data", 100),
+              QStringLiteral("The settings file has the wrong size and was read as far as it "
+                             "goes:\n/c/Config.data\n\nIt holds 100 bytes instead of 105076. "
+                             "Before the settings are next saved, it is kept as "
+                             "Config.data.damaged."));
 }
 
 }  // namespace
