@@ -92,6 +92,7 @@ void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) 
                     "it is not saved over\n", path.c_str());
     }
     LoadMacroLibrary(library, file);
+    DebugPrintf("sequence.dat: %zu macros read from %s\n", library.size(), path.c_str());
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {

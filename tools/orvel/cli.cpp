@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/orvel/cli.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -91,7 +92,13 @@ int Usage(std::ostream& err, const char* help) {
 
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit) {
     FileRead file = ReadRegularFilePrefix(path, limit);
-    if (!file.ok()) return std::nullopt;
+    if (!file.ok()) {
+        // The callers say why with errno.
+        errno = file.status == FileReadStatus::Unreadable ? file.error
+                : file.status == FileReadStatus::Missing  ? ENOENT
+                                                          : EINVAL;
+        return std::nullopt;
+    }
     return std::move(file.bytes);
 }
 
@@ -172,13 +179,15 @@ int MacrosListCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     // Read here rather than by the library loader, so that a folder or an unreadable file is
     // reported instead of shown as an empty library.
-    auto text = ReadFile(path.string(), kMaxInputFile);
-    if (!text) {
-        err << "orvel: cannot read " << path.string() << ": " << std::strerror(errno) << "\n";
+    // Whole or not at all: a file larger than any library is damaged, not a library to cut.
+    const FileRead file = ReadRegularFile(path, kMacroLibraryMaxBytes);
+    if (!file.ok()) {
+        err << "orvel: cannot read " << path.string() << ": "
+            << FileReadReason(file, kMacroLibraryMaxBytes) << "\n";
         return kFileError;
     }
     MacroLibrary library;
-    LoadMacroLibrary(library, IniFile::Parse(*text));
+    LoadMacroLibrary(library, IniFile::Parse(file.bytes));
     Print(out, {{"file", path.string()}, {"macros", MacroLibraryToJson(library)}});
     return kOk;
 }
