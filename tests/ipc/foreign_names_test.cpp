@@ -210,6 +210,26 @@ TEST(ForeignFolder, HoldingOtherFilesItIsNamedAndLeftAlone) {
     }
 }
 
+// kbdsim's sockets behind a folder that holds something else: it refuses, naming the path.
+TEST(ForeignFolder, SimulatedKeyboardNamesThePathInTheWay) {
+    const fs::path kbdsim = fs::path(ORVEL_BUNDLE_DIR) / "kbdsim";
+    for (const char* name : {"kbdsim.socket", "kbdsim.socket.new"}) {
+        SCOPED_TRACE(name);
+        testing::ScopedRuntimeDir runtime;
+        const fs::path at = runtime.folder() / name;
+        fs::create_directories(at);
+        std::ofstream(at / "notes.txt") << "keep";
+        const fs::path out = runtime.folder().parent_path() / "kbdsim.out";
+        const int status =
+            system((kbdsim.string() + " serve >" + out.string() + " 2>&1").c_str());
+        EXPECT_NE(status, 0);
+        std::ifstream in(out);
+        const std::string said(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(said.find(at.string() + " is in the way"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(at / "notes.txt"));
+    }
+}
+
 // Names planted over and over while a program starts: each start ends with the lock and the
 // endpoint, or refuses naming the path in the way; it never goes on without them.
 TEST(ForeignRace, EveryStartIsSoundOrARefusalNamingThePath) {
