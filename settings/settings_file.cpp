@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,19 +18,25 @@ namespace orvel {
 namespace {
 
 // A damaged file goes aside whole before it is replaced: it may be the only trace of what the
-// user had, and someone may still want to look at it. Renamed, not copied, so that even a
-// huge one costs nothing.
+// user had, and someone may still want to look at it. A second name for the same file (a
+// copy where the file system has no such names), so that the file stays at its own name too
+// until the new one has replaced it whole, and even a huge one costs nothing.
 void KeepDamagedAside(const std::filesystem::path& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         std::uintmax_t(st.st_size) == sizeof(SettingsRecord))
         return;
     const std::filesystem::path aside = DamagedSettingsFilePath(path);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    std::error_code ec;
+    std::filesystem::remove(aside, ec);
+    if (link(path.c_str(), aside.c_str()) != 0)
+        std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+    if (!ec && std::filesystem::exists(aside, ec)) {
         DebugPrintf("settings file: the damaged %s is kept as %s\n", path.c_str(), aside.c_str());
     } else {
         DebugPrintf("settings file: the damaged %s could not be kept aside: %s\n", path.c_str(),
-                    std::strerror(errno));
+                    ec.message().c_str());
     }
 }
 

@@ -146,6 +146,15 @@ TEST_F(SettingsFileTest, WrongSizeIsReportedAndKeptAsideBeforeTheSave) {
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(aside), {}), damaged);
         EXPECT_FALSE(DamagedSettingsFileSize(path_));
     }
+    // A save that fails leaves the damaged file at its own name as well.
+    fs::remove_all(dir_ / "Config");
+    WriteRaw(std::vector<uint8_t>(100, 0x11));
+    {
+        testing::FileSizeLimit limit(1000);
+        EXPECT_FALSE(WriteSettingsFile(*record_, path_));
+    }
+    EXPECT_EQ(ReadRaw(), std::vector<uint8_t>(100, 0x11));
+    EXPECT_EQ(fs::file_size(dir_ / "Config" / "Config.data.damaged"), 100u);
     // A file of the right size is read as it is and nothing is put aside.
     fs::remove_all(dir_ / "Config");
     WriteRaw(std::vector<uint8_t>(kSettingsRecordSize, 0x22));
