@@ -157,7 +157,9 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
     }
 
     // Starts the row's program and waits until it is up (orvel: until it has ended); the peak
-    // of its memory by then, from the kernel (VmHWM while it runs, the rusage once it ended).
+    // of its memory by then, from the kernel (VmHWM while it runs, the rusage once it ended;
+    // a child spawned from this process counts this process's pages until its exec, so the
+    // figure for a program that has ended includes this test's own, in the clean run too).
     // -1 when it did not get there within the limit, or ended where it should run on.
     long Run(const Row& row) {
         const std::string program = row.program;
@@ -234,12 +236,13 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
     }
 
     static fs::path root_;
+    static int run_;  // every run has a world of its own, also when the rows share a process
     fs::path runtime_, debug_;
     std::map<std::string, std::string> env_;
-    int run_ = 0;
 };
 
 fs::path HostileFilesE2e::root_;
+int HostileFilesE2e::run_ = 0;
 
 TEST_P(HostileFilesE2e, ProgramStartsAndStaysSmallWhateverIsAtTheName) {
     const Row& row = GetParam();
