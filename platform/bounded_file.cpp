@@ -32,64 +32,72 @@ void Say(const std::filesystem::path& path, const FileRead& r, std::size_t limit
     DebugPrintf("file: %s: %s; not read\n", path.c_str(), FileReadReason(r, limit).c_str());
 }
 
+// The file at `path` opened for reading, or -1 with the outcome in `r`. It is looked at
+// before it is opened, so that opening a device or a fifo has no effect at all, then opened
+// without waiting and looked at again: what is there now may not be what was looked at. A
+// link is followed, as the installed programs find their data through links.
+int OpenRegular(const std::filesystem::path& path, FileRead& r) {
+    auto fail = [&r](FileReadStatus status, int error) {
+        r.status = status;
+        r.error = error;
+        return -1;
+    };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return fail(FileReadStatus::Missing, 0);
+        return fail(FileReadStatus::Unreadable, errno);
+    }
+    if (!S_ISREG(st.st_mode)) return fail(FileReadStatus::NotRegular, 0);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Unreadable,
+                            errno == ENOENT ? 0 : errno);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail(FileReadStatus::NotRegular, 0);
+    }
+    r.size = std::uintmax_t(st.st_size);
+    return fd;
+}
+
+// Reads to the end, however the size changed since the look at it, but never past `cap`
+// bytes; false with errno on a failed read.
+bool ReadUpTo(int fd, std::size_t cap, std::uintmax_t sizeHint, std::string& bytes) {
+    bytes.resize(std::size_t(std::min<std::uintmax_t>(sizeHint + 1, cap)));
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < cap) {
+        if (done == bytes.size()) bytes.resize(std::min(cap, 2 * done + 4096));
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return ok;
+}
+
 // `whole`: a file over `limit` is refused; else its first `limit` bytes are read.
 FileRead Read(const std::filesystem::path& path, std::size_t limit, bool whole) {
     FileRead r;
-    // Looked at before it is opened, so that opening a device or a fifo has no effect at all;
-    // a link is followed, as the installed programs find their data through links.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return r;
-        r.status = FileReadStatus::Unreadable;
-        r.error = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        r.status = FileReadStatus::NotRegular;
-    }
-    // Opened without waiting and checked again: what is there now may not be what was looked at.
-    int fd = -1;
-    if (r.status == FileReadStatus::Missing) {
-        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) return r;
+    int fd = OpenRegular(path, r);
+    if (fd >= 0) {
+        // One byte more than allowed tells that a whole file is too large.
+        const std::size_t cap = whole ? limit + 1 : limit;
+        if (whole && r.size > limit) {
+            r.status = FileReadStatus::TooLarge;
+        } else if (!ReadUpTo(fd, cap, r.size, r.bytes)) {
             r.status = FileReadStatus::Unreadable;
             r.error = errno;
-        } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            r.status = FileReadStatus::NotRegular;
+        } else if (whole && r.bytes.size() > limit) {
+            r.status = FileReadStatus::TooLarge;
+            r.size = std::max<std::uintmax_t>(r.size, r.bytes.size());
+        } else {
+            r.status = FileReadStatus::Read;
         }
+        close(fd);
     }
-    if (r.status == FileReadStatus::Missing) {
-        r.size = std::uintmax_t(st.st_size);
-        if (whole && r.size > limit) r.status = FileReadStatus::TooLarge;
-    }
-    if (r.status == FileReadStatus::Missing) {
-        // Read to the end, however the size changed since the look at it, but never past
-        // the cap: one byte more than allowed tells that a whole file is too large.
-        const std::size_t cap = whole ? limit + 1 : limit;
-        r.bytes.resize(std::size_t(std::min<std::uintmax_t>(r.size + 1, cap)));
-        std::size_t done = 0;
-        while (done < cap) {
-            if (done == r.bytes.size()) r.bytes.resize(std::min(cap, 2 * done + 4096));
-            ssize_t n = read(fd, r.bytes.data() + done, r.bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                r.status = FileReadStatus::Unreadable;
-                r.error = errno;
-            }
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        r.bytes.resize(done);
-        if (r.status == FileReadStatus::Missing) {
-            if (whole && done > limit) {
-                r.status = FileReadStatus::TooLarge;
-                r.size = std::max<std::uintmax_t>(r.size, done);
-            } else {
-                r.status = FileReadStatus::Read;
-            }
-        }
-    }
-    if (fd >= 0) close(fd);
-    if (r.status == FileReadStatus::Read) return r;
+    if (r.status == FileReadStatus::Read || r.status == FileReadStatus::Missing) return r;
     r.bytes = {};
     Say(path, r, limit);
     // A regular file that is there and holds something is the user's, read or not.
