@@ -12,6 +12,7 @@ class ProgramSharedBlock final : public SharedBlockPort {
     OpenResult Open() override;
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
+    void Close() override;
 
   private:
     SharedChannel channel_;
