@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "settings/settings_record.h"
 
@@ -78,12 +79,22 @@ class Customizer {
     virtual void OnCustomizer() = 0;
 };
 
+// The program in front as the desktop shows it now, for the control interface's status.
+struct FrontProgram {
+    std::string program;         // the executable's file name, or the app id without a process
+    int64_t pid = 0;             // 0 where the desktop does not say
+    std::string source;          // which desktop told: "X11", "sway", "KWin", "GNOME", ...
+    std::optional<int> profile;  // the profile (0..3) linked to it
+};
+
 // One look at the foreground program (timer 500): the profile linked to it, when that is
 // not the current one.
 class ForegroundWatch {
   public:
     virtual ~ForegroundWatch() = default;
     virtual std::optional<int> SwitchTarget(const SettingsRecord& working) = 0;
+    // nullopt when no desktop source can say.
+    virtual std::optional<FrontProgram> Front(const SettingsRecord&) { return std::nullopt; }
 };
 
 // How a program started through the launcher ended.

@@ -31,6 +31,7 @@ bool TesselCore::Start(bool openConfigAtStart) {
         device_ = {};
     }
     working_.Modify([&](SettingsRecord& r) { s_.store.ReadFile(r); });
+    notedProfile_ = working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
     if (!s_.store.CreateShareLock()) return false;
     working_.Modify([](SettingsRecord& r) { ClearChangeFlags(r); });
     sharedBlock_ = s_.store.CreateSharedBlock();
@@ -112,6 +113,7 @@ void TesselCore::OnReloadShared() {
     if (!sharedBlock_) return;  // no block: the working copy stays as it is
     auto copy = std::make_unique<SettingsRecord>();
     if (s_.store.ReadShared(*copy)) working_.Replace(*copy);
+    NoteProfile();
 }
 
 void TesselCore::OnTimer(int id) {
@@ -346,8 +348,26 @@ void TesselCore::CloseConfig() {
 }
 
 void TesselCore::Publish() {
+    NoteProfile();
     if (!sharedBlock_) return;
     working_.Read([&](const SettingsRecord& r) { s_.store.WriteShared(r); });
+}
+
+void TesselCore::NoteProfile() {
+    const int profile = working_.Read([](const SettingsRecord& r) { return r.currentProfile; });
+    if (profile == notedProfile_) return;
+    notedProfile_ = profile;
+    if (profileListener_) profileListener_(profile);
+}
+
+void TesselCore::SetProfileListener(std::function<void(int)> listener) {
+    profileListener_ = std::move(listener);
+}
+
+void TesselCore::StoreAndAnnounce() {
+    Publish();
+    Save();
+    PostToConfig(WM_SETTINGS_CHANGED);
 }
 
 void TesselCore::Save() {

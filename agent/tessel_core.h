@@ -97,6 +97,11 @@ class TesselCore {
     void StoreDeviceValue(uint16_t code, uint16_t value);
     // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
     void SwitchProfile(int profile);
+    // The working copy was changed on request (a name, a link): published, saved and config
+    // told to read it again, as after config's own apply; nothing goes to the keyboard.
+    void StoreAndAnnounce();
+    // Called on the window thread whenever the current profile changes, whoever changed it.
+    void SetProfileListener(std::function<void(int)> listener);
     // A program started through the launcher has ended (osd that died is started again).
     void OnProgramEnded(const std::filesystem::path& program, ProgramEnd end);
 
@@ -105,6 +110,9 @@ class TesselCore {
     bool owesReports() const;
     WorkingCopy& working() { return working_; }
     bool deviceUsable() const { return device_.complete(); }
+    // A job may go to the worker: the keyboard is there and has settled.
+    bool linkReady() const { return LinkReady(); }
+    ForegroundWatch& foreground() { return s_.foreground; }
     // The worker's queue, for the foreground watcher's job 3.
     JobQueue& jobs() { return worker_; }
 
@@ -120,6 +128,8 @@ class TesselCore {
     bool LinkReady() const;
     void NotifyOsdProfile();
     void Publish();
+    // Tells the listener when the current profile is not the one it was last told.
+    void NoteProfile();
     void Save();
     void PostToConfig(uint32_t msg);
     void PostKeyboardState();
@@ -138,6 +148,8 @@ class TesselCore {
     bool started_ = false;
     bool sharedBlock_ = false;
     bool settling_ = false;  // an arrival waits for the keyboard to settle
+    std::function<void(int)> profileListener_;
+    int notedProfile_ = -1;
 };
 
 }  // namespace orvel

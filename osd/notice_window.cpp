@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "osd/notice_painter.h"
+#include "platform/debug_output.h"
 
 namespace orvel {
 namespace {
@@ -62,6 +63,9 @@ NoticeWidget::NoticeWidget(const QFont& font, bool alphaVisual)
 }
 
 void NoticeWidget::SetFrame(OsdFrame frame) {
+    // Once per notice (each has a widget of its own): what a test or a user's log can see of
+    // a strip that is on screen for two seconds.
+    if (frame.text != frame_.text) DebugPrintf("osd: notice %s\n", frame.text.c_str());
     frame_ = std::move(frame);
     update();
 }

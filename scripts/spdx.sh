@@ -26,7 +26,7 @@ style() {
     *.map | *.css) echo block ;;
     CMakeLists.txt | *.cmake | *.sh | *.py | *.rules | *.desktop | *.txt | .gitignore | \
       .clang-format | *.yml | *.yaml | rules | control | *.install | *.links | *.dirs | \
-      *.docs | *.lintian-overrides | *.service | *.conf | *.supp) echo hash ;;
+      *.docs | *.lintian-overrides | *.service | *.conf | *.supp | *.bash | *.fish | _*) echo hash ;;
     *.ini | *.layout | *.scd) echo semi ;;
     *.md | *.xml | *.svg | *.html) echo xml ;;
     *.png | *.bmp | *.jpg | *.dll | *.dat | *.data | *.gkp | *.json | *.qm | *.ttf) echo skip ;;
@@ -46,11 +46,12 @@ comment() {
   esac
 }
 
-# Whether the line must come second: after "#!", "<?xml" or an scdoc title line.
+# Whether the line must come second: after "#!", "<?xml", a zsh completion's "#compdef" or an
+# scdoc title line.
 after_first_line() {
   local path=$1 first
   first=$(head -n 1 "$path")
-  [[ $first == '#!'* || $first == '<?xml'* || $path == *.scd ]]
+  [[ $first == '#!'* || $first == '<?xml'* || $first == '#compdef'* || $path == *.scd ]]
 }
 
 has_line() {

@@ -25,15 +25,16 @@ bool HasEnv(const char* name) {
 
 ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
     slots_.reserve(8);
-    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+    AddSlot("X11", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
     });
-    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+    AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
     });
     AddSlot(
+        "KWin",
         []() -> std::unique_ptr<ForegroundSource> {
             // No bus of the session: nothing to ask, and no bus started on our behalf.
             if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
@@ -44,6 +45,7 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
         },
         true);
     AddSlot(
+        "GNOME",
         []() -> std::unique_ptr<ForegroundSource> {
             if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
@@ -53,6 +55,7 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
         true);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
+        "foreign-toplevel",
         []() -> std::unique_ptr<ForegroundSource> {
             if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
             return ForeignToplevelSource::Connect();
@@ -63,9 +66,10 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make,
+void ForegroundSources::AddSlot(const char* name,
+                                std::function<std::unique_ptr<ForegroundSource>()> make,
                                 bool once) {
-    slots_.push_back(Slot{std::move(make), once, false, nullptr, nullptr});
+    slots_.push_back(Slot{name, std::move(make), once, false, nullptr, nullptr});
 }
 
 void ForegroundSources::Revive(Slot& slot) {
@@ -99,17 +103,52 @@ std::vector<ForegroundSource*> ForegroundSources::Ready() {
     return ready;
 }
 
+std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answer() {
+    Ready();
+    for (Slot& slot : slots_) {
+        if (!slot.source || !slot.source->Alive()) continue;
+        if (auto window = slot.source->Current()) return std::pair{*window, slot.name};
+    }
+    return std::nullopt;
+}
+
+std::optional<ForegroundProgram> ForegroundSources::ProgramOf(const ForegroundWindow& window) {
+    ForegroundProgram program;
+    if (window.pid > 0) {
+        program.process = ReadProcessNames(window.pid);
+        if (!program.process) return std::nullopt;
+    } else {
+        program.appId = window.appId;
+    }
+    return program;
+}
+
 std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
     const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
     if (!window) return std::nullopt;
-    ForegroundProgram program;
-    if (window->pid > 0) {
-        program.process = ReadProcessNames(window->pid);
-        if (!program.process) return std::nullopt;
+    const std::optional<ForegroundProgram> program = ProgramOf(*window);
+    if (!program) return std::nullopt;
+    return ForegroundSwitchTarget(working, *program);
+}
+
+std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& working) {
+    const auto answer = Answer();
+    if (!answer) return std::nullopt;
+    const std::optional<ForegroundProgram> program = ProgramOf(answer->first);
+    if (!program) return std::nullopt;
+    FrontProgram front;
+    front.pid = answer->first.pid;
+    front.source = answer->second;
+    if (program->process) {
+        const ProcessNames& names = *program->process;
+        front.program = !names.exeName.empty() ? names.exeName
+                        : !names.argv0Name.empty() ? names.argv0Name
+                                                   : names.comm;
     } else {
-        program.appId = window->appId;
+        front.program = program->appId;
     }
-    return ForegroundSwitchTarget(working, program);
+    front.profile = FindLinkedProfile(working, *program);
+    return front;
 }
 
 }  // namespace orvel

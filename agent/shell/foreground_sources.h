@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent/agent_services.h"
+#include "agent/foreground_watch.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -23,6 +24,7 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
 
     // ForegroundWatch: one look, from the timer or after a change.
     std::optional<int> SwitchTarget(const SettingsRecord& working) override;
+    std::optional<FrontProgram> Front(const SettingsRecord& working) override;
 
   signals:
     void changed();
@@ -31,15 +33,21 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     // A source that may come and go: made again when its service is back, at most once per
     // look, so nothing polls faster than the watcher's timer.
     struct Slot {
+        const char* name;  // the desktop service it asks, as the status names it
         std::function<std::unique_ptr<ForegroundSource>()> make;
         bool once = false;  // follows its service itself (D-Bus): made once, never again
         bool made = false;
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
     };
-    void AddSlot(std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false);
+    void AddSlot(const char* name, std::function<std::unique_ptr<ForegroundSource>()> make,
+                 bool once = false);
     void Revive(Slot& slot);
     std::vector<ForegroundSource*> Ready();
+    // The first answer, and the name of the slot that gave it.
+    std::optional<std::pair<ForegroundWindow, const char*>> Answer();
+    // What the rules match the window by; nullopt when its process has gone.
+    static std::optional<ForegroundProgram> ProgramOf(const ForegroundWindow& window);
 
     std::vector<Slot> slots_;
 };

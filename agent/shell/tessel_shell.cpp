@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
@@ -60,6 +61,7 @@ bool TesselShell::Start(bool openConfigAtStart) {
         tray_.SetOwnerWindow(window_.get());
     }
     started_ = core_->Start(openConfigAtStart);
+    if (started_) OfferControlBus();
     return started_;
 }
 
@@ -67,6 +69,9 @@ void TesselShell::Close() {
     if (closed_) return;
     closed_ = true;
     tray_.SetOwnerWindow(nullptr);
+    // Nobody may ask for anything once the shutdown has begun.
+    core_->SetProfileListener(nullptr);
+    controlBus_.reset();
     if (started_ && !core_->Shutdown()) {
         // The worker is stuck inside the library: end the process now rather than unload
         // what it is running.
@@ -74,6 +79,22 @@ void TesselShell::Close() {
         _exit(0);
     }
     QCoreApplication::quit();
+}
+
+void TesselShell::OfferControlBus() {
+    control_ = std::make_unique<AgentControl>(*core_);
+    // No bus of the session: none is started on the agent's behalf.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    controlBus_ = std::make_unique<ControlBus>(*control_, bus);
+    if (!controlBus_->registered()) {
+        DebugPrintf("Tessel: %s is taken on the session bus\n", kControlService);
+        controlBus_.reset();
+        return;
+    }
+    core_->SetProfileListener([this](int profile) { controlBus_->AnnounceProfile(profile); });
 }
 
 bool TesselShell::SetWindowTitle() {

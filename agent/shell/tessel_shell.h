@@ -6,6 +6,8 @@
 #include <QObject>
 #include <memory>
 
+#include "agent/agent_control.h"
+#include "agent/shell/control_bus.h"
 #include "agent/shell/featlink_library.h"
 #include "agent/shell/foreground_sources.h"
 #include "agent/shell/launcher.h"
@@ -50,6 +52,8 @@ class TesselShell final : public QObject, public StartupHost, public MainWindowC
 
   private:
     void OnMessage(quint32 msg, quint64 wParam, qint64 lParam);
+    // The control interface, where the session has a bus.
+    void OfferControlBus();
 
     bool withWindows_;
     MessageQueue queue_;
@@ -67,6 +71,8 @@ class TesselShell final : public QObject, public StartupHost, public MainWindowC
     ProcessLauncher launcher_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<TesselCore> core_;
+    std::unique_ptr<AgentControl> control_;
+    std::unique_ptr<ControlBus> controlBus_;
     bool started_ = false;
     bool closed_ = false;
 };

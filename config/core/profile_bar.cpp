@@ -10,12 +10,6 @@ namespace {
 constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
                                                  str::kProfile4, str::kProfile5};
 
-// The same blanks as the foreground watcher trims, so that what the bar shows is what it
-// matches.
-bool IsBlank(char16_t c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
 bool IsAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
@@ -42,12 +36,6 @@ int StateString(KeyboardState state) {
 }
 
 }  // namespace
-
-std::u16string TrimBlanks(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return std::u16string(text);
-}
 
 std::u16string StoredProfileName(std::u16string_view typed) {
     return CutAtCharacterBoundary(TrimBlanks(typed), kProfileNameEditUnits);

@@ -9,14 +9,10 @@
 #include <string_view>
 
 #include "settings/language_strings.h"
+#include "settings/profile_labels.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
-
-// Longest profile name the window's edit field takes, in UTF-16 units.
-inline constexpr std::size_t kProfileNameEditUnits = 50;
-// Profiles 1 to 4 can follow a program; the fifth is never switched to by one.
-inline constexpr int kLinkableProfiles = 4;
 
 enum class KeyboardState {
     kUnknown,  // the agent has not said yet
@@ -40,8 +36,6 @@ std::u16string ProfileCaption(const tagPROFILE& profile, int index, const Langua
 ProfileBarView MakeProfileBar(const SettingsRecord& record, int current, KeyboardState state,
                               const LanguageStrings& strings);
 
-// Leading and trailing blanks removed.
-std::u16string TrimBlanks(std::u16string_view text);
 // A name typed by the user, as stored: trimmed, at most the edit field's length.
 std::u16string StoredProfileName(std::u16string_view typed);
 // The file name (with extension) that a linked program is recognised by.

@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 #include "settings/macro_library.h"
 #include "settings/settings_file.h"
+#include "tools/orvel/control_commands.h"
 #include "tools/orvel/library_json.h"
 #include "tools/orvel/profile_json.h"
 
@@ -33,9 +34,14 @@ const char* const kMainHelp =
     "  orvel profile from-json FILE.json OUT.gkp write a profile file from JSON\n"
     "  orvel macros list [sequence.dat]         print the macro library as JSON\n"
     "  orvel settings show [Config.data]        print the settings record as JSON\n"
+    "  orvel status [--json]                    the agent, the keyboard and the profiles\n"
+    "  orvel use N|next|previous                select a profile now\n"
+    "  orvel name N TEXT                        name a profile\n"
+    "  orvel link N TARGET|--none               link a profile to a program, or unlink it\n"
     "\n"
     "Each command takes --help. Exit status: 0 done, 1 a file could not be read or\n"
-    "written, 2 a wrong command line or an input that is not valid.\n"
+    "written, 2 a wrong command line or an input that is not valid (nothing is changed),\n"
+    "3 the agent is not running, 4 the keyboard is not connected.\n"
     "\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n";
@@ -212,12 +218,20 @@ int SettingsShowCommand(const std::vector<std::string>& args, std::ostream& out,
 
 }  // namespace
 
-int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             AgentLink* agent) {
     if (args.empty()) return Usage(err, kMainHelp);
     const std::string& group = args[0];
     if (group == "--help" || group == "-h" || group == "help") {
         out << kMainHelp;
         return kOk;
+    }
+    if (IsControlCommand(group)) {
+        if (!agent) {
+            err << "orvel: " << group << ": no way to reach the agent here\n";
+            return kFileError;
+        }
+        return RunControlCommand(args, *agent, out, err);
     }
     std::string command = args.size() > 1 ? args[1] : "";
     std::vector<std::string> rest(
