@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ const char* HostileName(Hostile h) {
 struct Row {
     const char* program;
     const char* file;  // relative to the bundle
+    const char* command = "";  // orvel's, split at blanks
 };
 
 // Every file each program reads at start-up (and osd at its first notice).
@@ -62,8 +64,10 @@ const Row kRows[] = {
     {"config", "skins/skin_Main.ini"},    {"config", "skins/config_normal.png"},
     {"config", "skins/config_mask.png"},  {"config", "skins/main_normal.png"},
     {"config", "lan.dll"},                {"config", "icons/orvel.png"},
-    {"osd", "osd.data"},                  {"orvel", "Config/sequence.dat"},
-    {"orvel", "Config/Config.data"},
+    {"osd", "osd.data"},
+    {"orvel", "Config/sequence.dat", "macros list"},
+    {"orvel", "Config/Config.data", "settings show"},
+    {"orvel", "Config/Config.data", "status"},
 };
 
 long PeakKb(pid_t pid) {
@@ -164,11 +168,8 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
     long Run(const Row& row) {
         const std::string program = row.program;
         std::vector<std::string> args;
-        if (program == "orvel") {
-            args = fs::path(row.file).filename() == "sequence.dat"
-                       ? std::vector<std::string>{"macros", "list"}
-                       : std::vector<std::string>{"settings", "show"};
-        }
+        std::istringstream words(row.command);
+        for (std::string w; words >> w;) args.push_back(w);
         const pid_t pid = Spawn(bundle() / program, args);
         long peak = 0;
         bool ended = false, posted = false;
@@ -250,7 +251,8 @@ TEST_P(HostileFilesE2e, ProgramStartsAndStaysSmallWhateverIsAtTheName) {
     const long clean = Run(row);
     ASSERT_GT(clean, 0) << row.program << " does not start in a clean bundle\n" << ReadAll(debug_);
     for (Hostile h : {Hostile::Fifo, Hostile::LinkToDevZero, Hostile::SparseGigabyte}) {
-        SCOPED_TRACE(std::string(row.program) + ", " + HostileName(h) + " at " + row.file);
+        SCOPED_TRACE(std::string(row.program) + " " + row.command + ", " + HostileName(h) + " at " +
+                     row.file);
         Prepare(row, h);
         const long peak = Run(row);
         EXPECT_GT(peak, 0) << "not up within the limit\n" << ReadAll(debug_);
@@ -261,9 +263,11 @@ TEST_P(HostileFilesE2e, ProgramStartsAndStaysSmallWhateverIsAtTheName) {
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    std::string name = std::string(info.param.program) + "_" + info.param.file;
+    std::string name = std::string(info.param.program) + "_" + info.param.file + "_" +
+                       info.param.command;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    while (name.back() == '_') name.pop_back();
     return name;
 }
 
