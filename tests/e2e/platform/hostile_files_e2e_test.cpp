@@ -170,6 +170,7 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
         std::vector<std::string> args;
         std::istringstream words(row.command);
         for (std::string w; words >> w;) args.push_back(w);
+        const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn(bundle() / program, args);
         long peak = 0;
         bool ended = false, posted = false;
@@ -193,6 +194,9 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
             return false;
         };
         const bool done = WaitUntil(up, kStartLimit);
+        lastStartMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
         if (!ended) {
             kill(pid, SIGTERM);
             if (!WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 10s)) {
@@ -240,6 +244,7 @@ class HostileFilesE2e : public ::testing::TestWithParam<Row> {
     static int run_;  // every run has a world of its own, also when the rows share a process
     fs::path runtime_, debug_;
     std::map<std::string, std::string> env_;
+    long long lastStartMs_ = 0;  // for the record only: the limit is kStartLimit
 };
 
 fs::path HostileFilesE2e::root_;
@@ -257,8 +262,8 @@ TEST_P(HostileFilesE2e, ProgramStartsAndStaysSmallWhateverIsAtTheName) {
         const long peak = Run(row);
         EXPECT_GT(peak, 0) << "not up within the limit\n" << ReadAll(debug_);
         EXPECT_LT(peak, clean + kExtraPeakKb) << "clean start: " << clean << " kB";
-        std::printf("%-7s %-24s %-18s peak %6ld kB (clean %6ld kB)\n", row.program, row.file,
-                    HostileName(h), peak, clean);
+        std::printf("%-7s %-24s %-18s up in %5lld ms, peak %6ld kB (clean %6ld kB)\n",
+                    row.program, row.file, HostileName(h), lastStartMs_, peak, clean);
     }
 }
 
