@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -240,13 +241,15 @@ TEST(ForeignRace, EveryStartIsSoundOrARefusalNamingThePath) {
                                          runtime.folder() / "lock-win-title.Orvel_Gaming_Keyboard_Tessel"};
     std::atomic<bool> stop{false};
     std::thread planter([&] {
-        // Folders that hold a name of ours, as a program of ours could leave them.
+        // Folders that hold a name of ours, as a program of ours could leave them, put back
+        // every half millisecond: often enough to meet every start, not so often that no
+        // start could ever get in between.
         while (!stop) {
             for (const fs::path& n : names) {
                 mkdir(n.c_str(), 0700);
                 mkdir((n / "mutex.inner").c_str(), 0700);
             }
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
     int sound = 0;
