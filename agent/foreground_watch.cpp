@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "games/installed_game.h"
+
 namespace orvel {
 namespace {
 
@@ -55,6 +57,42 @@ bool SameName(std::string_view a, std::string_view b) {
                       [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
+bool HasValue(const ForegroundProgram& program, std::string_view variable,
+              std::string_view value) {
+    auto it = program.environment.find(std::string(variable));
+    return it != program.environment.end() && it->second == value;
+}
+
+bool MatchesByNames(const std::string& name, const ForegroundProgram& program) {
+    if (name.empty()) return false;
+    if (program.process) {
+        const ProcessNames& p = *program.process;
+        return SameName(name, p.exeName) || SameName(name, p.comm) || SameName(name, p.argv0Name);
+    }
+    const auto dot = name.find_last_of('.');
+    const std::string_view stem = dot == std::string::npos || dot == 0
+                                      ? std::string_view(name)
+                                      : std::string_view(name).substr(0, dot);
+    return SameName(name, program.appId) || SameName(stem, program.appId);
+}
+
+// `link` trimmed, in UTF-8.
+bool LinkMatches(std::string_view link, const ForegroundProgram& program) {
+    using games::kHeroicLinkPrefix, games::kSteamLinkPrefix;
+    if (link.starts_with(kSteamLinkPrefix)) {
+        const std::string_view id = link.substr(kSteamLinkPrefix.size());
+        if (id.empty()) return false;
+        return HasValue(program, "SteamAppId", id) || HasValue(program, "STEAM_COMPAT_APP_ID", id) ||
+               HasValue(program, "SteamGameId", id) ||
+               SameName("steam_app_" + std::string(id), program.appId);
+    }
+    if (link.starts_with(kHeroicLinkPrefix)) {
+        const std::string_view name = link.substr(kHeroicLinkPrefix.size());
+        return !name.empty() && HasValue(program, "HEROIC_APP_NAME", name);
+    }
+    return MatchesByNames(PathFileName(link), program);
+}
+
 }  // namespace
 
 std::string LinkedProgramFileName(std::u16string_view linkedProgram) {
@@ -62,27 +100,13 @@ std::string LinkedProgramFileName(std::u16string_view linkedProgram) {
 }
 
 std::optional<int> FindLinkedProfile(const SettingsRecord& record, const ProcessNames& process) {
-    for (int i = 0; i < kLinkableProfileCount; ++i) {
-        const std::string name = LinkedProgramFileName(record.profiles[i].linkedProgram.str());
-        if (name.empty()) continue;
-        if (SameName(name, process.exeName) || SameName(name, process.comm) ||
-            SameName(name, process.argv0Name))
-            return i;
-    }
-    return std::nullopt;
+    return FindLinkedProfile(record, ForegroundProgram{process, {}, {}});
 }
 
 std::optional<int> FindLinkedProfile(const SettingsRecord& record,
                                      const ForegroundProgram& program) {
-    if (program.process) return FindLinkedProfile(record, *program.process);
     for (int i = 0; i < kLinkableProfileCount; ++i) {
-        const std::string name = LinkedProgramFileName(record.profiles[i].linkedProgram.str());
-        if (name.empty()) continue;
-        const auto dot = name.find_last_of('.');
-        const std::string_view stem =
-            dot == std::string::npos || dot == 0 ? std::string_view(name)
-                                                 : std::string_view(name).substr(0, dot);
-        if (SameName(name, program.appId) || SameName(stem, program.appId)) return i;
+        if (LinkMatches(ToUtf8(Trim(record.profiles[i].linkedProgram.str())), program)) return i;
     }
     return std::nullopt;
 }

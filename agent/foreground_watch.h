@@ -3,6 +3,8 @@
 // Which profile the program in the foreground is linked to. Pure: the caller finds the
 // foreground process and carries out the switch.
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,17 +31,28 @@ std::optional<int> FindLinkedProfile(const SettingsRecord& record, const Process
 std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
                                           const ProcessNames& process);
 
-// The program in front as the desktop names it: its process where the pid is known, else
-// only the window's app id (or X11 class).
+// The variables by which a game's launcher tells its process which game it runs: Steam's
+// (also through Proton) and Heroic's.
+inline constexpr std::array<std::string_view, 4> kGameVariables = {
+    "SteamAppId", "STEAM_COMPAT_APP_ID", "SteamGameId", "HEROIC_APP_NAME"};
+
+// The program in front as the desktop names it: its process where the pid is known, and the
+// window's app id (or X11 class) where the desktop gives one.
 struct ForegroundProgram {
     std::optional<ProcessNames> process;
     std::string appId;
+    // Those of kGameVariables that the process's environment holds.
+    std::map<std::string, std::string> environment;
 };
 
-// Without a process, a linkedProgram matches by app id: its file name, or that name without
-// its extension, equals the app id, ignoring ASCII case. Windows programs under a
-// compatibility loader carry their executable's name ("foo.exe") as the class, and native
-// programs mostly their file name ("foot" for /usr/bin/foot).
+// A linkedProgram of "steam:<appid>" matches a process whose environment has SteamAppId,
+// STEAM_COMPAT_APP_ID or SteamGameId equal to the id, or a window whose app id or class is
+// "steam_app_<appid>" (ignoring ASCII case): the class Steam gives a game's windows under
+// Proton. "heroic:<appName>" matches HEROIC_APP_NAME equal to the name. Any other
+// linkedProgram matches the process by its names as above; without a process, by app id:
+// its file name, or that name without its extension, equals the app id, ignoring ASCII case.
+// Windows programs under a compatibility loader carry their executable's name ("foo.exe") as
+// the class, and native programs mostly their file name ("foot" for /usr/bin/foot).
 std::optional<int> FindLinkedProfile(const SettingsRecord& record,
                                      const ForegroundProgram& program);
 std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,

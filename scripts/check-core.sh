@@ -5,7 +5,7 @@
 # agent/tray_icon*, config/app, the pages' widgets, skin/qt, platform/qt, osd's window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-core=(settings/*.h settings/*.cpp platform/*.h platform/*.cpp featlink/*.h featlink/*.cpp
+core=(settings/*.h settings/*.cpp platform/*.h platform/*.cpp featlink/*.h featlink/*.cpp games/*
       skin/*.h skin/*.cpp config/core/* config/*/core/*
       osd/osd_core.* osd/osd_style.*)
 mapfile -t agent_core < <(ls agent/*.h agent/*.cpp | grep -v '^agent/tray_icon\.')

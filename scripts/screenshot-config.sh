@@ -28,6 +28,15 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
+# A home of its own with a few installed games, for the link chooser's second list.
+export HOME=$work/home
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+apps=$HOME/.local/share/Steam/steamapps
+mkdir -p "$apps" "$HOME/.config/heroic/legendaryConfig/legendary"
+printf '"AppState" { "appid" "570" "name" "Dota 2" }' > "$apps/appmanifest_570.acf"
+printf '"AppState" { "appid" "620" "name" "Portal 2" }' > "$apps/appmanifest_620.acf"
+printf '{"Fortnite": {"app_name": "Fortnite", "title": "Fortnite"}}' \
+    > "$HOME/.config/heroic/legendaryConfig/legendary/installed.json"
 
 exec 5> "$work/display"
 Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &

@@ -151,6 +151,14 @@ inline constexpr int kFieldLinkedProgram = 1359;
 inline constexpr int kFieldKeyName = 1360;
 // Macro manager: recording on a desktop that keeps its own shortcuts.
 inline constexpr int kDesktopKeepsKeys = 1290;
+// Top-level window: a game linked from its library, and the program chooser's two lists.
+inline constexpr int kLinkedGame = 1270;  // "%1" the game's name, "%2" its library
+inline constexpr int kChooserRunning = 1271;
+inline constexpr int kChooserInstalled = 1272;
+inline constexpr int kChooserFilter = 1273;
+inline constexpr int kChooserReadingLibraries = 1274;
+inline constexpr int kGameLinkFirst = kLinkedGame;
+inline constexpr int kGameLinkCount = 5;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -221,6 +229,7 @@ inline constexpr struct {
     {kMediaFirst, kMediaCount},
     {kSpecialFirst, kSpecialCount},
     {kProfileBarFirst, kProfileBarCount},
+    {kGameLinkFirst, kGameLinkCount},
 };
 constexpr std::size_t CountAll() {
     std::size_t n = std::size(kSingles);

@@ -4,9 +4,10 @@
 #include <QDBusConnection>
 #include <cstdlib>
 
-#include "agent/foreground_watch.h"
+#include "agent/foreground_program.h"
 #include "platform/gnome/gnome_source.h"
 #include "platform/kwin/kwin_source.h"
+#include "platform/process_environment.h"
 #include "platform/runtime_dir.h"
 #include "platform/sway/sway_source.h"
 #include "platform/wlroots/foreign_toplevel_source.h"
@@ -23,7 +24,10 @@ bool HasEnv(const char* name) {
 
 }  // namespace
 
-ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
+ForegroundSources::ForegroundSources(QObject* parent)
+    : QObject(parent),
+      program_([](pid_t pid) { return ReadProcessNames(pid); },
+               [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); }) {
     slots_.reserve(8);
     AddSlot("X11", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("DISPLAY")) return nullptr;
@@ -81,8 +85,10 @@ void ForegroundSources::Revive(Slot& slot) {
     if (!slot.source) return;
     // Queued: the look that follows may replace a source that went away, which must not
     // happen inside that source's own handler.
-    slot.source->SetChangeCallback(
-        [this] { QMetaObject::invokeMethod(this, &ForegroundSources::changed, Qt::QueuedConnection); });
+    slot.source->SetChangeCallback([this] {
+        program_.FocusChanged();
+        QMetaObject::invokeMethod(this, &ForegroundSources::changed, Qt::QueuedConnection);
+    });
     const int fd = slot.source->EventDescriptor();
     if (fd < 0) return;
     slot.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -112,21 +118,10 @@ std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answe
     return std::nullopt;
 }
 
-std::optional<ForegroundProgram> ForegroundSources::ProgramOf(const ForegroundWindow& window) {
-    ForegroundProgram program;
-    if (window.pid > 0) {
-        program.process = ReadProcessNames(window.pid);
-        if (!program.process) return std::nullopt;
-    } else {
-        program.appId = window.appId;
-    }
-    return program;
-}
-
 std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
     const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
     if (!window) return std::nullopt;
-    const std::optional<ForegroundProgram> program = ProgramOf(*window);
+    const std::optional<ForegroundProgram> program = program_.Read(*window);
     if (!program) return std::nullopt;
     return ForegroundSwitchTarget(working, *program);
 }
@@ -134,7 +129,7 @@ std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working
 std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& working) {
     const auto answer = Answer();
     if (!answer) return std::nullopt;
-    const std::optional<ForegroundProgram> program = ProgramOf(answer->first);
+    const std::optional<ForegroundProgram> program = program_.Read(answer->first);
     if (!program) return std::nullopt;
     FrontProgram front;
     front.pid = answer->first.pid;

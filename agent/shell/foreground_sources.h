@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agent/agent_services.h"
-#include "agent/foreground_watch.h"
+#include "agent/foreground_program.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -46,10 +46,9 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     std::vector<ForegroundSource*> Ready();
     // The first answer, and the name of the slot that gave it.
     std::optional<std::pair<ForegroundWindow, const char*>> Answer();
-    // What the rules match the window by; nullopt when its process has gone.
-    static std::optional<ForegroundProgram> ProgramOf(const ForegroundWindow& window);
 
     std::vector<Slot> slots_;
+    ForegroundProgramReader program_;
 };
 
 }  // namespace orvel

@@ -8,6 +8,7 @@
 
 #include "platform/qt/file_icon.h"
 #include "config/app/about_dlg.h"
+#include "config/app/installed_games.h"
 #include "config/app/main_dlg.h"
 #include "config/assign/popup_point.h"
 #include "config/app/qt_text.h"
@@ -52,7 +53,13 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     }
     saveFailure_ = std::make_unique<SaveFailureBox>(this, services_.strings);
     if (!services_.linkChooser) {
-        ownLinkChooser_ = std::make_unique<QtLinkChooser>(services_.strings, this);
+        // Read while the window comes up; the bar names a linked game once they are in.
+        installedGames_ = new InstalledGames(this);
+        connect(installedGames_, &InstalledGames::loaded, this,
+                [this] { session_->SetInstalledGames(installedGames_->names()); });
+        installedGames_->Start();
+        ownLinkChooser_ =
+            std::make_unique<QtLinkChooser>(services_.strings, this, installedGames_);
         services_.linkChooser = ownLinkChooser_.get();
     }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));

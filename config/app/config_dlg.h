@@ -24,6 +24,7 @@
 namespace orvel {
 
 class CMainDlg;
+class InstalledGames;
 class SaveFailureBox;
 struct ProfileFileCheck;
 
@@ -140,6 +141,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     std::unique_ptr<QtProfileFileChooser> ownChooser_;
     std::unique_ptr<SaveFailureBox> saveFailure_;
     std::unique_ptr<QtLinkChooser> ownLinkChooser_;
+    InstalledGames* installedGames_ = nullptr;  // a child of the window
     std::function<bool(int, int)> confirmer_;
     std::function<bool(const QString&, bool)> teller_;
     std::array<CBitmapBtn*, kKeyLink + 1> buttons_{};

@@ -4,19 +4,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
+#include <QDBusConnection>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "config/app/installed_games.h"
 #include "config/app/qt_text.h"
 #include "platform/debug_output.h"
+#include "platform/gnome/gnome_windows.h"
+#include "platform/kwin/kwin_windows.h"
+#include "platform/runtime_dir.h"
 #include "platform/sway/sway_windows.h"
 #include "skin/string_ids.h"
 
@@ -24,6 +36,8 @@ namespace orvel {
 namespace {
 
 constexpr int kIconSide = 24;
+// How long the chooser waits for a desktop's list of its windows.
+constexpr std::chrono::milliseconds kDesktopListLimit{1000};
 
 QString Text(const LanguageStrings& strings, int id) {
     return ToQString(strings.LoadString(id));
@@ -41,13 +55,26 @@ std::u16string ToU16(const QString& text) {
     return text.toStdU16String();
 }
 
+// The Wayland windows that the X server does not know, from the desktop's own service: sway's
+// tree, KWin through a script, GNOME Shell through our extension; each asked with a limit.
+std::vector<ForegroundWindow> CompositorWindows() {
+    std::vector<ForegroundWindow> windows = sway::ListWindows();
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!windows.empty() || !address || !*address) return windows;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    windows = gnome::ListWindows(bus, kDesktopListLimit);
+    if (!windows.empty()) return windows;
+    if (const auto folder = RuntimeDir())
+        windows = kwin::ListWindows(bus, *folder / "kwin-window-list.js", kDesktopListLimit);
+    return windows;
+}
+
 }  // namespace
 
 ListedWindows ListRunningPrograms() {
     ListedWindows listed;
     listed.windows = ListDesktopWindows();
-    // On sway the X server knows only the Xwayland windows; sway's tree has the rest.
-    for (ForegroundWindow& w : sway::ListWindows()) {
+    for (ForegroundWindow& w : CompositorWindows()) {
         const bool listedAlready =
             w.pid > 0 && std::any_of(listed.windows.begin(), listed.windows.end(),
                                      [&](const DesktopWindow& d) { return d.pid == w.pid; });
@@ -64,11 +91,18 @@ ListedWindows ListRunningPrograms() {
 }
 
 CProgramChooserDlg::CProgramChooserDlg(const LanguageStrings& strings, ListedWindows listed,
-                                       QWidget* parent)
-    : QDialog(parent), strings_(strings), listed_(std::move(listed)) {
+                                       QWidget* parent, InstalledGames* games)
+    : QDialog(parent), strings_(strings), listed_(std::move(listed)), games_(games) {
     setWindowTitle(Text(strings_, str::kChooserTitle));
     auto* layout = new QVBoxLayout(this);
+    auto* lists = new QHBoxLayout;
+    layout->addLayout(lists);
+
+    auto* running = new QVBoxLayout;
+    auto* runningLabel = new QLabel(Text(strings_, str::kChooserRunning), this);
+    running->addWidget(runningLabel);
     list_ = new QListWidget(this);
+    runningLabel->setBuddy(list_);
     list_->setIconSize(QSize(kIconSide, kIconSide));
     for (const ProgramChoice& c : listed_.choices) {
         QString name = QString::fromStdString(c.name);
@@ -79,31 +113,108 @@ CProgramChooserDlg::CProgramChooserDlg(const LanguageStrings& strings, ListedWin
             list_);
         item->setData(Qt::UserRole, name);
     }
-    if (list_->count() > 0) list_->setCurrentRow(0);
-    layout->addWidget(list_);
+    running->addWidget(list_);
+    lists->addLayout(running, 1);
+
+    auto* installed = new QVBoxLayout;
+    auto* installedLabel = new QLabel(Text(strings_, str::kChooserInstalled), this);
+    installed->addWidget(installedLabel);
+    filter_ = new QLineEdit(this);
+    filter_->setPlaceholderText(Text(strings_, str::kChooserFilter));
+    filter_->setAccessibleName(Text(strings_, str::kChooserFilter));
+    filter_->setClearButtonEnabled(true);
+    installed->addWidget(filter_);
+    gameModel_ = new QStandardItemModel(0, 2, this);
+    gameFilter_ = new QSortFilterProxyModel(this);
+    gameFilter_->setSourceModel(gameModel_);
+    gameFilter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    gameFilter_->setFilterKeyColumn(0);
+    gameView_ = new QTreeView(this);
+    installedLabel->setBuddy(gameView_);
+    gameView_->setModel(gameFilter_);
+    gameView_->setRootIsDecorated(false);
+    gameView_->setHeaderHidden(true);
+    gameView_->setIconSize(QSize(kIconSide, kIconSide));
+    gameView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gameView_->header()->setStretchLastSection(false);
+    gameView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gameView_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    installed->addWidget(gameView_);
+    gamesState_ = new QLabel(Text(strings_, str::kChooserReadingLibraries), this);
+    installed->addWidget(gamesState_);
+    lists->addLayout(installed, 1);
+    connect(filter_, &QLineEdit::textChanged, gameFilter_,
+            [this](const QString& text) { gameFilter_->setFilterFixedString(text); });
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(strings_, str::kOk), QDialogButtonBox::AcceptRole);
+    ok_ = buttons->addButton(Text(strings_, str::kOk), QDialogButtonBox::AcceptRole);
     buttons->addButton(Text(strings_, str::kCancel), QDialogButtonBox::RejectRole);
     QPushButton* browse =
         buttons->addButton(Text(strings_, str::kChooserBrowse), QDialogButtonBox::ActionRole);
     QPushButton* none =
         buttons->addButton(Text(strings_, str::kChooserNone), QDialogButtonBox::ActionRole);
-    ok->setDefault(true);
-    ok->setEnabled(list_->count() > 0);
+    ok_->setDefault(true);
     layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, &CProgramChooserDlg::TakeSelected);
+    // One selection between the two lists: the one the user chose in last.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!list_->selectedItems().isEmpty()) gameView_->clearSelection();
+        UpdateOk();
+    });
+    connect(gameView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (gameView_->selectionModel()->hasSelection()) list_->clearSelection();
+        UpdateOk();
+    });
+    connect(ok_, &QPushButton::clicked, this, &CProgramChooserDlg::TakeSelected);
     connect(list_, &QListWidget::itemActivated, this, &CProgramChooserDlg::TakeSelected);
+    connect(gameView_, &QAbstractItemView::activated, this, &CProgramChooserDlg::TakeGame);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CProgramChooserDlg::Browse);
     connect(none, &QPushButton::clicked, this, &CProgramChooserDlg::TakeNone);
-    resize(520, 360);
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    if (games_) {
+        connect(games_, &InstalledGames::loaded, this, &CProgramChooserDlg::ShowGames);
+        if (games_->ready()) ShowGames();
+    } else {
+        gamesState_->hide();
+    }
+    UpdateOk();
+    resize(820, 420);
+}
+
+void CProgramChooserDlg::ShowGames() {
+    gameModel_->removeRows(0, gameModel_->rowCount());
+    for (const GameRow& row : games_->rows()) {
+        auto* name = new QStandardItem(QString::fromStdString(row.game.name));
+        if (!row.icon.isNull()) name->setIcon(QIcon(QPixmap::fromImage(row.icon)));
+        name->setData(QString::fromStdString(row.game.link), Qt::UserRole);
+        const std::string_view library = games::LibraryTitle(row.game.library);
+        auto* title = new QStandardItem(QString::fromLatin1(library.data(), qsizetype(library.size())));
+        gameModel_->appendRow({name, title});
+    }
+    gamesState_->hide();
+    UpdateOk();
+}
+
+QModelIndex CProgramChooserDlg::SelectedGame() const {
+    const QModelIndexList rows = gameView_->selectionModel()->selectedRows(0);
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+void CProgramChooserDlg::UpdateOk() {
+    ok_->setEnabled(SelectedGame().isValid() || !list_->selectedItems().isEmpty());
+}
+
+void CProgramChooserDlg::TakeGame(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    choice_ = ToU16(index.siblingAtColumn(0).data(Qt::UserRole).toString());
+    accept();
 }
 
 void CProgramChooserDlg::TakeSelected() {
-    QListWidgetItem* item = list_->currentItem();
-    if (!item) return;
-    choice_ = ToU16(item->data(Qt::UserRole).toString());
+    if (const QModelIndex game = SelectedGame(); game.isValid()) return TakeGame(game);
+    const QList<QListWidgetItem*> items = list_->selectedItems();
+    if (items.isEmpty()) return;
+    choice_ = ToU16(items.first()->data(Qt::UserRole).toString());
     accept();
 }
 
@@ -168,7 +279,7 @@ void CProgramChooserDlg::TakeNone() {
 }
 
 std::optional<std::u16string> QtLinkChooser::Choose() {
-    CProgramChooserDlg dialog(strings_, ListRunningPrograms(), parent_);
+    CProgramChooserDlg dialog(strings_, ListRunningPrograms(), parent_, games_);
     DebugPrintf("config: chooser lists %d programs\n", dialog.list()->count());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.choice();

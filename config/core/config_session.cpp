@@ -84,7 +84,12 @@ void ConfigSession::ShowAll() {
 }
 
 ProfileBarView ConfigSession::profileBar() const {
-    return MakeProfileBar(*edit_, currentIndex(), keyboard_, ports_.strings);
+    return MakeProfileBar(*edit_, currentIndex(), keyboard_, ports_.strings, &games_);
+}
+
+void ConfigSession::SetInstalledGames(LinkedGameNames games) {
+    games_ = std::move(games);
+    ports_.view.ShowProfileBar();
 }
 
 void ConfigSession::RenameProfile(int index, std::u16string_view typed) {

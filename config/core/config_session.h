@@ -90,6 +90,8 @@ class ConfigSession {
     bool hasSharedView() const { return hasView_; }
     KeyboardState keyboardState() const { return keyboard_; }
     ProfileBarView profileBar() const;
+    // The installed games, once they are read: the bar names the game a profile follows.
+    void SetInstalledGames(LinkedGameNames games);
 
   private:
     void ShowAll();
@@ -106,6 +108,7 @@ class ConfigSession {
     bool hasView_ = false;
     bool busy_ = false;
     KeyboardState keyboard_ = KeyboardState::kUnknown;
+    LinkedGameNames games_;
 };
 
 // Keeps at most `maxUnits` units of `name`, never splitting a surrogate pair.

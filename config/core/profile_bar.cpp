@@ -14,8 +14,8 @@ bool IsAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-std::u16string Substitute(std::u16string pattern, std::u16string_view value) {
-    const std::u16string marker = u"%1";
+std::u16string Substitute(std::u16string pattern, std::u16string_view value,
+                          std::u16string_view marker = u"%1") {
     auto at = pattern.find(marker);
     if (at == std::u16string::npos) return pattern + u" " + std::u16string(value);
     return pattern.replace(at, marker.size(), value);
@@ -63,7 +63,7 @@ std::u16string ProfileCaption(const tagPROFILE& profile, int index,
 }
 
 ProfileBarView MakeProfileBar(const SettingsRecord& record, int current, KeyboardState state,
-                              const LanguageStrings& strings) {
+                              const LanguageStrings& strings, const LinkedGameNames* games) {
     ProfileBarView bar;
     for (int p = 0; p < kProfileCount; ++p)
         bar.captions[p] = ProfileCaption(record.profiles[p], p, strings);
@@ -72,9 +72,18 @@ ProfileBarView MakeProfileBar(const SettingsRecord& record, int current, Keyboar
     if (!bar.canLink) {
         bar.linkText = strings.LoadString(str::kLastProfileNeverLinked);
     } else {
-        std::u16string file = LinkedFileName(record.profiles[current].linkedProgram.str());
-        bar.linkText = file.empty() ? strings.LoadString(str::kNoProgramLinked)
-                                    : Substitute(strings.LoadString(str::kLinkedProgram), file);
+        const std::u16string link = TrimBlanks(record.profiles[current].linkedProgram.str());
+        const auto game = games ? games->find(link) : LinkedGameNames::const_iterator();
+        std::u16string file = LinkedFileName(link);
+        if (games && game != games->end()) {
+            // The library first: a game's name is the user's text and may hold "%2".
+            bar.linkText = Substitute(Substitute(strings.LoadString(str::kLinkedGame),
+                                                 game->second.library, u"%2"),
+                                      game->second.name);
+        } else {
+            bar.linkText = file.empty() ? strings.LoadString(str::kNoProgramLinked)
+                                        : Substitute(strings.LoadString(str::kLinkedProgram), file);
+        }
     }
     if (int id = StateString(state)) bar.stateText = strings.LoadString(id);
     return bar;

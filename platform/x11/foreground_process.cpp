@@ -5,7 +5,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/host_pid.h"
 
 namespace orvel {
 namespace {
@@ -39,6 +42,7 @@ struct X11ForegroundWindow::State {
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t watched = XCB_WINDOW_NONE;  // the active window whose properties we follow
     std::optional<pid_t> answer;             // the last one
+    std::string answerClass;                 // the active window's WM_CLASS class
     bool stale = true;                       // an event came since the last answer
     uint64_t queries = 0;
 
@@ -75,6 +79,24 @@ struct X11ForegroundWindow::State {
         }
         std::free(reply);
         return pid;
+    }
+
+    // WM_CLASS holds the instance name and the class name, each ended by a zero byte.
+    std::string ClassOf(xcb_window_t window) {
+        ReplyError error;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+            error.out());
+        if (!reply) return {};
+        const char* value = static_cast<const char*>(xcb_get_property_value(reply));
+        const std::string text(value, std::size_t(std::max(0, xcb_get_property_value_length(reply))));
+        std::free(reply);
+        const std::string instance = text.substr(0, text.find('\0'));
+        const std::size_t second = instance.size() + 1;
+        std::string name = second < text.size() ? text.substr(second) : std::string();
+        name = name.substr(0, name.find('\0'));
+        return name.empty() ? instance : name;
     }
 
     // Our interest in a window's property changes; the root's stays as set at connection.
@@ -120,9 +142,12 @@ struct X11ForegroundWindow::State {
         // Watch before reading the pid, so that a pid set in between still sends its event.
         Watch(window);
         answer.reset();
+        answerClass.clear();
         if (window == XCB_WINDOW_NONE) return;
-        answer = PidFromProperty(window);
-        if (!answer) answer = PidFromResource(window);
+        // A sandboxed client names its pid as its own namespace sees it; the server's view
+        // is ours.
+        answer = HostPid(PidFromProperty(window), PidFromResource(window));
+        answerClass = ClassOf(window);
     }
 };
 
@@ -168,6 +193,10 @@ std::optional<pid_t> X11ForegroundWindow::ActiveWindowPid() {
     return s.answer;
 }
 
+std::string X11ForegroundWindow::ActiveWindowClass() const {
+    return state_->answerClass;
+}
+
 bool X11ForegroundWindow::ReadEvents() {
     return state_->ReadEvents(false);
 }
@@ -189,7 +218,7 @@ std::unique_ptr<X11ForegroundSource> X11ForegroundSource::Connect(const char* di
 std::optional<ForegroundWindow> X11ForegroundSource::Current() {
     const auto pid = window_->ActiveWindowPid();
     if (!pid) return std::nullopt;
-    return ForegroundWindow{*pid, {}, {}};
+    return ForegroundWindow{*pid, window_->ActiveWindowClass(), {}};
 }
 
 bool X11ForegroundSource::Alive() const {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The process that owns the foreground window, as far as the X server knows it: the window
-// that the window manager names in _NET_ACTIVE_WINDOW, its _NET_WM_PID, or, for a client that
-// does not set that property, the pid that the X-Resource extension reports for the client
-// that made the window. Without an X server (a Wayland session without X clients, a console)
+// that the window manager names in _NET_ACTIVE_WINDOW, and the pid that the X-Resource
+// extension reports for the client that made the window, or, where the server cannot say,
+// its _NET_WM_PID (which a sandboxed client writes in its own pid namespace's numbers). Without an X server (a Wayland session without X clients, a console)
 // nothing is found.
 //
 // The server tells of changes: the root window's _NET_ACTIVE_WINDOW and the active window's
@@ -33,6 +33,9 @@ class X11ForegroundWindow {
     // The active window's owner; nullopt when there is no active window or no pid for it.
     // Takes in the events that arrived, and asks the server again only after one of them.
     std::optional<pid_t> ActiveWindowPid();
+    // The class in the WM_CLASS of the window that ActiveWindowPid() last found (its instance
+    // name where the class is empty); empty when there is none.
+    std::string ActiveWindowClass() const;
     // Reads the events that arrived, without waiting; true when the answer may have changed.
     bool ReadEvents();
     // The connection's socket: readable when the server sent something.

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "config/core/config_session.h"
 #include "config/core/program_choices.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
+#include "skin/language_module.h"
 #include "tests/config/config_fakes.h"
 
 namespace orvel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::SameBytes;
 using testing::SessionFixture;
 
@@ -29,6 +32,31 @@ bool NoFlags(const SettingsRecord& r) {
     auto copy = std::make_unique<SettingsRecord>(r);
     ClearChangeFlags(*copy);
     return SameBytes(copy.get(), &r, sizeof r);
+}
+
+// A game link shows the game's name and library while the library has it; the raw text once
+// it has not; a path link names its file as before, also when it names a game.
+TEST(ProfileBar, AGameLinkShowsTheGamesNameAndLibrary) {
+    auto strings = LanguageModule::Load(fs::path(ORVEL_BUNDLE_DIR) / "lan.dll");
+    ASSERT_FALSE(strings.empty());
+    auto r = testing::NewRecord();
+    r->profiles[0].linkedProgram.assign(u" steam:570 ");
+    r->profiles[1].linkedProgram.assign(u"steam:620");
+    r->profiles[2].linkedProgram.assign(u"/games/d2/Game.exe");
+    r->profiles[3].linkedProgram.assign(u"heroic:Sugar");
+    const LinkedGameNames games = {
+        {u"steam:570", {u"Dota 2", u"Steam"}},
+        {u"/games/d2/Game.exe", {u"Diablo II", u"Lutris"}},
+        {u"heroic:Sugar", {u"100%2 Sugar", u"Heroic"}},
+    };
+    const std::u16string expected[] = {u"Linked: Dota 2 (Steam)", u"Linked program: steam:620",
+                                       u"Linked: Diablo II (Lutris)", u"Linked: 100%2 Sugar (Heroic)"};
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(MakeProfileBar(*r, p, KeyboardState::kUnknown, strings, &games).linkText,
+                  expected[p]) << p;
+    // Before the libraries are read: the raw text.
+    EXPECT_EQ(MakeProfileBar(*r, 0, KeyboardState::kUnknown, strings).linkText,
+              u"Linked program: steam:570");
 }
 
 TEST(ProfileBar, CaptionsAndLinkTexts) {

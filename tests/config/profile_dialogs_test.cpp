@@ -10,13 +10,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
+#include <QLineEdit>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "config/app/about_dlg.h"
+#include "config/app/installed_games.h"
 #include "config/app/profile_file_dialog.h"
 #include "config/app/program_chooser.h"
 #include "platform/program_folder.h"
@@ -142,6 +147,63 @@ TEST_F(QtTest, LinkChooserListsProgramsAndStoresTheChosenName) {
     d = chooser();
     button(*d, "S9")->click();
     EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
+// The installed games beside the running programs: read on a thread of their own while the
+// chooser is already open, listed with their library, filtered as the user types; the link
+// of the chosen game is what is stored.
+TEST_F(QtTest, LinkChooserListsTheInstalledGamesReadAwayFromTheWindow) {
+    testing::NumberedStrings strings;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id readOn;
+    using games::GameLibrary;
+    InstalledGames installed(nullptr, [&] {
+        readOn = std::this_thread::get_id();
+        released.wait();  // a library on a slow disk
+        return std::vector<games::InstalledGame>{
+            {"Dota 2", GameLibrary::kSteam, "steam:570", {}},
+            {"Diablo II", GameLibrary::kLutris, "/games/d2/Game.exe", {}},
+            {"Fortnite", GameLibrary::kHeroic, "heroic:Fortnite", {}},
+        };
+    });
+    installed.Start();
+
+    ListedWindows listed;
+    listed.windows = {{10, "Shell", std::nullopt}};
+    listed.choices = {{"xterm", "Shell", 0}};
+    CProgramChooserDlg d(strings, std::move(listed), nullptr, &installed);
+    QTreeView* view = d.gameView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    bool reading = false;
+    for (auto* label : d.findChildren<QLabel*>())
+        reading |= label->text() == "S1274" && !label->isHidden();
+    EXPECT_TRUE(reading) << "the window says it is reading";
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 3; }, 10000));
+    EXPECT_NE(readOn, std::this_thread::get_id());
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            rows.push_back(view->model()->index(r, 0).data().toString().toStdString() + " | " +
+                           view->model()->index(r, 1).data().toString().toStdString());
+        return rows;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Dota 2 | Steam", "Diablo II | Lutris",
+                                                 "Fortnite | Heroic"}));
+    QTest::keyClicks(d.filter(), "DI");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Diablo II | Lutris"}));
+    d.filter()->clear();
+
+    // The running program was selected first; a game chosen takes its place.
+    view->setCurrentIndex(view->model()->index(2, 0));
+    EXPECT_TRUE(d.list()->selectedItems().isEmpty());
+    for (auto* b : d.findChildren<QPushButton*>())
+        if (b->text() == "S8") b->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.choice(), u"heroic:Fortnite");
 }
 
 }  // namespace

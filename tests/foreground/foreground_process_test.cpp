@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "agent/foreground_watch.h"
+#include "platform/host_pid.h"
+#include "platform/process_environment.h"
 #include "tests/support/xvfb_server.h"
 
 extern char** environ;
@@ -61,6 +64,54 @@ TEST(ProcessNames, ReadsTheNamesOfAProcessFromAProcTree) {
     EXPECT_FALSE(ReadProcessNames(44, proc.path));
     EXPECT_FALSE(ReadProcessNames(0, proc.path));
     EXPECT_FALSE(ReadProcessNames(-1, proc.path));
+}
+
+TEST(ProcessEnvironment, ReadsOnlyTheVariablesAsked) {
+    TempDir proc;
+    fs::create_directories(proc.path / "42");
+    const std::string environ42("PATH=/bin\0SteamAppId=570\0SteamAppId=1\0NOEQUALS\0"
+                                "HEROIC_APP_NAME=a=b\0STEAM_COMPAT_APP_ID=\0", 88);
+    WriteFile(proc.path / "42" / "environ", environ42);
+    const auto values = ReadEnvironmentValues(42, kGameVariables, proc.path);
+    const std::map<std::string, std::string> expected = {
+        {"SteamAppId", "570"}, {"HEROIC_APP_NAME", "a=b"}, {"STEAM_COMPAT_APP_ID", ""}};
+    EXPECT_EQ(values, expected);
+    EXPECT_TRUE(ReadEnvironmentValues(43, kGameVariables, proc.path).empty());
+}
+
+// A proc tree: 2 and 100 of our namespace, 200 (pid 2 in a sandbox), 300 and 301 (pid 7 in
+// two sandboxes).
+TEST(HostPid, TheServersPidElseTheOneSandboxedProcessOfThatInnerPid) {
+    TempDir proc;
+    const auto process = [&](int pid, const char* nspid) {
+        fs::create_directories(proc.path / std::to_string(pid));
+        WriteFile(proc.path / std::to_string(pid) / "status",
+                  std::string("Name:\tx\nPid:\t") + std::to_string(pid) + "\nNSpid:\t" + nspid +
+                      "\nTgid:\t1\n");
+    };
+    process(2, "2");  // the host's own pid 2
+    process(100, "100");
+    process(200, "200\t2");
+    process(300, "300\t7");
+    process(301, "301\t40\t7");
+    EXPECT_EQ(NamespacePids(301, proc.path), (std::vector<pid_t>{301, 40, 7}));
+    EXPECT_TRUE(NamespacePids(999, proc.path).empty());
+    struct Case {
+        std::optional<pid_t> window, server, host;
+    } cases[] = {
+        {2, 200, 200},                    // the server's client is 2 in its sandbox
+        {555, 100, 100},                  // the window's pid names nobody here
+        {100, 300, 100},                  // two of ours, unrelated: the window's word
+        {100, 100, 100},
+        {std::nullopt, 100, 100},         // no _NET_WM_PID
+        {2, std::nullopt, 200},           // no server answer: the sandbox that calls itself 2
+        {7, std::nullopt, 7},             // two such sandboxes: no telling, as it stands
+        {100, std::nullopt, 100},         // no sandbox has a 100 inside
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostPid(c.window, c.server, proc.path), c.host)
+            << c.window.value_or(-1) << " " << c.server.value_or(-1);
 }
 
 TEST(ProcessNames, ReadsThisProcess) {

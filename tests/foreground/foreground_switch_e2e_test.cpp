@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -310,6 +312,162 @@ TEST_F(ForegroundSwitchTest, UnderAWindowManagerTheSwitchFollowsTheActiveWindowA
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(lateWindow)); }, 2));
     EXPECT_TRUE(switchesQuickly([&] { ASSERT_TRUE(desktop.Activate(fooWindow)); }, 1));
+}
+
+// A game started by Steam in a pid namespace of its own (as Steam's runtime container and
+// Flatpak do), under a Windows-style name: its window says a pid of that namespace, and only
+// the environment Steam gave it tells which game it is.
+class SandboxedGame {
+  public:
+    SandboxedGame(const fs::path& folder, const std::string& appId) {
+        const fs::path log = folder / ("game-" + appId + ".log");
+        process_ = Process::Start(
+            "/usr/bin/unshare",
+            {"--pid", "--fork", "--mount-proc", "/bin/bash", "-c", "exec -a \"$0\" \"$@\"",
+             "C:\\Program Files\\Steam\\steamapps\\common\\game\\game.exe", ORVEL_X_GAME_WINDOW,
+             "Game " + appId},
+            {{"SteamAppId", appId}}, log);
+        WaitUntil([&] {
+            std::ifstream in(log);
+            return bool(in >> window_ >> pidInside_);
+        }, 20s);
+    }
+    xcb_window_t window() const { return window_; }
+    uint32_t pidInside() const { return pidInside_; }
+
+  private:
+    Process process_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    uint32_t pidInside_ = 0;
+};
+
+bool CanMakePidNamespaces() {
+    return std::system("/usr/bin/unshare --pid --fork --mount-proc /bin/true >/dev/null 2>&1") == 0;
+}
+
+TEST_F(ForegroundSwitchTest, ASandboxedSteamGameSwitchesToTheProfileLinkedToItsAppId) {
+    ManagedDesktop desktop(server_.display(), world_.bundle() / "openbox.log");
+    if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
+    if (!CanMakePidNamespaces()) GTEST_SKIP() << "no pid namespaces here";
+    auto record = LinkedRecord();
+    ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+    // Linked as a script would, before the agent starts: the third profile follows the game.
+    fs::copy_file(fs::path(ORVEL_BUNDLE_DIR) / "orvel", world_.bundle() / "orvel");
+    Process link = Process::Start(world_.bundle() / "orvel", {"link", "3", "steam:570"},
+                                  world_.env(), world_.bundle() / "orvel-link.log");
+    const auto linked = link.Wait(20s);
+    ASSERT_TRUE(linked && WIFEXITED(*linked) && WEXITSTATUS(*linked) == 0)
+        << std::ifstream(world_.bundle() / "orvel-link.log").rdbuf();
+    record->profiles[2].linkedProgram.assign(u"steam:570");
+
+    world_.StartKeyboard();
+    world_.StartConfigStandIn();
+    world_.StartOsdStandIn();
+    world_.StartAgent();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    SandboxedGame other(world_.bundle(), "620");
+    ASSERT_NE(other.window(), XCB_WINDOW_NONE);
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);  // over a tick
+    EXPECT_EQ(world_.SetLines().size(), 13u);
+    EXPECT_TRUE(world_.OsdMessages().empty());
+
+    // Started only now: the window manager gives a new window the focus as it maps it.
+    SandboxedGame dota(world_.bundle(), "570");
+    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
+    EXPECT_EQ(dota.pidInside(), 1u);  // the namespace's first process: not its pid here
+    ASSERT_TRUE(desktop.Activate(dota.window()));
+    ASSERT_TRUE(world_.WaitForSets(14, 10s)) << world_.AgentOutput();
+    record->currentProfile = 2;
+    EXPECT_EQ(world_.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
+    EXPECT_TRUE(world_.WaitForOsdMessage("1324 40 131072"));
+
+    // Back to the other game: nothing switches back.
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world_.SetLines().size(), 14u);
+}
+
+// A Windows program under Wine, started as Steam starts a game: the process in front is the
+// loader, named like the program, and only SteamAppId tells which game it is.
+class WineProgram {
+  public:
+    static constexpr const char* kWine = "/usr/lib/wine/wine64";
+    WineProgram(const fs::path& folder, const std::string& appId)
+        : prefix_(folder / "wine-prefix") {
+        process_ = Process::Start(kWine, {"notepad"},
+                                  {{"SteamAppId", appId},
+                                   {"WINEPREFIX", prefix_.string()},
+                                   {"WINEDEBUG", "-all"},
+                                   // No prompts for add-ons, no menu entries in the user's home.
+                                   {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe="}},
+                                  folder / ("wine-" + appId + ".log"));
+        WaitUntil([&] { return (window_ = WindowOf(appId)) != XCB_WINDOW_NONE; }, 90s);
+    }
+    ~WineProgram() {
+        process_.Signal(SIGKILL);
+        process_.Wait(5s);
+        const std::string stop = "WINEPREFIX='" + prefix_.string() + "' /usr/lib/wine/wineserver -k";
+        (void)std::system(stop.c_str());
+    }
+    xcb_window_t window() const { return window_; }
+
+  private:
+    // The loader starts the program as a process of its own: its window is the Notepad
+    // whose process has this game's id.
+    static xcb_window_t WindowOf(const std::string& appId) {
+        FILE* out = popen("xdotool search --onlyvisible --name Notepad 2>/dev/null", "r");
+        if (!out) return XCB_WINDOW_NONE;
+        unsigned long window = 0;
+        xcb_window_t found = XCB_WINDOW_NONE;
+        while (!found && std::fscanf(out, "%lu", &window) == 1) {
+            const std::string pidCommand = "xdotool getwindowpid " + std::to_string(window);
+            FILE* pidOut = popen(pidCommand.c_str(), "r");
+            int pid = 0;
+            if (pidOut && std::fscanf(pidOut, "%d", &pid) == 1) {
+                std::ifstream environ(fs::path("/proc") / std::to_string(pid) / "environ");
+                const std::string all{std::istreambuf_iterator<char>(environ), {}};
+                if (all.find(std::string("SteamAppId=") + appId + '\0') != std::string::npos)
+                    found = xcb_window_t(window);
+            }
+            if (pidOut) pclose(pidOut);
+        }
+        pclose(out);
+        return found;
+    }
+
+    fs::path prefix_;
+    Process process_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(ForegroundSwitchTest, AWineProgramStartedAsASteamGameSwitchesByItsAppId) {
+    if (access(WineProgram::kWine, X_OK) != 0) GTEST_SKIP() << "wine64 is not installed";
+    ManagedDesktop desktop(server_.display(), world_.bundle() / "openbox.log");
+    if (!desktop.running()) GTEST_SKIP() << "openbox is not installed";
+    auto record = LinkedRecord();
+    record->profiles[2].linkedProgram.assign(u"steam:570");
+    ASSERT_TRUE(WriteSettingsFile(*record, world_.settingsFile()));
+
+    world_.StartKeyboard();
+    world_.StartConfigStandIn();
+    world_.StartOsdStandIn();
+    world_.StartAgent();
+    ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
+
+    WineProgram other(world_.bundle(), "620");
+    ASSERT_NE(other.window(), XCB_WINDOW_NONE);
+    ASSERT_TRUE(desktop.Activate(other.window()));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(world_.SetLines().size(), 13u);
+
+    WineProgram dota(world_.bundle(), "570");
+    ASSERT_NE(dota.window(), XCB_WINDOW_NONE);
+    ASSERT_TRUE(desktop.Activate(dota.window()));
+    ASSERT_TRUE(world_.WaitForSets(14, 10s)) << world_.AgentOutput();
+    record->currentProfile = 2;
+    EXPECT_EQ(world_.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
 }
 
 TEST_F(ForegroundSwitchTest, MenuCommandsFromAnotherProgramOpenOrRaiseConfigAndEndTheAgent) {

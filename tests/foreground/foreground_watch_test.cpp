@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "agent/foreground_program.h"
+
 #include <memory>
 
 namespace orvel {
@@ -122,14 +124,90 @@ TEST(ForegroundWatch, WithoutAProcessTheAppIdNamesTheProgram) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.appId);
-        EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{std::nullopt, c.appId}), c.profile);
+        EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{std::nullopt, c.appId, {}}), c.profile);
     }
     // A process that is known but linked nowhere is not matched again by its app id.
-    EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{Exe("bash"), "foot"}), std::nullopt);
-    EXPECT_EQ(ForegroundSwitchTarget(*record, ForegroundProgram{std::nullopt, "foot"}), 1);
+    EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{Exe("bash"), "foot", {}}), std::nullopt);
+    EXPECT_EQ(ForegroundSwitchTarget(*record, ForegroundProgram{std::nullopt, "foot", {}}), 1);
     linked.current = 1;
-    EXPECT_EQ(ForegroundSwitchTarget(*RecordWith(linked), ForegroundProgram{std::nullopt, "foot"}),
+    EXPECT_EQ(ForegroundSwitchTarget(*RecordWith(linked), ForegroundProgram{std::nullopt, "foot", {}}),
               std::nullopt);
+}
+
+// A game linked from its library is recognised by what its launcher tells its process, or,
+// for Steam under Proton, by the class of its window; whatever the executable is called.
+TEST(ForegroundWatch, GameLinksMatchByTheLaunchersVariablesOrSteamsWindowClass) {
+    Linked linked;
+    linked.programs[0] = u"  steam:570 ";
+    linked.programs[1] = u"heroic:Fortnite";
+    linked.programs[2] = u"steam:";        // no id: nothing
+    linked.programs[3] = u"/usr/bin/wine64-preloader";
+    linked.programs[4] = u"steam:620";  // profile 4's link is never consulted
+    const auto record = RecordWith(linked);
+    const ProcessNames wine{"wine64-preloader", "dota2.exe", "C:\\dota2.exe"};
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        std::optional<ProcessNames> process;
+        std::string appId;
+        Env environment;
+        std::optional<int> profile;
+    } cases[] = {
+        {"SteamAppId", Exe("dota2"), "", {{"SteamAppId", "570"}}, 0},
+        {"STEAM_COMPAT_APP_ID", Exe("x"), "", {{"STEAM_COMPAT_APP_ID", "570"}}, 0},
+        {"SteamGameId", Exe("x"), "", {{"SteamGameId", "570"}}, 0},
+        {"another id", Exe("x"), "", {{"SteamAppId", "5700"}}, std::nullopt},
+        {"the id in another variable", Exe("x"), "", {{"HEROIC_APP_NAME", "570"}}, std::nullopt},
+        {"Proton's window class, with a process", Exe("x"), "steam_app_570", {}, 0},
+        {"Proton's window class, without", std::nullopt, "STEAM_APP_570", {}, 0},
+        {"a class that only begins alike", std::nullopt, "steam_app_5701", {}, std::nullopt},
+        {"Heroic's variable", Exe("x"), "", {{"HEROIC_APP_NAME", "Fortnite"}}, 1},
+        {"Heroic's names keep their case", Exe("x"), "", {{"HEROIC_APP_NAME", "fortnite"}}, std::nullopt},
+        {"the lower profile wins over a loader link", wine, "", {{"SteamAppId", "570"}}, 0},
+        {"the loader link still matches by name", wine, "", {}, 3},
+        {"profile 4's game", Exe("x"), "", {{"SteamAppId", "620"}}, std::nullopt},
+        {"a game link is no file name", Exe("steam:570"), "", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindLinkedProfile(*record, ForegroundProgram{c.process, c.appId, c.environment}),
+                  c.profile);
+    }
+}
+
+// The environment is read when the focus moves or another process is in front, not on every
+// tick; the names are read on every look.
+TEST(ForegroundWatch, TheEnvironmentIsReadOncePerFocusChange) {
+    int namesRead = 0, environmentsRead = 0;
+    ForegroundProgramReader reader(
+        [&](pid_t pid) -> std::optional<ProcessNames> {
+            ++namesRead;
+            if (pid == 99) return std::nullopt;
+            return Exe("game" + std::to_string(pid));
+        },
+        [&](pid_t pid) {
+            ++environmentsRead;
+            return std::map<std::string, std::string>{{"SteamAppId", std::to_string(pid)}};
+        });
+    const auto look = [&](pid_t pid) { return reader.Read(ForegroundWindow{pid, "class", ""}); };
+    auto first = look(570);
+    ASSERT_TRUE(first && first->process);
+    EXPECT_EQ(first->environment.at("SteamAppId"), "570");
+    EXPECT_EQ(first->appId, "class");
+    for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(look(570)->environment.at("SteamAppId"), "570");
+    EXPECT_EQ(environmentsRead, 1);
+    EXPECT_EQ(namesRead, 6);
+    reader.FocusChanged();
+    look(570);
+    EXPECT_EQ(environmentsRead, 2);
+    EXPECT_EQ(look(620)->environment.at("SteamAppId"), "620");
+    EXPECT_EQ(environmentsRead, 3);
+    EXPECT_FALSE(look(99));  // gone
+    // A window without a pid: its app id only.
+    auto byAppId = look(0);
+    ASSERT_TRUE(byAppId);
+    EXPECT_FALSE(byAppId->process);
+    EXPECT_TRUE(byAppId->environment.empty());
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <cstdio>
 
 #include "desktop_session.h"
+#include "platform/gnome/gnome_windows.h"
 #include "switch_scenario.h"
 
 namespace orvel::e2e {
@@ -148,7 +152,7 @@ TEST(GnomeForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChangeAndTh
                         "xev is not installed";
     ASSERT_TRUE(gnome.started()) << gnome.Log();
     ASSERT_FALSE(gnome.ClientEnv()["DISPLAY"].empty()) << "no Xwayland";
-    RunSwitchScenario(gnome, [&](pid_t) {
+    RunSwitchScenario(gnome, [&](pid_t other) {
         const auto focus = gnome.Call("org.orvel.Shell", "GetFocus", {});
         ASSERT_TRUE(focus);
         EXPECT_NE(focus->find("'org.example.gamea'"), std::string::npos) << *focus;
@@ -182,6 +186,24 @@ TEST(GnomeForegroundSwitch, TheFocusedClientsProfileIsSelectedOncePerChangeAndTh
         const auto hidden = gnome.Call("org.orvel.ShellTest", "Notice", {});
         ASSERT_TRUE(hidden);
         EXPECT_EQ(hidden->rfind("(false,", 0), 0u) << *hidden;
+
+        // The link chooser's list of the session's windows has the native Wayland client.
+        static int argc = 1;
+        static char name[] = "gnome_window_list_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        std::vector<ForegroundWindow> windows;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(
+                QString::fromStdString(gnome.ClientEnv()["DBUS_SESSION_BUS_ADDRESS"]), "windows");
+            windows = gnome::ListWindows(bus, 3s);
+        }
+        QDBusConnection::disconnectFromBus("windows");
+        const auto listed = std::find_if(windows.begin(), windows.end(),
+                                         [&](const ForegroundWindow& window) { return window.pid == other; });
+        ASSERT_NE(listed, windows.end()) << windows.size() << " windows";
+        EXPECT_EQ(listed->appId, "org.example.gameb");
+        EXPECT_EQ(listed->title, "org.example.gameb");
     });
 }
 

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <algorithm>
 #include <fstream>
 
 #include "agent/reports.h"
 #include "kwin_session.h"
+#include "platform/kwin/kwin_windows.h"
 #include "settings/record_defaults.h"
 #include "settings/settings_file.h"
 #include "skin/language_module.h"
@@ -73,6 +77,44 @@ TEST(KWinForegroundSwitch, AKWinStartedAgainGetsTheScriptAgain) {
     record->currentProfile = 2;
     ASSERT_TRUE(world.WaitForSets(15));
     EXPECT_EQ(world.SetLines().back(), HexLine(EncodeProfileSelect(*record)));
+}
+
+// The link chooser's list of KWin's windows: a native Wayland client is there with its pid,
+// class and title, asked for once, within the time limit.
+TEST(KWinWindowList, ListsANativeWaylandClient) {
+    KWinSession kwin;
+    if (!kwin.installed() || WaylandWindowProgram().empty())
+        GTEST_SKIP() << "kwin_wayland, dbus-daemon, gdbus or the Wayland test window is not "
+                        "installed";
+    ASSERT_TRUE(kwin.started()) << kwin.Log();
+    static int argc = 1;
+    static char name[] = "kwin_window_list_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    const pid_t game = kwin.StartClient(WaylandWindowProgram(),
+                                        {"org.example.listed", "Listed Game"}, "Listed Game");
+    ASSERT_GT(game, 0) << kwin.Log();
+
+    char tmpl[] = "/tmp/orvel-kwin-list-XXXXXX";
+    const fs::path folder = mkdtemp(tmpl);
+    std::vector<ForegroundWindow> windows;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            QString::fromStdString(kwin.busAddress()), "window-list");
+        const auto start = std::chrono::steady_clock::now();
+        windows = kwin::ListWindows(bus, folder / "list.js", 3s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+        EXPECT_FALSE(fs::exists(folder / "list.js")) << "the script's file is removed";
+        // A second chooser later finds the same: the one-off script did not stay loaded.
+        EXPECT_EQ(kwin::ListWindows(bus, folder / "list.js", 3s).size(), windows.size());
+    }
+    QDBusConnection::disconnectFromBus("window-list");
+    fs::remove_all(folder);
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&](const ForegroundWindow& w) { return w.pid == game; });
+    ASSERT_NE(it, windows.end()) << kwin.Log();
+    EXPECT_EQ(it->title, "Listed Game");
+    EXPECT_EQ(it->appId, "org.example.listed");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <random>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/program_folder.h"
 #include "settings/macro_library.h"
 #include "settings/profile_file.h"
@@ -168,6 +170,37 @@ TEST_F(OrvelCliTest, SettingsShowSummarisesHeaderAndProfiles) {
 }
 
 // The installed program itself, as a script would run it.
+// The games of the libraries under $HOME: each with its name, library and link, in the
+// chooser's order.
+TEST_F(OrvelCliTest, GamesListsTheInstalledGamesAsTextOrJson) {
+    const fs::path steamApps = dir_ / ".local/share/Steam/steamapps";
+    const fs::path heroic = dir_ / ".config/heroic/legendaryConfig/legendary";
+    fs::create_directories(steamApps);
+    fs::create_directories(heroic);
+    Write((steamApps / "appmanifest_570.acf").string(),
+          "\"AppState\" { \"appid\" \"570\" \"name\" \"Dota 2\" \"installdir\" \"dota 2 beta\" }");
+    Write((steamApps / "appmanifest_1493710.acf").string(),
+          "\"AppState\" { \"appid\" \"1493710\" \"name\" \"Proton Experimental\" }");
+    Write((heroic / "installed.json").string(), R"({"Sugar": {"app_name": "Sugar", "title": "Alan's Sugar"}})");
+    const char* saved = std::getenv("HOME");
+    const std::string oldHome = saved ? saved : "";
+    setenv("HOME", dir_.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(Run({"games"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "Alan's Sugar\theroic\theroic:Sugar\nDota 2\tsteam\tsteam:570\n");
+    EXPECT_EQ(Run({"games", "--json"}), 0) << err_.str();
+    EXPECT_EQ(nlohmann::json::parse(out_.str()),
+              nlohmann::json::parse(R"([{"name": "Alan's Sugar", "library": "heroic", "link": "heroic:Sugar"},
+                                        {"name": "Dota 2", "library": "steam", "link": "steam:570"}])"));
+    EXPECT_EQ(Run({"games", "--yaml"}), 2);
+    EXPECT_NE(err_.str().find("usage: orvel games"), std::string::npos);
+    EXPECT_EQ(Run({"games", "--help"}), 0);
+    EXPECT_NE(out_.str().find("usage: orvel games"), std::string::npos);
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
 TEST_F(OrvelCliTest, ProgramExitStatusAndStreams) {
     Write(Path("bad.json"), "{\"keys\": 3}");
     std::string program = std::string(ORVEL_BUNDLE_DIR) + "/orvel";

@@ -13,6 +13,7 @@
 #include "settings/macro_library.h"
 #include "settings/settings_file.h"
 #include "tools/orvel/control_commands.h"
+#include "tools/orvel/games_command.h"
 #include "tools/orvel/library_json.h"
 #include "tools/orvel/profile_json.h"
 
@@ -34,6 +35,7 @@ const char* const kMainHelp =
     "  orvel profile from-json FILE.json OUT.gkp write a profile file from JSON\n"
     "  orvel macros list [sequence.dat]         print the macro library as JSON\n"
     "  orvel settings show [Config.data]        print the settings record as JSON\n"
+    "  orvel games [--json]                     list the installed games and their links\n"
     "  orvel status [--json]                    the agent, the keyboard and the profiles\n"
     "  orvel use N|next|previous                select a profile now\n"
     "  orvel name N TEXT                        name a profile\n"
@@ -224,6 +226,12 @@ int RunOrvel(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::string& group = args[0];
     if (group == "--help" || group == "-h" || group == "help") {
         out << kMainHelp;
+        return kOk;
+    }
+    if (group == "games") {
+        const std::vector<std::string> options(args.begin() + 1, args.end());
+        if (!WantsHelp(options)) return GamesCommand(options, out, err);
+        out << kGamesHelp;
         return kOk;
     }
     if (IsControlCommand(group)) {

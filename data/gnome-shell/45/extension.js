@@ -18,6 +18,9 @@ const TEXT_MARGIN = 30;
 
 const IFACE = `<node>
   <interface name="org.orvel.Shell">
+    <method name="ListWindows">
+      <arg type="s" name="windows" direction="out"/>
+    </method>
     <method name="GetFocus">
       <arg type="u" name="pid" direction="out"/>
       <arg type="s" name="app_id" direction="out"/>
@@ -71,6 +74,18 @@ class OrvelShell {
 
     get Version() {
         return 1;
+    }
+
+    // Every window of the session, for the link chooser: a JSON array of {pid, app_id, title}.
+    ListWindows() {
+        const windows = global.get_window_actors()
+            .map(actor => actor.get_meta_window())
+            .filter(window => window && !window.is_skip_taskbar());
+        return JSON.stringify(windows.map(window => ({
+            pid: Math.max(0, window.get_pid()),
+            app_id: window.get_wm_class() || '',
+            title: window.get_title() || '',
+        })));
     }
 
     GetFocus() {
