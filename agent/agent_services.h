@@ -28,7 +28,8 @@ class RecordStore {
     virtual ~RecordStore() = default;
     virtual void ReadFile(SettingsRecord& record) = 0;
     // 0 when the file was replaced, else the errno of the step that failed (the previous
-    // file then stays whole).
+    // file then stays whole), or, negated, the errno for which the file there could not be
+    // read: such a file is never replaced.
     virtual int WriteFile(const SettingsRecord& record) = 0;
     // The file WriteFile replaces, for the reports of a failed save.
     virtual std::filesystem::path FilePath() = 0;

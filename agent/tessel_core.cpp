@@ -20,7 +20,7 @@ TesselCore::TesselCore(TesselServices services)
 TesselCore::~TesselCore() = default;
 
 bool TesselCore::Start(bool openConfigAtStart) {
-    s_.host.SetWindowTitle();
+    if (!s_.host.SetWindowTitle()) return false;
     folder_ = s_.host.AgentFolder();
     s_.host.LoadLanguageModule(folder_ / "lan.dll");
     device_ = s_.host.LoadDeviceLibrary(folder_ / "featlink.so");
@@ -415,9 +415,11 @@ void TesselCore::StoreAndAnnounce() {
 void TesselCore::Save() {
     int error = working_.Read([&](const SettingsRecord& r) { return s_.store.WriteFile(r); });
     if (error == 0) return;
-    // Ours: the user learns that the keyboard's change is not on disk.
-    DebugPrintf("Tessel: could not save %s: %s\n", s_.store.FilePath().c_str(),
-                std::strerror(error));
+    // Ours: the user learns that the keyboard's change is not on disk. A negative error is
+    // a file that could not be read, which is kept rather than saved over.
+    DebugPrintf("Tessel: could not save %s: %s%s\n", s_.store.FilePath().c_str(),
+                error < 0 ? "it could not be read, and is kept: " : "",
+                std::strerror(error < 0 ? -error : error));
     s_.poster.Post(kConfigWindowTitle, WM_SAVE_FAILED, kSavedSettingsFile, error);
 }
 

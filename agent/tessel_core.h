@@ -49,8 +49,9 @@ inline constexpr int kExitPollBudgetMs = 1500;
 class StartupHost {
   public:
     virtual ~StartupHost() = default;
-    // Gives the main window its title, by which other programs find it.
-    virtual void SetWindowTitle() = 0;
+    // Gives the main window its title, by which other programs find it; false when no other
+    // program could find it (the agent then does not start).
+    virtual bool SetWindowTitle() = 0;
     virtual std::filesystem::path AgentFolder() = 0;
     virtual void LoadLanguageModule(const std::filesystem::path& path) = 0;
     // The six functions; an incomplete table when the library or a function is missing.

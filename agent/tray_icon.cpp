@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "platform/qt/file_icon.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 
@@ -23,7 +24,7 @@ QIcon LoadOrvelIcon() {
     // host draws it at its own size; the pixmap beside the programs for a bundle.
     return QIcon::fromTheme(
         QStringLiteral("orvel"),
-        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+        IconFromFile(ProgramFolder() / "icons" / "orvel.png"));
 }
 
 QString TrayTipText(const std::u16string& text) {

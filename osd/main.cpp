@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QIcon>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "osd/layer_notice_window.h"
+#include "platform/qt/file_icon.h"
 #include "osd/notice_surface.h"
 #include "osd/notice_window.h"
 #include "osd/osd_program.h"
@@ -17,6 +19,7 @@
 #include "platform/endpoint.h"
 #include "platform/qt/message_queue.h"
 #include "platform/named_mutex.h"
+#include "platform/runtime_dir.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "platform/file_size_signal.h"
@@ -83,6 +86,11 @@ int main(int argc, char** argv) {
     if (auto answered = AnswerCommonOptions(argc, argv, {"osd", kUsage})) return *answered;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
+    if (instance.attempt == LockAttempt::InTheWay) {
+        std::fprintf(stderr, "osd: %s is in the way of the single-instance lock; ending\n",
+                     PathInTheWay().c_str());
+        return 1;
+    }
 
     // Without any display (an agent started headless) the notices go nowhere, but the program
     // still answers, so the agent finds it and can close it.
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(
-        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+        IconFromFile(ProgramFolder() / "icons" / "orvel.png"));
 
     desktop.xServer = QGuiApplication::platformName() == QLatin1String("xcb");
     if (desktop.wayland && !desktop.layerShell)
@@ -110,7 +118,9 @@ int main(int argc, char** argv) {
     EndpointError error = EndpointError::None;
     auto queue = std::make_unique<MessageQueue>();
     if (!queue->Listen(kOsdWindowTitle, kOsdWindowClass, &error)) {
-        DebugPrintf("osd: no endpoint: %s\n", EndpointErrorText(error));
+        DebugPrintf("osd: no endpoint: %s%s\n", EndpointErrorText(error),
+                    error == EndpointError::InTheWay ? (": " + PathInTheWay().string()).c_str()
+                                                     : "");
         return 0;
     }
     OsdProgram program(std::move(queue), ProgramFolder() / "osd.data",

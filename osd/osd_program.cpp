@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/debug_output.h"
 #include "platform/endpoint.h"
 #include "platform/ini_file.h"
 #include "platform/qt/message_queue.h"
@@ -47,7 +48,11 @@ OsdProgram::OsdProgram(std::unique_ptr<MessageQueue> queue, std::filesystem::pat
       backend_(std::move(backend)),
       timers_([this](int id) { core_.OnTimer(id); }),
       core_({*backend_.window, timers_, backend_.screenSize, backend_.freeArea,
-             [this] { return IniFile::Load(settingsFile_); },
+             [this] {
+                 IniFile settings = IniFile::Load(settingsFile_);
+                 DebugPrintf("osd: settings read from %s\n", settingsFile_.c_str());
+                 return settings;
+             },
              [this] {
                  // Like a posted WM_CLOSE: handled after the message being handled now.
                  QMetaObject::invokeMethod(

@@ -155,6 +155,7 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
         NamedLock lock;
         LockAttempt got = NamedLock::TryAcquire(LockPathFor(path), lock);
         if (got == LockAttempt::HeldElsewhere) return Refuse(error, EndpointError::NameInUse);
+        if (got == LockAttempt::InTheWay) return Refuse(error, EndpointError::InTheWay);
         if (got != LockAttempt::Acquired) return Refuse(error, EndpointError::System);
         ep->locks_.push_back(std::move(lock));
     }
@@ -164,23 +165,41 @@ std::unique_ptr<Endpoint> Endpoint::Create(std::string_view title, std::string_v
     if (ep->fd_ < 0 || setsockopt(ep->fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
         return Refuse(error, EndpointError::System);
     // With the name's lock held, whatever socket file is there belongs to a dead owner, and
-    // whatever else is there was not made by an owner at all.
-    ClearForeignName(names[0], S_IFSOCK);
-    unlink(names[0].c_str());
+    // whatever else is there was not made by an owner at all. Something that keeps appearing
+    // at the name is cleared again, a few times, before the name is given up as in the way.
     sockaddr_un addr;
     socklen_t len = MakeAddress(names[0], addr);
-    if (bind(ep->fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0)
-        return Refuse(error, EndpointError::System);
+    EndpointError failure = EndpointError::System;
+    bool bound = false;
+    for (int round = 0; !bound && round < kForeignNameRounds; ++round) {
+        if (!ClearForeignName(names[0], S_IFSOCK)) return Refuse(error, EndpointError::InTheWay);
+        unlink(names[0].c_str());
+        bound = bind(ep->fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+        if (!bound && errno != EADDRINUSE) return Refuse(error, EndpointError::System);
+        failure = EndpointError::InTheWay;
+    }
+    if (!bound) {
+        NotePathInTheWay(names[0]);
+        return Refuse(error, failure);
+    }
     ep->paths_.push_back(names[0]);
     chmod(names[0].c_str(), 0600);
     if (names.size() > 1) {
         // The class is a second name of the same socket. A hard link, not a symbolic one: when
         // this owner dies and the title passes to a new socket, the old class name keeps
         // pointing at the dead socket and so counts as missing, as it should.
-        ClearForeignName(names[1], S_IFSOCK);
-        unlink(names[1].c_str());
-        if (link(names[0].c_str(), names[1].c_str()) != 0)
-            return Refuse(error, EndpointError::System);
+        bool linked = false;
+        for (int round = 0; !linked && round < kForeignNameRounds; ++round) {
+            if (!ClearForeignName(names[1], S_IFSOCK))
+                return Refuse(error, EndpointError::InTheWay);
+            unlink(names[1].c_str());
+            linked = link(names[0].c_str(), names[1].c_str()) == 0;
+            if (!linked && errno != EEXIST) return Refuse(error, EndpointError::System);
+        }
+        if (!linked) {
+            NotePathInTheWay(names[1]);
+            return Refuse(error, EndpointError::InTheWay);
+        }
         ep->paths_.push_back(names[1]);
     }
     return ep;
@@ -261,6 +280,8 @@ const char* EndpointErrorText(EndpointError error) {
             return "another window owns that name";
         case EndpointError::System:
             return "the endpoint's socket could not be set up";
+        case EndpointError::InTheWay:
+            return "a file not made by us is in the way of its name";
     }
     return "unknown error";
 }

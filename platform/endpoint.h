@@ -54,6 +54,7 @@ enum class EndpointError {
     PathTooLong,   // the runtime folder is too deep for a socket name
     NameInUse,     // a live endpoint owns the title or the class
     System,        // a socket call failed
+    InTheWay,      // a file not ours stays at one of its names (PathInTheWay() tells which)
 };
 
 class Endpoint {

@@ -38,30 +38,14 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string ReadWholeFile(FILE* f) {
-    // Sized from the start: a large library would otherwise be copied and faulted in again at
-    // every doubling of the text.
-    std::string text;
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        text.resize(std::size_t(st.st_size));
-        text.resize(std::fread(text.data(), 1, text.size(), f));
+IniFile IniFile::Load(const std::filesystem::path& path, std::size_t limit, FileRead* read) {
+    FileRead file = ReadRegularFile(path, limit);
+    IniFile ini = ParseOwned(std::move(file.bytes));
+    if (read) {
+        file.bytes = {};
+        *read = std::move(file);
     }
-    // A file that grew meanwhile, or one whose size the system does not tell, reads on in pieces.
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    return text;
-}
-
-IniFile IniFile::Load(const std::filesystem::path& path) {
-    // Read with plain stdio: a stream on a folder throws from its read, and a folder, a
-    // device or a missing file are all just "no file" here.
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return IniFile();
-    std::string text = ReadWholeFile(f);
-    std::fclose(f);
-    return ParseOwned(std::move(text));
+    return ini;
 }
 
 void IniFile::Section::AddEntry(Entry e) {

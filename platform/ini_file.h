@@ -19,14 +19,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bounded_file.h"
 #include "platform/folded_name_index.h"
 
 namespace orvel {
 
 class IniFile {
 public:
-    // A missing or unreadable file is an empty one.
-    static IniFile Load(const std::filesystem::path& path);
+    // A missing or unreadable file is an empty one, and so is anything at the name that is not
+    // a regular file of at most `limit` bytes; `read` (when given) tells which it was.
+    static IniFile Load(const std::filesystem::path& path, std::size_t limit = kIniFileMaxBytes,
+                        FileRead* read = nullptr);
     static IniFile Parse(std::string_view text);
 
     bool HasSection(std::string_view section) const;
@@ -123,8 +126,5 @@ std::string EncodeStruct(std::span<const std::byte> bytes);
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
 bool DecodeStructInto(std::string_view text, std::span<std::byte> out);
-
-// Everything from the stream's position to its end.
-std::string ReadWholeFile(FILE* f);
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/debug_output.h"
 #include "platform/runtime_dir.h"
 
 namespace orvel {
@@ -56,11 +57,18 @@ int OpenLockFile(const std::filesystem::path& file) {
 LockAttempt NamedLock::TryAcquire(const std::filesystem::path& file, NamedLock& out) {
     out.Release();
     int fd = OpenLockFile(file);
-    // A link or another kind of file at the name was not made by a holder of this lock.
-    if (fd < 0 && (errno == ELOOP || errno == ENOTSUP || errno == EISDIR || errno == ENXIO) &&
-        ClearForeignName(file, S_IFREG))
+    // A link or another kind of file at the name was not made by a holder of this lock. It is
+    // cleared and the name tried again, a few times over for one that keeps coming back.
+    for (int round = 0; fd < 0 && round < kForeignNameRounds; ++round) {
+        if (errno != ELOOP && errno != ENOTSUP && errno != EISDIR && errno != ENXIO)
+            return LockAttempt::Failed;
+        if (!ClearForeignName(file, S_IFREG)) return LockAttempt::InTheWay;
         fd = OpenLockFile(file);
-    if (fd < 0) return LockAttempt::Failed;
+    }
+    if (fd < 0) {
+        NotePathInTheWay(file);
+        return LockAttempt::InTheWay;
+    }
     int rc;
     do {
         rc = flock(fd, LOCK_EX | LOCK_NB);

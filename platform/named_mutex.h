@@ -13,6 +13,7 @@ enum class LockAttempt {
     Acquired,       // this process holds the lock now
     HeldElsewhere,  // a live process holds it
     Failed,         // no runtime folder, or the lock file could not be opened
+    InTheWay,       // something not ours is at the lock file's name and stays there
 };
 
 class NamedLock {

@@ -92,6 +92,48 @@ std::optional<fs::path> RuntimeDir(std::string* problem) {
     return dir;
 }
 
+namespace {
+thread_local std::filesystem::path inTheWay;
+}  // namespace
+
+std::filesystem::path PathInTheWay() { return inTheWay; }
+
+void NotePathInTheWay(const std::filesystem::path& path) {
+    inTheWay = path;
+    DebugPrintf("runtime folder: %s is in the way\n", path.c_str());
+}
+
+bool IsOwnRuntimeName(std::string_view name) {
+    for (std::string_view prefix : {"win-title.", "win-class.", "lock-win-title.", "lock-win-class.",
+                                    "mutex.", "shm.", "kbdsim."}) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A folder is removed only when it holds nothing but names our programs make, at any depth:
+// whatever else is in it may be someone's.
+bool HoldsOnlyOwnNames(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsOwnRuntimeName(it->path().filename().native())) return false;
+    }
+    return !ec;
+}
+
+bool Remove(const fs::path& path, const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (rmdir(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (!HoldsOnlyOwnNames(path)) return false;
+    std::error_code ec;
+    fs::remove_all(path, ec);  // never follows a link inside it
+    return !ec;
+}
+
+}  // namespace
+
 bool ClearForeignName(const fs::path& path, mode_t type) {
     // Turns are taken on the folder itself: with it held, whoever looks next sees what the
     // one before made, not the stranger it removed.
@@ -103,9 +145,15 @@ bool ClearForeignName(const fs::path& path, mode_t type) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 &&
         ((st.st_mode & S_IFMT) != type || st.st_uid != getuid())) {
-        ok = (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str())) == 0;
-        DebugPrintf("runtime folder: %s was not made by us; %s\n", path.filename().c_str(),
-                    ok ? "replaced" : "it cannot be removed");
+        ok = Remove(path, st);
+        if (ok) {
+            DebugPrintf("runtime folder: %s was not made by us; replaced\n", path.c_str());
+        } else {
+            DebugPrintf("runtime folder: %s was not made by us and %s\n", path.c_str(),
+                        S_ISDIR(st.st_mode) ? "holds files of other names"
+                                            : "cannot be removed");
+            NotePathInTheWay(path);
+        }
     }
     close(dirFd);
     return ok;

@@ -31,9 +31,22 @@ std::string RuntimeObjectFileName(std::string_view kind, std::string_view name);
 // Clears `path`, a name inside the runtime folder, when what is there is not what the programs
 // make at that name: a symbolic link, or a file of another type than `type` (S_IFREG,
 // S_IFSOCK) or of another owner. Only this user can have put it there (the folder is 0700), so
-// it is removed, not followed and not taken for a live object. Programs that find the same
-// stranger at once take turns, so none removes what another has just made. True when the
-// name is now free or holds a `type` file of this user.
+// it is removed, not followed and not taken for a live object; a folder only when it holds
+// nothing but names of ours. Programs that find the same stranger at once take turns, so none
+// removes what another has just made. True when the name is now free or holds a `type` file
+// of this user; false, with a debug line naming the path that is in the way, otherwise.
 bool ClearForeignName(const std::filesystem::path& path, mode_t type);
+
+// The last path that this thread found in the way of a name of ours and could not clear, for
+// the words of a refusal; empty when there was none. NotePathInTheWay also says so in the debug
+// output.
+std::filesystem::path PathInTheWay();
+void NotePathInTheWay(const std::filesystem::path& path);
+
+// Whether a file name is one the programs make in the runtime folder.
+bool IsOwnRuntimeName(std::string_view name);
+
+// How many times a name is cleared and tried again when something keeps appearing at it.
+inline constexpr int kForeignNameRounds = 16;
 
 }  // namespace orvel

@@ -152,7 +152,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::siz
     // half-made block.
     const std::string temp = path + ".new-" + std::to_string(getpid());
     // The rename below replaces a link or a stray file; a folder at the name must go first.
-    ClearForeignName(path, S_IFREG);
+    if (!ClearForeignName(path, S_IFREG)) return nullptr;
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
@@ -172,7 +172,18 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::siz
     if (!InitMutex(&h->mutex)) return fail();
     h->dataSize = uint32_t(size);
     std::atomic_ref(h->state).store(kReady, std::memory_order_release);
-    if (rename(temp.c_str(), path.c_str()) != 0) return fail();
+    // A folder that appears at the name meanwhile is cleared again, a few times over.
+    bool placed = false;
+    for (int round = 0; !placed && round < kForeignNameRounds; ++round) {
+        placed = rename(temp.c_str(), path.c_str()) == 0;
+        if (placed) break;
+        if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST) return fail();
+        if (!ClearForeignName(path, S_IFREG)) return fail();
+    }
+    if (!placed) {
+        NotePathInTheWay(path);
+        return fail();
+    }
     block->data_ = static_cast<std::byte*>(map) + kDataOffset;
     block->size_ = size;
     return block;

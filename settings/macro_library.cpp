@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <span>
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/bounded_file.h"
 #include "platform/debug_output.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -85,14 +85,14 @@ std::filesystem::path MacroLibraryPath() {
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) {
-    IniFile file;
-    try {
-        file = IniFile::Load(path);
-    } catch (const std::exception&) {
-        // The stream library throws when reading fails midway (say the path is a folder);
-        // that is an unreadable file, which loads as a missing one.
+    FileRead read;
+    IniFile file = IniFile::Load(path, kMacroLibraryMaxBytes, &read);
+    if (read.status == FileReadStatus::Unreadable || read.status == FileReadStatus::TooLarge) {
+        DebugPrintf("sequence.dat: the library is empty until %s can be read; "
+                    "it is not saved over\n", path.c_str());
     }
     LoadMacroLibrary(library, file);
+    DebugPrintf("sequence.dat: %zu macros read from %s\n", library.size(), path.c_str());
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
@@ -119,6 +119,13 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
 
 bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& path,
                       int* error) {
+    // A file that is there but could not be read still holds the user's macros.
+    if (int unread = UnreadFileError(path)) {
+        DebugPrintf("sequence.dat: %s is not saved over: it could not be read (%s)\n",
+                    path.c_str(), std::strerror(unread));
+        if (error) *error = -unread;
+        return false;
+    }
     std::string text = MacroLibraryText(library);
     return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
 }

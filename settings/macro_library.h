@@ -70,7 +70,8 @@ std::filesystem::path MacroLibraryPath();
 // program allocate without bound (each macro costs 408 bytes however short the file is).
 inline constexpr int kMacroLibraryLoadLimit = 65536;
 
-// Reads the library file. "number" missing, unreadable or <= 0: the library is emptied.
+// Reads the library file. "number" missing, unreadable or <= 0: the library is emptied (a file
+// that is there but cannot be read, or is larger than any library, is then never saved over).
 // Otherwise the macros 0..number-1 are appended to what the list holds; an entry that is
 // missing or fails the length or checksum test takes its position as an empty macro, since
 // key entries and popups count positions.
@@ -81,7 +82,7 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 // Writes the whole library: section "Macros", "number", then the macros under keys 0..n-1.
 // The file is replaced through a temporary file in the same folder, written once; on failure
 // the previous file stays whole, false is returned and `error` (when given) holds the errno
-// of the failed step.
+// of the failed step, or, negated, the errno for which the file there could not be read.
 bool SaveMacroLibrary(const MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath(), int* error = nullptr);
 // The file SaveMacroLibrary writes, as text and as read back.

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "settings/profile_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/bounded_file.h"
 #include "settings/change_flags.h"
 
 namespace orvel {
@@ -17,27 +15,6 @@ namespace {
 
 bool ValidProfileIndex(int p) {
     return p >= 0 && p < kProfileCount;
-}
-
-// Up to `limit` bytes from the start of the file; nullopt when it cannot be opened or read.
-std::optional<std::vector<std::byte>> ReadPrefix(const std::filesystem::path& path,
-                                                 std::size_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::byte> bytes(limit);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < limit) {
-        ssize_t n = ::read(fd, bytes.data() + done, limit - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        done += std::size_t(n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    bytes.resize(done);
-    return bytes;
 }
 
 template <std::size_t N>
@@ -106,21 +83,20 @@ ProfileFileCheck CheckProfile(const tagPROFILE& profile) {
 
 ProfileFileCheck ReadProfileFile(const std::filesystem::path& path) {
     ProfileFileCheck check;
-    // One byte more than a profile tells a longer file from an exact one.
-    auto bytes = ReadPrefix(path, kProfileSize + 1);
-    if (!bytes) {
+    // One byte more than a profile tells a longer file from an exact one. Anything but a
+    // regular file (a fifo chosen in the dialog) is unreadable, and never waited on.
+    FileRead file = ReadRegularFilePrefix(path, kProfileSize + 1);
+    if (!file.ok()) {
         check.fault = ProfileFileFault::kUnreadable;
         return check;
     }
-    check.size = bytes->size();
-    if (bytes->size() != kProfileSize) {
-        std::error_code error;
-        if (auto size = std::filesystem::file_size(path, error); !error) check.size = size;
+    check.size = file.size;
+    if (file.size != kProfileSize || file.bytes.size() != kProfileSize) {
         check.fault = ProfileFileFault::kWrongSize;
         return check;
     }
     tagPROFILE profile;
-    std::memcpy(&profile, bytes->data(), kProfileSize);
+    std::memcpy(&profile, file.bytes.data(), kProfileSize);
     const std::uintmax_t size = check.size;
     check = CheckProfile(profile);
     check.size = size;

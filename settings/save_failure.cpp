@@ -28,7 +28,9 @@ void SetSaveFailureHandler(SaveFailureHandler handler) {
 }
 
 void ReportSaveFailure(SavedFile which, const std::filesystem::path& path, int error) {
-    DebugPrintf("could not save %s: %s\n", path.c_str(), std::strerror(error));
+    DebugPrintf("could not save %s: %s%s\n", path.c_str(),
+                error < 0 ? "it could not be read, and is kept: " : "",
+                std::strerror(error < 0 ? -error : error));
     SaveFailureHandler handler;
     {
         std::lock_guard lock(HandlerMutex());

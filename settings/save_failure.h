@@ -16,7 +16,8 @@ using SaveFailureHandler =
 
 // Replaces the handler; an empty one removes it. Called on the thread that saves.
 void SetSaveFailureHandler(SaveFailureHandler handler);
-// `error` is the errno of the failed step.
+// `error` is the errno of the failed step, or, negated, the errno for which the file there
+// could not be read (the file is then kept, not saved over).
 void ReportSaveFailure(SavedFile which, const std::filesystem::path& path, int error);
 
 // The file of this program's bundle that `which` names.

@@ -2,11 +2,11 @@
 #include "skin/language_choice.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/bounded_file.h"
 #include "platform/program_folder.h"
+#include "skin/language_module.h"
 
 namespace orvel {
 namespace {
@@ -17,10 +17,9 @@ std::string Env(const char* name) {
 }
 
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    if (!fa || !fb) return false;
-    return std::equal(std::istreambuf_iterator<char>(fa), {}, std::istreambuf_iterator<char>(fb),
-                      {});
+    const FileRead fa = ReadRegularFile(a, kLanguageModuleMaxBytes);
+    const FileRead fb = ReadRegularFile(b, kLanguageModuleMaxBytes);
+    return fa.ok() && fb.ok() && fa.bytes == fb.bytes;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include "skin/language_module.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
+#include "platform/bounded_file.h"
 #include "platform/program_folder.h"
 #include "skin/built_in_english.h"
 #include "skin/language_choice.h"
@@ -207,14 +207,9 @@ LanguageModule LanguageModule::Parse(std::span<const uint8_t> bytes) {
 }
 
 LanguageModule LanguageModule::Load(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLanguageModuleMaxBytes) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return {};
-    return Parse(bytes);
+    const FileRead file = ReadRegularFile(path, kLanguageModuleMaxBytes);
+    if (!file.ok()) return {};
+    return Parse(std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()));
 }
 
 std::u16string LanguageModule::LoadString(int id) const {

@@ -99,6 +99,11 @@ inline constexpr int kSaveFailedOther = 1226;
 inline constexpr int kSaveFailedKept = 1227;
 // ... or, where no file had been saved before, that there is none yet.
 inline constexpr int kSaveFailedNoFileYet = 1228;
+inline constexpr int kSaveFailedUnread = 1229;
+// Configuration window: the notice of a settings file of the wrong size.
+inline constexpr int kDamagedSettingsCaption = 1230;
+inline constexpr int kDamagedSettingsText = 1231;
+inline constexpr int kDamagedSettingsSize = 1232;  // %1 its size, %2 the record's, %3 the copy
 // Macro manager: the button that leaves it without OK (every change is already saved).
 inline constexpr int kMacroManagerClose = 1200;
 // Top-level window: the profile bar (linked program, keyboard state) and its program chooser.
@@ -186,7 +191,8 @@ inline constexpr int kSingles[] = {
     // Configuration window: save failures
     kSaveFailedCaption, kSaveFailedSettings, kSaveFailedMacros, kSaveFailedDiskFull,
     kSaveFailedNoPermission, kSaveFailedTooLarge, kSaveFailedOther, kSaveFailedKept,
-    kSaveFailedNoFileYet,
+    kSaveFailedNoFileYet, kSaveFailedUnread, kDamagedSettingsCaption, kDamagedSettingsText,
+    kDamagedSettingsSize,
     kMacroManagerClose,
     // Tooltips, titles, prompts, import
     kKeyTipFunction,

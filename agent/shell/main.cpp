@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "agent/shell/tessel_shell.h"
@@ -82,6 +84,12 @@ void InstallStopSignals() {
     sigaction(SIGINT, &sa, nullptr);
 }
 
+// Said on standard error as well: whoever started the agent learns at once why it ended.
+void StartRefused(const std::string& why) {
+    std::fprintf(stderr, "Tessel: %s; ending\n", why.c_str());
+    orvel::DebugPrintf("Tessel: %s; ending\n", why.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +102,10 @@ int main(int argc, char** argv) {
     if (instance.attempt == LockAttempt::HeldElsewhere) {
         if (openConfigAtStart) PostMessageTo(kAgentWindowTitle, WM_COMMAND, IDM_OPEN_CONFIG, 0);
         return 0;
+    }
+    if (instance.attempt == LockAttempt::InTheWay) {
+        StartRefused(PathInTheWay().string() + " is in the way of the single-instance lock");
+        return 1;
     }
     if (instance.attempt == LockAttempt::Failed) {
         std::string problem;
@@ -136,14 +148,7 @@ int main(int argc, char** argv) {
     });
 
     if (!shell.Start(openConfigAtStart)) {
-        // The share lock lives in the runtime folder: a folder that cannot be used (another
-        // user's, say) is named, not taken for another agent.
-        std::string problem;
-        if (!RuntimeDir(&problem)) {
-            DebugPrintf("Tessel: %s; ending\n", problem.c_str());
-        } else {
-            DebugOutput("Tessel: another agent holds the share lock; ending\n");
-        }
+        StartRefused(shell.Refusal());
         return 1;
     }
     app->exec();

@@ -22,10 +22,29 @@ std::filesystem::path AgentRecordStore::FilePath() {
 }
 
 bool AgentRecordStore::CreateShareLock() {
-    auto dir = RuntimeDir();
-    if (!dir) return false;
-    return NamedLock::TryAcquire(*dir / RuntimeObjectFileName("mutex", kShareMutexName),
-                                 shareLock_) == LockAttempt::Acquired;
+    // A folder that cannot be used (another user's, say) is named with its reason, not taken
+    // for another agent.
+    std::string problem;
+    auto dir = RuntimeDir(&problem);
+    if (!dir) {
+        refusal_ = problem;
+        return false;
+    }
+    const auto file = *dir / RuntimeObjectFileName("mutex", kShareMutexName);
+    switch (NamedLock::TryAcquire(file, shareLock_)) {
+        case LockAttempt::Acquired:
+            return true;
+        case LockAttempt::HeldElsewhere:
+            refusal_ = "another agent holds the share lock";
+            break;
+        case LockAttempt::InTheWay:
+            refusal_ = PathInTheWay().string() + " is in the way of the share lock";
+            break;
+        case LockAttempt::Failed:
+            refusal_ = "the share lock " + file.string() + " cannot be taken";
+            break;
+    }
+    return false;
 }
 
 bool AgentRecordStore::CreateSharedBlock() {

@@ -2,6 +2,8 @@
 #pragma once
 // The agent's side of the settings file and of the shared block.
 
+#include <string>
+
 #include "agent/agent_services.h"
 #include "platform/named_mutex.h"
 #include "settings/language_strings.h"
@@ -21,11 +23,14 @@ class AgentRecordStore final : public RecordStore {
     bool ReadShared(SettingsRecord& record) override;
     bool WriteShared(const SettingsRecord& record) override;
     void CloseShared() override;
+    // Why CreateShareLock returned false.
+    const std::string& Refusal() const { return refusal_; }
 
   private:
     const LanguageStrings& strings_;
     NamedLock shareLock_;  // the share lock's name: one creator at a time
     SharedChannel channel_;
+    std::string refusal_;
 };
 
 }  // namespace orvel

@@ -12,6 +12,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
+#include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
 #include "skin/language_choice.h"
 
@@ -96,11 +97,14 @@ void TesselShell::OfferControlBus() {
     core_->SetProfileListener([this](int profile) { controlBus_->AnnounceProfile(profile); });
 }
 
-void TesselShell::SetWindowTitle() {
+bool TesselShell::SetWindowTitle() {
     EndpointError error = EndpointError::None;
-    if (!queue_.Listen(kAgentWindowTitle, {}, &error)) {
-        DebugPrintf("Tessel: no endpoint %s: %s\n", kAgentWindowTitle, EndpointErrorText(error));
-    }
+    if (queue_.Listen(kAgentWindowTitle, {}, &error)) return true;
+    // An agent nobody can reach would hold the keyboard with no way to apply or close it.
+    refusal_ = std::string("no endpoint ") + kAgentWindowTitle + ": " +
+               (error == EndpointError::InTheWay ? PathInTheWay().string() + " is in the way"
+                                                 : EndpointErrorText(error));
+    return false;
 }
 
 std::filesystem::path TesselShell::AgentFolder() {

@@ -31,12 +31,14 @@ class TesselShell final : public QObject, public StartupHost, public MainWindowC
     ~TesselShell() override;
 
     bool Start(bool openConfigAtStart);
+    // Why Start returned false.
+    std::string Refusal() const { return refusal_.empty() ? store_.Refusal() : refusal_; }
     // The shutdown, once, from WM_CLOSE, the tray's exit command or a signal; then the loop
     // ends.
     void Close();
 
     // StartupHost
-    void SetWindowTitle() override;
+    bool SetWindowTitle() override;
     std::filesystem::path AgentFolder() override;
     void LoadLanguageModule(const std::filesystem::path& path) override;
     DeviceFunctions LoadDeviceLibrary(const std::filesystem::path& path) override;
@@ -59,6 +61,7 @@ class TesselShell final : public QObject, public StartupHost, public MainWindowC
     FeatlinkLibrary library_;
     LanguageModule language_;
     AgentRecordStore store_{language_};
+    std::string refusal_;
     EndpointPoster poster_;
     RealClock clock_;
     QtTimers timers_;

@@ -62,12 +62,7 @@ std::string LinearText(const MacroLibrary& lib) {
 
 // Read the way the library file is read, so that the ratio is the parsing alone.
 std::string ReadAll(const std::filesystem::path& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        text = ReadWholeFile(f);
-        std::fclose(f);
-    }
-    return text;
+    return ReadRegularFile(path, kMacroLibraryMaxBytes).bytes;
 }
 
 // One pass over the lines, every value decoded into its macro.

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/qt/file_icon.h"
 #include "config/app/qt_text.h"
 #include "platform/program_folder.h"
 #include "skin/string_ids.h"
@@ -33,8 +34,7 @@ CAboutDlg::CAboutDlg(const LanguageStrings& strings, QWidget* parent) : QDialog(
     // The product's icon in the space left of the texts.
     auto* icon = new QLabel(this);
     icon->setGeometry(Units(12, 12, 21, 20));
-    QString iconPath = QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string());
-    icon->setPixmap(QPixmap(iconPath).scaled(icon->size(), Qt::KeepAspectRatio,
+    icon->setPixmap(PixmapFromFile(ProgramFolder() / "icons" / "orvel.png").scaled(icon->size(), Qt::KeepAspectRatio,
                                              Qt::SmoothTransformation));
 
     auto* name = new QLabel(QStringLiteral("Orvel"), this);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "platform/qt/file_icon.h"
 #include "config/app/about_dlg.h"
 #include "config/app/installed_games.h"
 #include "config/app/main_dlg.h"
@@ -63,7 +64,7 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     }
     setWindowTitle(QString::fromLatin1(kConfigWindowTitle));
     setWindowIcon(
-        QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
+        IconFromFile(ProgramFolder() / "icons" / "orvel.png"));
     BuildControls(skinFolder);
     // Esc, Enter and Space never reach a control of this window, nor close it.
     qApp->installEventFilter(this);

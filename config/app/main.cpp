@@ -4,15 +4,18 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <cstdio>
 
 #include "config/app/agent_link.h"
 #include "config/app/child_windows_impl.h"
+#include "config/app/damaged_settings_notice.h"
 #include "config/app/config_dlg.h"
 #include "config/app/shared_block_link.h"
 #include "platform/common_options.h"
 #include "platform/endpoint.h"
 #include "platform/keyboard/qt/in_app_capture.h"
 #include "platform/named_mutex.h"
+#include "platform/runtime_dir.h"
 #include "platform/qt/message_queue.h"
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
@@ -45,6 +48,11 @@ int main(int argc, char** argv) {
         PostMessageTo(kConfigWindowTitle, WM_RAISE_WINDOW, 0, 0);
         return 0;
     }
+    if (instance.attempt == LockAttempt::InTheWay) {
+        std::fprintf(stderr, "config: %s is in the way of the single-instance lock; ending\n",
+                     PathInTheWay().c_str());
+        return 1;
+    }
 
     // A fixed threshold: buffers of a megabyte and more (decoded pictures, a library's text)
     // go back to the system when freed, instead of raising the threshold and staying.
@@ -76,7 +84,10 @@ int main(int argc, char** argv) {
 
     window.Start();
     ReleaseStyleSheetAfterFirstFrameOf(&window);
-    RunAfterFirstFrame(&window, [&macros] { macros.BeginDueLoad(); });
+    RunAfterFirstFrame(&window, [&macros, &window, &strings] {
+        macros.BeginDueLoad();
+        ShowDamagedSettingsNotice(&window, strings);
+    });
     window.show();
     return app.exec();
 }

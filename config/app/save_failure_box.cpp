@@ -46,6 +46,12 @@ QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
     QString out = text(which == kSavedMacroLibrary ? str::kSaveFailedMacros
                                                    : str::kSaveFailedSettings);
     out += QLatin1Char('\n') + QString::fromStdString(path.string()) + QLatin1String("\n\n");
+    if (error < 0) {
+        // The file there could not be read: it still holds what the user saved before.
+        out += text(str::kSaveFailedUnread) + QLatin1Char(' ') +
+               QString::fromLocal8Bit(std::strerror(-error)) + QStringLiteral(" (%1)").arg(-error);
+        return out + QLatin1Char('\n') + text(str::kSaveFailedKept);
+    }
     const int reason = ReasonString(error);
     out += text(reason);
     if (reason == str::kSaveFailedOther) {

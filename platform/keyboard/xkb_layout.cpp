@@ -9,8 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "platform/bounded_file.h"
 #include "platform/debug_output.h"
 
 namespace orvel {
@@ -152,7 +153,7 @@ std::unique_ptr<MappedKeyboardLayout> LoadXServerKeyboardLayout(const char* disp
 
 LayoutNames ReadKeyboardSettingFile(const std::filesystem::path& path) {
     LayoutNames names;
-    std::ifstream in(path);
+    std::istringstream in(ReadRegularFile(path, kIniFileMaxBytes).bytes);
     std::string line;
     while (std::getline(in, line)) {
         std::size_t eq = line.find('=');

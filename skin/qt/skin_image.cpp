@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/bounded_file.h"
 #include "skin/qt/png_rgb32.h"
 #include "skin/qt/skin_image_preload.h"
 
@@ -21,14 +21,12 @@ QImage LoadSkinImage(const std::filesystem::path& path) {
 
 namespace {
 
-// Read with the C library, not QFile: no Qt object is made, so any thread may read.
+// Read without QFile: no Qt object is made, so any thread may read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     if (path.empty()) return std::nullopt;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes = ReadWholeFile(f);
-    std::fclose(f);
-    return bytes;
+    FileRead file = ReadRegularFile(path, kSkinPictureMaxBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 QByteArrayView View(const std::string& bytes) {

@@ -188,7 +188,10 @@ class FakeWorld final : public StartupHost,
     }
 
     // StartupHost
-    void SetWindowTitle() override { log_.Add("title"); }
+    bool SetWindowTitle() override {
+        log_.Add("title");
+        return true;
+    }
     std::filesystem::path AgentFolder() override { return "/agent"; }
     void LoadLanguageModule(const std::filesystem::path& p) override {
         log_.Add("load " + p.string());

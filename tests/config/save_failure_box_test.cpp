@@ -11,6 +11,7 @@
 #include <fstream>
 #include <utility>
 
+#include "config/app/damaged_settings_notice.h"
 #include "config/app/save_failure_box.h"
 #include "settings/save_failure.h"
 #include "skin/language_module.h"
@@ -57,6 +58,11 @@ TEST_F(SaveFailureBoxTest, SaysWhichFileAndWhy) {
         {kSavedMacroLibrary, ENOSPC, false,
          "The macro library could not be saved:\n/c/Config.data\n\nThe disk is full.\n"
          "No file had been saved there before: nothing is saved yet."},
+        // A negative error: the file there could not be read, so it was not replaced.
+        {kSavedSettingsFile, -EACCES, true,
+         "The settings could not be saved:\n/c/Config.data\n\n"
+         "The file there could not be read, so it is not replaced. The system reported: "
+         "Permission denied (13)\nThe previous file is unchanged."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SaveFailureText(English(), c.which, "/c/Config.data", c.error, c.kept),
@@ -115,6 +121,14 @@ TEST_F(SaveFailureBoxTest, SaysWhetherAPreviousFileIsKept) {
         EXPECT_TRUE(text.endsWith(QString::fromUtf8(ending))) << text.toStdString();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SaveFailureBoxTest, DamagedSettingsNoticeSaysTheSizeAndWhereTheCopyGoes) {
+    EXPECT_EQ(DamagedSettingsText(English(), "/c/Config.data", 100),
+              QStringLiteral("The settings file has the wrong size and was read as far as it "
+                             "goes:\n/c/Config.data\n\nIt holds 100 bytes instead of 105076. "
+                             "Before the settings are next saved, it is kept as "
+                             "Config.data.damaged."));
 }
 
 }  // namespace

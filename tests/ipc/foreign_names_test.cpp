@@ -12,7 +12,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 #include <cstring>
 
@@ -27,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Stranger { LinkToFile, DanglingLink, Folder, Fifo };
+enum class Stranger { LinkToFile, DanglingLink, Folder, FolderOfOurNames, Fifo };
 
 class ForeignNamesTest : public ::testing::TestWithParam<Stranger> {
   protected:
@@ -46,6 +49,12 @@ class ForeignNamesTest : public ::testing::TestWithParam<Stranger> {
                 break;
             case Stranger::Folder:
                 fs::create_directory(at);
+                break;
+            case Stranger::FolderOfOurNames:  // what a program of ours could have left in it
+                fs::create_directories(at / "shm.Orvel_Gaming_Keyboard_Share_Data");
+                std::ofstream(at / "mutex.Orvel_Gaming_Keyboard_MUTEX") << "";
+                std::ofstream(at / "shm.Orvel_Gaming_Keyboard_Share_Data" / "win-title.Orvel")
+                    << "";
                 break;
             case Stranger::Fifo:
                 ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
@@ -110,6 +119,8 @@ TEST_P(ForeignNamesTest, SharedBlock) {
 TEST_P(ForeignNamesTest, SimulatedKeyboardLock) {
     const fs::path kbdsim = fs::path(ORVEL_BUNDLE_DIR) / "kbdsim";
     Plant("kbdsim.lock");
+    Plant("kbdsim.socket");
+    Plant("kbdsim.socket.new");
     pid_t pid = fork();
     if (pid == 0) {
         execl(kbdsim.c_str(), "kbdsim", "serve", static_cast<char*>(nullptr));
@@ -123,6 +134,8 @@ TEST_P(ForeignNamesTest, SimulatedKeyboardLock) {
     }
     EXPECT_TRUE(serving);
     EXPECT_EQ(TypeAt("kbdsim.lock"), fs::file_type::regular);
+    EXPECT_EQ(TypeAt("kbdsim.socket"), fs::file_type::socket);
+    EXPECT_EQ(TypeAt("kbdsim.socket.new"), fs::file_type::not_found);
     ExpectVictimUntouched();
     (void)!system((kbdsim.string() + " quit >/dev/null 2>&1").c_str());
     kill(pid, SIGKILL);
@@ -155,14 +168,117 @@ TEST(ForeignBlock, AHeaderWithAForeignLockIsNotUsed) {
     close(holder);
 }
 
+// A folder at a name of ours that holds something else may be someone's: it is left whole,
+// and the object refuses, naming the path, instead of failing as if another program held it.
+TEST(ForeignFolder, HoldingOtherFilesItIsNamedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<bool()> attempt;  // true when the object was made
+    } cases[] = {
+        {"mutex.Orvel_Gaming_Keyboard_MUTEX",
+         [] {
+             auto got = TryAcquireSingleInstance("Orvel_Gaming_Keyboard_MUTEX").attempt;
+             EXPECT_EQ(got, LockAttempt::InTheWay);
+             return got == LockAttempt::Acquired;
+         }},
+        {"win-title.Orvel_Gaming_Keyboard_Tessel",
+         [] {
+             EndpointError error{};
+             bool made = Endpoint::Create("Orvel_Gaming_Keyboard_Tessel", {}, &error) != nullptr;
+             EXPECT_EQ(error, EndpointError::InTheWay);
+             return made;
+         }},
+        {"lock-win-title.Orvel_Gaming_Keyboard_OSD",
+         [] {
+             EndpointError error{};
+             bool made = Endpoint::Create("Orvel_Gaming_Keyboard_OSD", {}, &error) != nullptr;
+             EXPECT_EQ(error, EndpointError::InTheWay);
+             return made;
+         }},
+        {"shm.Orvel_Gaming_Keyboard_Share_Data",
+         [] { return SharedBlock::Create("Orvel_Gaming_Keyboard_Share_Data", 64) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScopedRuntimeDir runtime;
+        const fs::path at = runtime.folder() / c.name;
+        fs::create_directories(at / "mutex.ours");
+        std::ofstream(at / "mutex.ours" / "holiday.jpg") << "keep";
+        EXPECT_FALSE(c.attempt());
+        EXPECT_EQ(PathInTheWay(), at);
+        std::ifstream kept(at / "mutex.ours" / "holiday.jpg");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    }
+}
+
+// kbdsim's sockets behind a folder that holds something else: it refuses, naming the path.
+TEST(ForeignFolder, SimulatedKeyboardNamesThePathInTheWay) {
+    const fs::path kbdsim = fs::path(ORVEL_BUNDLE_DIR) / "kbdsim";
+    for (const char* name : {"kbdsim.socket", "kbdsim.socket.new"}) {
+        SCOPED_TRACE(name);
+        testing::ScopedRuntimeDir runtime;
+        const fs::path at = runtime.folder() / name;
+        fs::create_directories(at);
+        std::ofstream(at / "notes.txt") << "keep";
+        const fs::path out = runtime.folder().parent_path() / "kbdsim.out";
+        const int status =
+            system((kbdsim.string() + " serve >" + out.string() + " 2>&1").c_str());
+        EXPECT_NE(status, 0);
+        std::ifstream in(out);
+        const std::string said(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(said.find(at.string() + " is in the way"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(at / "notes.txt"));
+    }
+}
+
+// Names planted over and over while a program starts: each start ends with the lock and the
+// endpoint, or refuses naming the path in the way; it never goes on without them.
+TEST(ForeignRace, EveryStartIsSoundOrARefusalNamingThePath) {
+    testing::ScopedRuntimeDir runtime;
+    fs::create_directories(runtime.folder());
+    const std::vector<fs::path> names = {runtime.folder() / "mutex.Orvel_Gaming_Keyboard_MUTEX",
+                                         runtime.folder() / "win-title.Orvel_Gaming_Keyboard_Tessel",
+                                         runtime.folder() / "lock-win-title.Orvel_Gaming_Keyboard_Tessel"};
+    std::atomic<bool> stop{false};
+    std::thread planter([&] {
+        // Folders that hold a name of ours, as a program of ours could leave them, put back
+        // every half millisecond: often enough to meet every start, not so often that no
+        // start could ever get in between.
+        while (!stop) {
+            for (const fs::path& n : names) {
+                mkdir(n.c_str(), 0700);
+                mkdir((n / "mutex.inner").c_str(), 0700);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    int sound = 0;
+    for (int start = 0; start < 50; ++start) {
+        SingleInstance instance = TryAcquireSingleInstance("Orvel_Gaming_Keyboard_MUTEX");
+        EXPECT_TRUE(instance.attempt == LockAttempt::Acquired ||
+                    (instance.attempt == LockAttempt::InTheWay && !PathInTheWay().empty()))
+            << start << " " << int(instance.attempt);
+        if (instance.attempt != LockAttempt::Acquired) continue;
+        EndpointError error{};
+        auto ep = Endpoint::Create("Orvel_Gaming_Keyboard_Tessel", {}, &error);
+        EXPECT_TRUE(ep || (error == EndpointError::InTheWay && !PathInTheWay().empty()))
+            << start << " " << EndpointErrorText(error);
+        if (ep) ++sound;
+    }
+    stop = true;
+    planter.join();
+    EXPECT_GT(sound, 0);
+}
+
 std::string StrangerName(const ::testing::TestParamInfo<Stranger>& param) {
-    const char* text[] = {"LinkToFile", "DanglingLink", "Folder", "Fifo"};
+    const char* text[] = {"LinkToFile", "DanglingLink", "Folder", "FolderOfOurNames", "Fifo"};
     return text[int(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Strangers, ForeignNamesTest,
                          ::testing::Values(Stranger::LinkToFile, Stranger::DanglingLink,
-                                           Stranger::Folder, Stranger::Fifo),
+                                           Stranger::Folder, Stranger::FolderOfOurNames,
+                                           Stranger::Fifo),
                          StrangerName);
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/ini_file.h"
 #include "settings/macro_library.h"
 #include "settings/save_failure.h"
 #include "test_support.h"
+#include "tests/support/unprivileged.h"
 
 namespace orvel {
 namespace {
@@ -166,6 +169,48 @@ TEST_F(MacroFileTest, FailedSaveAfterAnImportIsReported) {
     EXPECT_FALSE(MergeImportedMacros(*record, lib, dir_ / "plain" / "sequence.dat"));
     SetSaveFailureHandler({});
     EXPECT_EQ(reports, std::vector<std::string>{"2 sequence.dat " + std::to_string(ENOTDIR)});
+}
+
+// A library that is there but cannot be read loads empty, and neither a change in the
+// manager nor an import then replaces the user's macros with that empty list.
+TEST_F(MacroFileTest, UnreadableLibraryIsNeverSavedOver) {
+    ASSERT_TRUE(SaveMacroLibrary(ThreeMacros(), file()));
+    const std::string before = ReadText(file());
+    chmod(file().c_str(), 0);
+    const int status = testing::RunUnprivileged(dir_, [&] {
+        ForgetUnreadFiles();
+        MacroLibrary lib;
+        LoadMacroLibrary(lib, file());
+        if (lib.size() != 0) return 1;
+        lib.Append(MakeMacro(u"New", 1, {}));
+        int error = 0;
+        if (SaveMacroLibrary(lib, file(), &error) || error != -EACCES) return 2;
+        auto record = std::make_unique<SettingsRecord>();
+        if (MergeImportedMacros(*record, lib, file())) return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    chmod(file().c_str(), 0644);
+    EXPECT_EQ(ReadText(file()), before);
+}
+
+// Larger than any library: refused as damaged, never read whole, and kept.
+TEST_F(MacroFileTest, LibraryLargerThanAnyIsNotReadAndKept) {
+    {
+        int fd = open(file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(1) << 30), 0);  // sparse: costs no disk
+        close(fd);
+    }
+    ForgetUnreadFiles();
+    MacroLibrary lib;
+    LoadMacroLibrary(lib, file());
+    EXPECT_EQ(lib.size(), 0u);
+    int error = 0;
+    EXPECT_FALSE(SaveMacroLibrary(ThreeMacros(), file(), &error));
+    EXPECT_EQ(error, -EFBIG);
+    EXPECT_EQ(fs::file_size(file()), std::uintmax_t(1) << 30);
+    ForgetUnreadFiles();
 }
 
 TEST_F(MacroFileTest, SaveCreatesTheMissingConfigFolder) {

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <random>
 
 #include "../settings/test_strings.h"
 #include "settings/record_defaults.h"
 #include "test_support.h"
+#include "tests/support/unprivileged.h"
 
 namespace orvel {
 namespace {
@@ -100,6 +106,36 @@ TEST_F(ProfileFileTest, UnreadableSourceChangesNothing) {
     EXPECT_FALSE(ImportProfile(*record_, lib, dir_, library())) << "a folder";
     EXPECT_EQ(0, std::memcmp(before.get(), record_.get(), kSettingsRecordSize));
     EXPECT_FALSE(fs::exists(library())) << "no merge, no library save";
+}
+
+// A fifo chosen in the dialog would hold the window for ever; a device or a huge file would
+// be read without end. Each is refused at once, as unreadable or of the wrong size.
+TEST_F(ProfileFileTest, FifoDeviceOrHugeFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        ProfileFileFault fault;
+    } cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         ProfileFileFault::kUnreadable},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         ProfileFileFault::kUnreadable},
+        {"1 GB sparse file", [](const fs::path& p) {
+             int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(ftruncate(fd, off_t(1) << 30), 0);
+             close(fd);
+         }, ProfileFileFault::kWrongSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(gkp());
+        c.make(gkp());
+        int fault = -1;
+        ASSERT_TRUE(testing::EndsWithin(20, [&] { return int(ReadProfileFile(gkp()).fault); },
+                                        &fault));
+        EXPECT_EQ(fault, int(c.fault));
+    }
 }
 
 TEST_F(ProfileFileTest, ImportMergesMacroKeysOfAllProfilesAndSavesTheLibrary) {

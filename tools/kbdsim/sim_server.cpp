@@ -104,6 +104,10 @@ bool SimServer::Impl::Listen(std::string& error) {
         error = "a simulated keyboard is already running here (" + socketPath.string() + ")";
         return false;
     }
+    if (got == LockAttempt::InTheWay) {
+        error = PathInTheWay().string() + " is in the way";
+        return false;
+    }
     if (got != LockAttempt::Acquired) {
         error = Errno(lockPath.c_str());
         return false;
@@ -120,16 +124,41 @@ bool SimServer::Impl::Listen(std::string& error) {
         return false;
     }
     std::strcpy(addr.sun_path, tempPath.c_str());
-    unlink(tempPath.c_str());
-    listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        chmod(tempPath.c_str(), 0600) != 0 || listen(listenFd, 16) != 0 ||
-        rename(tempPath.c_str(), socketPath.c_str()) != 0) {
-        error = Errno("cannot listen");
+    auto fail = [&](std::string why) {
+        error = std::move(why);
         unlink(tempPath.c_str());
         if (listenFd >= 0) close(listenFd);
         listenFd = -1;
         return false;
+    };
+    auto inTheWay = [] { return PathInTheWay().string() + " is in the way"; };
+    // With the lock held, whatever is at either name is a dead keyboard's socket or not ours:
+    // both go. Something that keeps appearing there is cleared a few times, then named.
+    listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd < 0) return fail(Errno("cannot listen"));
+    bool bound = false;
+    for (int round = 0; !bound && round < kForeignNameRounds; ++round) {
+        if (!ClearForeignName(tempPath, S_IFSOCK)) return fail(inTheWay());
+        unlink(tempPath.c_str());
+        bound = bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (!bound && errno != EADDRINUSE) return fail(Errno("cannot listen"));
+    }
+    if (!bound) {
+        NotePathInTheWay(tempPath);
+        return fail(inTheWay());
+    }
+    if (chmod(tempPath.c_str(), 0600) != 0 || listen(listenFd, 16) != 0)
+        return fail(Errno("cannot listen"));
+    bool placed = false;
+    for (int round = 0; !placed && round < kForeignNameRounds; ++round) {
+        if (!ClearForeignName(socketPath, S_IFSOCK)) return fail(inTheWay());
+        placed = rename(tempPath.c_str(), socketPath.c_str()) == 0;
+        if (!placed && errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST)
+            return fail(Errno("cannot listen"));
+    }
+    if (!placed) {
+        NotePathInTheWay(socketPath);
+        return fail(inTheWay());
     }
     return true;
 }

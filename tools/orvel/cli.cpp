@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/orvel/cli.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -98,17 +99,15 @@ int Usage(std::ostream& err, const char* help) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // Grown as it is read: the limit is a bound, not a size to allocate up front.
-    std::string data;
-    char chunk[65536];
-    while (data.size() < limit && in) {
-        in.read(chunk, std::streamsize(std::min(sizeof chunk, limit - data.size())));
-        if (in.bad()) return std::nullopt;
-        data.append(chunk, std::size_t(in.gcount()));
+    FileRead file = ReadRegularFilePrefix(path, limit);
+    if (!file.ok()) {
+        // The callers say why with errno.
+        errno = file.status == FileReadStatus::Unreadable ? file.error
+                : file.status == FileReadStatus::Missing  ? ENOENT
+                                                          : EINVAL;
+        return std::nullopt;
     }
-    return data;
+    return std::move(file.bytes);
 }
 
 void Print(std::ostream& out, const Json& j) {
@@ -188,13 +187,15 @@ int MacrosListCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     // Read here rather than by the library loader, so that a folder or an unreadable file is
     // reported instead of shown as an empty library.
-    auto text = ReadFile(path.string(), kMaxInputFile);
-    if (!text) {
-        err << "orvel: cannot read " << path.string() << ": " << std::strerror(errno) << "\n";
+    // Whole or not at all: a file larger than any library is damaged, not a library to cut.
+    const FileRead file = ReadRegularFile(path, kMacroLibraryMaxBytes);
+    if (!file.ok()) {
+        err << "orvel: cannot read " << path.string() << ": "
+            << FileReadReason(file, kMacroLibraryMaxBytes) << "\n";
         return kFileError;
     }
     MacroLibrary library;
-    LoadMacroLibrary(library, IniFile::Parse(*text));
+    LoadMacroLibrary(library, IniFile::Parse(file.bytes));
     Print(out, {{"file", path.string()}, {"macros", MacroLibraryToJson(library)}});
     return kOk;
 }

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 
+#include "platform/bounded_file.h"
 #include "platform/named_mutex.h"
 #include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
@@ -146,13 +146,19 @@ std::string Utf8(const std::u16string& text) {
 // The settings file's record; null (errno says why, when it can) when it cannot be read.
 std::unique_ptr<SettingsRecord> ReadRecord(const std::filesystem::path& path) {
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    // Read as every file of ours is: a fifo or a device at the name is not waited on.
+    const FileRead file = ReadRegularFilePrefix(path, sizeof(SettingsRecord));
+    if (!file.ok()) {
+        errno = file.status == FileReadStatus::Unreadable ? file.error
+                : file.status == FileReadStatus::Missing  ? ENOENT
+                                                          : EINVAL;
+        return nullptr;
+    }
+    if (file.bytes.empty()) return nullptr;
     auto record = std::make_unique<SettingsRecord>();
     std::memset(record.get(), 0, sizeof *record);
     // A shorter file fills the beginning, as the programs read it.
-    in.read(reinterpret_cast<char*>(record.get()), sizeof *record);
-    if (in.bad() || in.gcount() == 0) return nullptr;
+    std::memcpy(record.get(), file.bytes.data(), file.bytes.size());
     return record;
 }
 
@@ -287,8 +293,9 @@ int ChangeFileOffline(int index, bool name, const std::u16string& text, AgentLin
     }
     int error = 0;
     if (!WriteSettingsFile(*record, path, &error)) {
-        err << "orvel: cannot write " << path.string() << ": " << std::strerror(error)
-            << "; it is as it was\n";
+        err << "orvel: cannot write " << path.string() << ": "
+            << (error < 0 ? "it could not be read, and is kept: " : "")
+            << std::strerror(error < 0 ? -error : error) << "; it is as it was\n";
         return kFailed;
     }
     return kOk;

@@ -214,5 +214,34 @@ TEST_F(AgentE2eTest, StartScriptStoppedByInterruptKeepsTheKeyboardForTheExitRepo
     EXPECT_TRUE(world_.WaitForOsdMessage("16 0 0"));
 }
 
+// Something not ours at each of the agent's lock and endpoint names, which cannot be cleared
+// (a folder holding other files): the agent ends at once, naming the path, rather than run
+// unreachable or say another agent holds the lock.
+TEST_F(AgentE2eTest, NameInTheWayEndsTheAgentNamingThePath) {
+    const fs::path runtime = fs::path(world_.env().at("XDG_RUNTIME_DIR")) / "orvel";
+    struct Case {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"mutex.Orvel_Gaming_Keyboard_MUTEX", " is in the way of the single-instance lock"},
+        {"win-title.Orvel_Gaming_Keyboard_Tessel", " is in the way"},
+        {"mutex.Orvel_Gaming_Keyboard_Share_Mutex", " is in the way of the share lock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(runtime / c.name);
+        std::ofstream(runtime / c.name / "notes.txt") << "keep";
+        world_.StartAgent(/*headless=*/true);
+        auto status = world_.agent().Wait(20s);
+        ASSERT_TRUE(status) << world_.AgentOutput();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+        const std::string said = world_.AgentOutput();
+        EXPECT_NE(said.find((runtime / c.name).string() + c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find("another agent holds the share lock"), std::string::npos);
+        EXPECT_TRUE(fs::exists(runtime / c.name / "notes.txt"));
+        fs::remove_all(runtime / c.name);
+    }
+}
+
 }  // namespace
 }  // namespace orvel::e2e
