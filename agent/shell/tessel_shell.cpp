@@ -100,7 +100,13 @@ void TesselShell::OfferControlBus() {
 bool TesselShell::SetWindowTitle() {
     EndpointError error = EndpointError::None;
     if (queue_.Listen(kAgentWindowTitle, {}, &error)) return true;
-    // An agent nobody can reach would hold the keyboard with no way to apply or close it.
+    // An agent nobody can reach would hold the keyboard with no way to apply or close it. A
+    // runtime folder that cannot be used is named with its reason.
+    std::string problem;
+    if (error == EndpointError::NoRuntimeDir && !RuntimeDir(&problem)) {
+        refusal_ = problem;
+        return false;
+    }
     refusal_ = std::string("no endpoint ") + kAgentWindowTitle + ": " +
                (error == EndpointError::InTheWay ? PathInTheWay().string() + " is in the way"
                                                  : EndpointErrorText(error));
