@@ -18,8 +18,11 @@ install(FILES ${ORVEL_BUNDLE_DIR}/osd.data DESTINATION ${orvel_data_dir})
 install(FILES ${ORVEL_BUNDLE_DIR}/icons/orvel.png DESTINATION ${orvel_data_dir}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/featlink/featlink.ini
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/orvel)
-install(FILES ${CMAKE_SOURCE_DIR}/data/metainfo/org.orvel.orvel.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Its releases come from debian/changelog, as the version does.
+set(ORVEL_METAINFO ${CMAKE_BINARY_DIR}/metainfo/org.orvel.orvel.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/data/metainfo/org.orvel.orvel.metainfo.xml.in ${ORVEL_METAINFO}
+               @ONLY)
+install(FILES ${ORVEL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Manual pages, from their scdoc sources.
