@@ -10,11 +10,13 @@ namespace orvel {
 class ProgramSharedBlock final : public SharedBlockPort {
   public:
     OpenResult Open() override;
+    std::string agentVersion() const override { return agentVersion_; }
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
 
   private:
     SharedChannel channel_;
+    std::string agentVersion_;
 };
 
 }  // namespace orvel
