@@ -23,7 +23,9 @@ set(ORVEL_METAINFO ${CMAKE_BINARY_DIR}/metainfo/org.orvel.orvel.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/data/metainfo/org.orvel.orvel.metainfo.xml.in ${ORVEL_METAINFO}
                @ONLY)
 install(FILES ${ORVEL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README the about window opens lives with the data: /usr/share/doc may be left out of
+# an installation (dpkg's path-exclude), so the documentation folder only links to it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${orvel_data_dir})
 
 # Manual pages, from their scdoc sources.
 find_program(ORVEL_SCDOC scdoc REQUIRED)
@@ -57,9 +59,9 @@ install(CODE [[
   endfunction()
   # The default language module is the English one, not a second copy of it.
   orvel_link("${ORVEL_DATA_DIR}/lang/lan-en.dll" "${ORVEL_DATA_DIR}/lan.dll")
-  foreach(item skins lang lan.dll osd.data icons)
+  foreach(item skins lang lan.dll osd.data icons README.md)
     orvel_link("${ORVEL_DATA_DIR}/${item}" "${ORVEL_PROGRAM_DIR}/${item}")
   endforeach()
-  orvel_link("${ORVEL_DOC_DIR}/README.md" "${ORVEL_PROGRAM_DIR}/README.md")
+  orvel_link("${ORVEL_DATA_DIR}/README.md" "${ORVEL_DOC_DIR}/README.md")
   orvel_link("${ORVEL_PROGRAM_DIR}/orvel" "${ORVEL_BIN_DIR}/orvel")
 ]])
