@@ -13,7 +13,8 @@
 #                   (install as root, then build as a user) share one system; remove it with
 #                   rm -rf. Without it, each command gets a fresh copy that is removed after.
 #   --user NAME     runs COMMAND as NAME (made, with a home folder, when missing) instead of root
-#   --bind SRC:DST  binds the host's folder SRC at DST inside (repeatable)
+#   --bind SRC:DST[:ro]  binds the host's folder SRC at DST inside, read-only with :ro
+#                   (repeatable)
 #   --cache DIR     where cached chroots live (default $ORVEL_CHROOT_CACHE or /var/cache/orvel)
 #   --mirror URL    the Debian archive (default: the host's, from /etc/apt/sources.list*)
 #
@@ -138,10 +139,11 @@ mount --rbind /sys "$root/sys"
 mount -o remount,bind,ro "$root/sys" 2>/dev/null || true
 mount --bind "$DEBS" "$root/var/cache/apt/archives"
 for ((i = 0; i < nbinds; i++)); do
-  src=${1%%:*} dst=${1#*:}
+  IFS=: read -r src dst mode <<<"$1"
   shift
   mkdir -p "$root$dst"
   mount --bind "$src" "$root$dst"
+  [ "$mode" != ro ] || mount -o remount,bind,ro "$root$dst"
 done
 [ "$1" = -- ] && shift
 if [ -z "$user" ]; then
