@@ -13,7 +13,9 @@ face=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 
 readme=$(readlink -f /usr/lib/orvel/README.md)
 [ -f "$readme" ] || fail "the about window's README $readme is missing"
-[ ! -e /usr/share/doc/orvel/README.md ] || fail "/usr/share/doc was not left out: the check proves nothing"
+[[ $readme != /usr/share/doc/* ]] || fail "the about window's README is under /usr/share/doc"
+# dpkg leaves out the files there, though not the links: the changelog shows it did.
+[ ! -e /usr/share/doc/orvel/changelog.gz ] || fail "/usr/share/doc was not left out: the check proves nothing"
 
 id newcomer >/dev/null 2>&1 || useradd --create-home newcomer
 home=$(getent passwd newcomer | cut -d: -f6)
