@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     const auto shared = orvel::testing::PeFixture::MakeShared(64, 32, longStrings);
     const std::string path = std::string(argv[1]) + "/shared_blocks.dll";
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(shared.bytes.data()), std::streamsize(shared.bytes.size()));
+    out.write(reinterpret_cast<const char*>(shared.bytes.data()),
+              std::streamsize(shared.bytes.size()));
     if (!out.flush()) {
         std::fprintf(stderr, "lan_seeds: cannot write %s\n", path.c_str());
         return 1;

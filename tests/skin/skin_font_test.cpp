@@ -28,7 +28,8 @@ TEST(SkinFont, HasArialsWidths) {
                  {'e', 1139}, {' ', 569},  {'U', 1479}, {'p', 1139}, {'W', 1933}};
     QFontMetricsF metrics(SkinFont(2048));
     for (const auto& g : arial)
-        EXPECT_NEAR(metrics.horizontalAdvance(g.glyph), g.width, 2) << QString(g.glyph).toStdString();
+        EXPECT_NEAR(metrics.horizontalAdvance(g.glyph), g.width, 2)
+            << QString(g.glyph).toStdString();
 }
 
 }  // namespace

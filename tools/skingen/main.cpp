@@ -130,10 +130,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (QFontInfo(QFont(kImageFontFace)).family() !=
-            kImageFontFace)
-            throw std::runtime_error(std::string("the images are drawn in ") +
-                                     kImageFontFace + ", which is not installed");
+        if (QFontInfo(QFont(kImageFontFace)).family() != kImageFontFace)
+            throw std::runtime_error(std::string("the images are drawn in ") + kImageFontFace +
+                                     ", which is not installed");
         std::string command = argv[1];
         if (command == "generate")
             Generate(argv[2], argv[3]);
