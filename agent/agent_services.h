@@ -51,7 +51,7 @@ class JobQueue {
 inline constexpr int kTimerForegroundWatch = 500;  // every 2000 ms while the keyboard is there
 inline constexpr int kTimerInitialSync = 502;      // once, 200 ms after start-up
 inline constexpr int kTimerArrivalSettle = 503;    // once, when an arrived keyboard has settled
-inline constexpr int kTimerOsdKeeper = 504;        // while osd is to be started again or told
+inline constexpr int kTimerOsdKeeper = 504;        // while osd is to be started again
 inline constexpr int kForegroundWatchPeriodMs = 2000;
 inline constexpr int kInitialSyncDelayMs = 200;
 
@@ -85,11 +85,17 @@ class ForegroundWatch {
     virtual std::optional<int> SwitchTarget(const SettingsRecord& working) = 0;
 };
 
+// How a program started through the launcher ended.
+enum class ProgramEnd {
+    kCompleted,  // exit status 0: it was asked to end, or had nothing to do
+    kDied,       // ended by a signal, or with a failed exit status
+};
+
 class ProgramLauncher {
   public:
     virtual ~ProgramLauncher() = default;
     // False when it could not be started. When a program started here ends, the program
-    // around the core calls TesselCore::OnProgramEnded with the same path.
+    // around the core calls TesselCore::OnProgramEnded with the same path and how it ended.
     virtual bool StartProgram(const std::filesystem::path& program) = 0;
     // Makes sure the program started from `program` has ended: asked to close already, it
     // is given a moment and then stopped. Returns once it is gone.

@@ -16,14 +16,18 @@ void OsdKeeper::Start(const std::filesystem::path& program) {
     running_ = s_.launcher.StartProgram(program_);
 }
 
-void OsdKeeper::OnEnded() {
+void OsdKeeper::OnEnded(ProgramEnd end) {
     running_ = false;
     if (stopped_) return;
-    DebugOutput("Tessel: osd ended; starting it again\n");
+    if (end == ProgramEnd::kCompleted) {
+        DebugOutput("Tessel: osd ended on request; not started again\n");
+        return;
+    }
+    DebugOutput("Tessel: osd died; starting it again\n");
     if (RestartAllowed()) {
         Restart();
     } else {
-        DebugOutput("Tessel: osd ended too often; the next start waits\n");
+        DebugOutput("Tessel: osd died too often; the next start waits\n");
         restartDue_ = true;
     }
     UpdateTimer();
@@ -35,21 +39,13 @@ void OsdKeeper::OnTick() {
         restartDue_ = false;
         Restart();
     }
-    if (tellDue_) {
-        if (s_.poster.Exists(kOsdWindowTitle)) {
-            tellDue_ = false;
-            s_.tellState();
-        } else if (s_.clock.NowMs() >= tellDeadline_) {
-            tellDue_ = false;
-        }
-    }
     UpdateTimer();
 }
 
 void OsdKeeper::Close() {
     if (stopped_) return;
     stopped_ = true;
-    restartDue_ = tellDue_ = false;
+    restartDue_ = false;
     UpdateTimer();
     s_.poster.Post(kOsdWindowTitle, WM_CLOSE, 0, 0);
 }
@@ -70,16 +66,12 @@ bool OsdKeeper::RestartAllowed() {
 void OsdKeeper::Restart() {
     restarts_.push_back(s_.clock.NowMs());
     running_ = s_.launcher.StartProgram(program_);
-    if (!running_) {
-        restartDue_ = true;  // tried again on a later tick, within the same limit
-        return;
-    }
-    tellDue_ = true;
-    tellDeadline_ = s_.clock.NowMs() + kOsdAnswerWaitMs;
+    // Not started: tried again on a later tick, within the same limit.
+    if (!running_) restartDue_ = true;
 }
 
 void OsdKeeper::UpdateTimer() {
-    const bool want = restartDue_ || tellDue_;
+    const bool want = restartDue_;
     if (want == timerOn_) return;
     timerOn_ = want;
     if (want) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Keeps osd running while the agent runs: started at start-up, started again when it ends
-// (at most kOsdRestartsPerMinute times in any minute; a later end waits for the minute to
-// pass), told the current profile once its window answers again, and ended with the agent.
+// Keeps osd running while the agent runs: started at start-up, started again when it dies (a
+// signal or a failed exit; at most kOsdRestartsPerMinute times in any minute, a later death
+// waits for the minute to pass), and ended with the agent. An osd that ends by itself with
+// success was asked to (kind 30 or WM_CLOSE, from anyone) and stays ended. A restarted osd is
+// told nothing: it shows the next notice that is due, as the first one did.
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 
 #include "agent/agent_services.h"
 #include "agent/clock.h"
@@ -16,8 +17,6 @@ namespace orvel {
 
 inline constexpr int kOsdRestartsPerMinute = 3;
 inline constexpr int kOsdKeeperTickMs = 250;
-// How long a restarted osd has to open its window before the agent stops waiting for it.
-inline constexpr int kOsdAnswerWaitMs = 10000;
 
 class OsdKeeper {
   public:
@@ -26,15 +25,13 @@ class OsdKeeper {
         WindowPoster& poster;
         TimerService& timers;
         Clock& clock;
-        // The notice that tells a fresh osd the current state.
-        std::function<void()> tellState;
     };
 
-    explicit OsdKeeper(Services services) : s_(std::move(services)) {}
+    explicit OsdKeeper(Services services) : s_(services) {}
 
     void Start(const std::filesystem::path& program);
     // The program around the core saw osd end.
-    void OnEnded();
+    void OnEnded(ProgramEnd end);
     void OnTick();  // timer kTimerOsdKeeper
     // Asks osd to close; no restart after this.
     void Close();
@@ -52,8 +49,6 @@ class OsdKeeper {
     bool running_ = false;
     bool stopped_ = false;
     bool restartDue_ = false;
-    bool tellDue_ = false;
-    int64_t tellDeadline_ = 0;
     bool timerOn_ = false;
 };
 

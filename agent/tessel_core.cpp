@@ -15,7 +15,7 @@ TesselCore::TesselCore(TesselServices services)
     : s_(services),
       sender_(device_, s_.clock, flags_),
       worker_(flags_, [this](int job) { RunJob(job); }),
-      osd_({s_.launcher, s_.poster, s_.timers, s_.clock, [this] { NotifyOsdProfile(); }}) {}
+      osd_({s_.launcher, s_.poster, s_.timers, s_.clock}) {}
 
 TesselCore::~TesselCore() = default;
 
@@ -136,8 +136,8 @@ void TesselCore::OnTimer(int id) {
     }
 }
 
-void TesselCore::OnProgramEnded(const std::filesystem::path& program) {
-    if (program == folder_ / "osd") osd_.OnEnded();
+void TesselCore::OnProgramEnded(const std::filesystem::path& program, ProgramEnd end) {
+    if (program == folder_ / "osd") osd_.OnEnded(end);
 }
 
 bool TesselCore::owesReports() const {
@@ -322,9 +322,9 @@ void TesselCore::Removal() {
     if (flags_.workerBusy == 1) flags_.cancelSend = 1;
     s_.tray.DeleteTrayIcon();
     s_.timers.KillTimer(kTimerForegroundWatch);
-    // Config stays open and keeps its unapplied edits: its dialogs close as before, and it
-    // is told that the keyboard has gone.
-    PostToConfig(WM_CLOSE_CHILD_DIALOGS);
+    // Config stays open and keeps its unapplied edits, its open dialogs too: they edit the
+    // window's copy and the macro library, not the keyboard, and a recording takes its keys
+    // from the desktop. It is only told that the keyboard has gone.
     PostKeyboardState();
 }
 

@@ -96,8 +96,8 @@ class TesselCore {
     void StoreDeviceValue(uint16_t code, uint16_t value);
     // The foreground watcher's switch: publish, tell the keyboard (job 3), config and osd.
     void SwitchProfile(int profile);
-    // A program started through the launcher has ended (osd is started again).
-    void OnProgramEnded(const std::filesystem::path& program);
+    // A program started through the launcher has ended (osd that died is started again).
+    void OnProgramEnded(const std::filesystem::path& program, ProgramEnd end);
 
     AgentFlags& flags() { return flags_; }
     // True while reports the keyboard refused wait to be sent again.

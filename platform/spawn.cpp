@@ -22,7 +22,9 @@ namespace {
 // handles them (a handler is reset by exec anyway; an ignored signal is not).
 constexpr int kDefaultSignals[] = {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 
-void ReapWhenDone(pid_t pid) {
+}  // namespace
+
+void ReapInBackground(pid_t pid) {
     std::thread([pid] {
         int status;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -30,10 +32,17 @@ void ReapWhenDone(pid_t pid) {
     }).detach();
 }
 
-}  // namespace
-
 bool SpawnProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                   pid_t* pidOut) {
+    pid_t pid = -1;
+    if (!SpawnChild(program, args, &pid)) return false;
+    ReapInBackground(pid);
+    if (pidOut) *pidOut = pid;
+    return true;
+}
+
+bool SpawnChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                pid_t* pidOut) {
     std::vector<char*> argv;
     std::string path = program.string();
     argv.push_back(path.data());
@@ -66,8 +75,7 @@ bool SpawnProgram(const std::filesystem::path& program, const std::vector<std::s
         DebugPrintf("spawn: %s could not be started (error %d)\n", path.c_str(), rc);
         return false;
     }
-    ReapWhenDone(pid);
-    if (pidOut) *pidOut = pid;
+    *pidOut = pid;
     return true;
 }
 

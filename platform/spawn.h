@@ -26,6 +26,14 @@ namespace orvel {
 bool SpawnProgram(const std::filesystem::path& program, const std::vector<std::string>& args = {},
                   pid_t* pid = nullptr);
 
+// The same, except that the caller reaps the child (waitid or waitpid on `pid`) and so learns
+// how it ended. A child the caller stops watching goes to ReapInBackground.
+bool SpawnChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                pid_t* pid);
+
+// Reaps the child `pid` on a small thread of its own once it ends.
+void ReapInBackground(pid_t pid);
+
 // The first executable file called `name` in the folders of PATH; nullopt when none.
 std::optional<std::filesystem::path> FindProgramOnPath(std::string_view name);
 

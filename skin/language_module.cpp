@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/program_folder.h"
+#include "skin/built_in_english.h"
 #include "skin/language_choice.h"
 
 namespace orvel {
@@ -229,8 +230,18 @@ std::vector<int> LanguageModule::Ids() const {
     return ids;
 }
 
+void LanguageModule::FillGapsFrom(const LanguageModule& fallback) {
+    for (const auto& [id, text] : fallback.texts_) texts_.emplace(id, text);
+}
+
+LanguageModule LoadLanguageModuleFor(const std::filesystem::path& folder) {
+    LanguageModule module = LanguageModule::Load(ChooseProgramLanguageModule(folder).module);
+    module.FillGapsFrom(LanguageModule::Parse(BuiltInEnglishModule()));
+    return module;
+}
+
 LanguageModule LoadProgramLanguageModule() {
-    return LanguageModule::Load(ChooseProgramLanguageModule(ProgramFolder()).module);
+    return LoadLanguageModuleFor(ProgramFolder());
 }
 
 }  // namespace orvel

@@ -38,11 +38,19 @@ class LanguageModule final : public LanguageStrings {
     std::vector<int> Ids() const;
     bool empty() const { return texts_.empty(); }
 
+    // Every number without a text here takes the text `fallback` has for it.
+    void FillGapsFrom(const LanguageModule& fallback);
+
   private:
     std::map<int, std::u16string> texts_;
 };
 
-// The module the running program's folder offers for the user's language.
+// The module that the programs in `folder` read for the user's language
+// (ChooseProgramLanguageModule), with each text it lacks taken from the built-in English
+// module (BuiltInEnglishModule): a translation made before newer texts were added shows them
+// in English, not as empty places.
+LanguageModule LoadLanguageModuleFor(const std::filesystem::path& folder);
+// The same for the running program's folder.
 LanguageModule LoadProgramLanguageModule();
 
 }  // namespace orvel

@@ -58,6 +58,10 @@ ButtonPos SkinFile::Position(int key) const {
     return ParseButtonPos(Value("BUTTONPOS", std::to_string(key)));
 }
 
+bool SkinFile::HasPosition(int key) const {
+    return !Value("BUTTONPOS", std::to_string(key)).empty();
+}
+
 std::filesystem::path ProgramSkinFolder() {
     return ProgramFolder() / kSkinFolderName;
 }

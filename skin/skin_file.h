@@ -52,6 +52,8 @@ class SkinFile {
 
     ButtonPos Position(int key) const;
     SkinRect Rect(int key) const { return Position(key).rect; }
+    // Whether "BUTTONPOS" has a value for `key`.
+    bool HasPosition(int key) const;
 
     const std::filesystem::path& folder() const { return folder_; }
 

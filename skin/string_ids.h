@@ -97,6 +97,8 @@ inline constexpr int kSaveFailedNoPermission = 1224;
 inline constexpr int kSaveFailedTooLarge = 1225;
 inline constexpr int kSaveFailedOther = 1226;
 inline constexpr int kSaveFailedKept = 1227;
+// ... or, where no file had been saved before, that there is none yet.
+inline constexpr int kSaveFailedNoFileYet = 1228;
 // Macro manager: the button that leaves it without OK (every change is already saved).
 inline constexpr int kMacroManagerClose = 1200;
 // Top-level window: the profile bar (linked program, keyboard state) and its program chooser.
@@ -176,6 +178,7 @@ inline constexpr int kSingles[] = {
     // Configuration window: save failures
     kSaveFailedCaption, kSaveFailedSettings, kSaveFailedMacros, kSaveFailedDiskFull,
     kSaveFailedNoPermission, kSaveFailedTooLarge, kSaveFailedOther, kSaveFailedKept,
+    kSaveFailedNoFileYet,
     kMacroManagerClose,
     // Tooltips, titles, prompts, import
     kKeyTipFunction,

@@ -4,7 +4,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QSocketNotifier>
 
@@ -29,6 +32,16 @@ bool EndsWithin(int pidFd, int ms) {
     return poll(&p, 1, ms) > 0;
 }
 
+// Reaps a child that has ended. Only a clean exit counts as completed: a crash, a kill or a
+// failed start of its own (a missing display, say) is a death.
+ProgramEnd ReapEnded(pid_t pid) {
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED) < 0 && errno == EINTR) {
+    }
+    return info.si_code == CLD_EXITED && info.si_status == 0 ? ProgramEnd::kCompleted
+                                                             : ProgramEnd::kDied;
+}
+
 }  // namespace
 
 ProcessLauncher::ProcessLauncher() = default;
@@ -39,12 +52,11 @@ ProcessLauncher::~ProcessLauncher() {
 
 bool ProcessLauncher::StartProgram(const std::filesystem::path& program) {
     pid_t pid = -1;
-    if (!SpawnProgram(program, {}, &pid)) {
+    if (!SpawnChild(program, {}, &pid)) {
         DebugPrintf("Tessel: could not start %s\n", program.c_str());
         return false;
     }
     Forget(program);
-    // The descriptor names this very process, even once another thread has reaped it.
     int fd = OpenPidFd(pid);
     Watched& w = watched_[program];
     w.pid = pid;
@@ -52,8 +64,11 @@ bool ProcessLauncher::StartProgram(const std::filesystem::path& program) {
     if (fd >= 0) {
         w.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(w.notifier.get(), &QSocketNotifier::activated, this, [this, program] {
+            Watched& done = watched_[program];
+            const ProgramEnd end = ReapEnded(done.pid);
+            done.pid = -1;
             Forget(program);
-            emit ended(program);
+            emit ended(program, end);
         });
     }
     return true;
@@ -79,6 +94,7 @@ void ProcessLauncher::Forget(const std::filesystem::path& program) {
     if (it == watched_.end()) return;
     it->second.notifier.reset();
     if (it->second.pidFd >= 0) close(it->second.pidFd);
+    if (it->second.pid > 0) ReapInBackground(it->second.pid);
     watched_.erase(it);
 }
 

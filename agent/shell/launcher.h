@@ -15,8 +15,8 @@ class QSocketNotifier;
 
 namespace orvel {
 
-// Programs started here are watched through a process descriptor: their end is signalled on
-// the Qt loop as `ended(path)`.
+// Programs started here are watched through a process descriptor and reaped here: their end,
+// and whether they died or completed, is signalled on the Qt loop as `ended(path, end)`.
 class ProcessLauncher final : public QObject, public ProgramLauncher {
     Q_OBJECT
   public:
@@ -29,14 +29,15 @@ class ProcessLauncher final : public QObject, public ProgramLauncher {
     void StartOnScreenKeyboard() override;
 
   signals:
-    void ended(const std::filesystem::path& program);
+    void ended(const std::filesystem::path& program, ProgramEnd end);
 
   private:
     struct Watched {
-        pid_t pid = -1;
+        pid_t pid = -1;  // -1 once reaped
         int pidFd = -1;
         std::unique_ptr<QSocketNotifier> notifier;
     };
+    // Stops watching; a child not reaped yet is reaped in the background.
     void Forget(const std::filesystem::path& program);
 
     std::map<std::filesystem::path, Watched> watched_;

@@ -40,8 +40,8 @@ TesselShell::TesselShell(bool withWindows)
     connect(&tray_, &AgentTray::openConfig, this, [this] { customizer_.OnCustomizer(); });
     connect(&tray_, &AgentTray::exitAgent, this, &TesselShell::Close);
     connect(&launcher_, &ProcessLauncher::ended, this,
-            [this](const std::filesystem::path& program) {
-                if (started_ && !closed_) core_->OnProgramEnded(program);
+            [this](const std::filesystem::path& program, ProgramEnd end) {
+                if (started_ && !closed_) core_->OnProgramEnded(program, end);
             });
 }
 
@@ -87,7 +87,7 @@ std::filesystem::path TesselShell::AgentFolder() {
 }
 
 void TesselShell::LoadLanguageModule(const std::filesystem::path& path) {
-    language_ = LanguageModule::Load(ChooseProgramLanguageModule(path.parent_path()).module);
+    language_ = LoadLanguageModuleFor(path.parent_path());
 }
 
 DeviceFunctions TesselShell::LoadDeviceLibrary(const std::filesystem::path& path) {

@@ -24,11 +24,11 @@ void ProgramSettingsFile::Read(SettingsRecord& record) {
     ReadSettingsFile(record, strings_);
 }
 
-void ProgramSettingsFile::Write(const SettingsRecord& record) {
+bool ProgramSettingsFile::Write(const SettingsRecord& record) {
     int error = 0;
-    if (!WriteSettingsFile(record, SettingsFilePath(), &error)) {
-        ReportSaveFailure(kSavedSettingsFile, SettingsFilePath(), error);
-    }
+    if (WriteSettingsFile(record, SettingsFilePath(), &error)) return true;
+    ReportSaveFailure(kSavedSettingsFile, SettingsFilePath(), error);
+    return false;
 }
 
 }  // namespace orvel

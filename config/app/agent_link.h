@@ -19,7 +19,7 @@ class ProgramSettingsFile final : public SettingsFilePort {
   public:
     explicit ProgramSettingsFile(const LanguageStrings& strings) : strings_(strings) {}
     void Read(SettingsRecord& record) override;
-    void Write(const SettingsRecord& record) override;
+    bool Write(const SettingsRecord& record) override;
 
   private:
     const LanguageStrings& strings_;

@@ -11,6 +11,7 @@
 #include "config/assign/popup_point.h"
 #include "config/app/qt_text.h"
 #include "config/app/save_failure_box.h"
+#include "config/core/profile_file_name.h"
 #include "platform/debug_output.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kNoCaption = 0;
 constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2, str::kProfile3,
                                                  str::kProfile4, str::kProfile5};
-// While busy, how often the agent's presence is checked: a dead agent never answers.
+// How often the agent's presence is checked: a killed agent neither answers nor says so.
 constexpr int kAgentWatchMs = 1000;
 constexpr int kMenuItemWidth = 100;
 
@@ -60,7 +61,7 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     // Esc, Enter and Space never reach a control of this window, nor close it.
     qApp->installEventFilter(this);
     agentWatch_.setInterval(kAgentWatchMs);
-    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgentWhileBusy(); });
+    connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgent(); });
 }
 
 CConfigDlg::~CConfigDlg() {
@@ -181,6 +182,7 @@ CBitmapBtn* CConfigDlg::button(int skinKey) const {
 
 void CConfigDlg::Start() {
     session_->Start();
+    agentWatch_.start();
 }
 
 void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
@@ -205,9 +207,7 @@ void CConfigDlg::SetBusy(bool busy) {
     if (busy) {
         // Clicks now reach only this window, which moves it; the buttons do not react.
         grabMouse(Qt::WaitCursor);
-        agentWatch_.start();
     } else {
-        agentWatch_.stop();
         releaseMouse();
     }
 }
@@ -354,7 +354,7 @@ std::u16string ImportRefusalText(const ProfileFileCheck& check, const LanguageSt
 }
 
 void CConfigDlg::Import() {
-    auto path = services_.chooser->Choose(ProfileFileMode::kImport);
+    auto path = services_.chooser->Choose(ProfileFileMode::kImport, InitialProfileFileName());
     if (!path) return;
     // The file is read and checked whole before anything changes; the user hears why a file
     // is refused, and sees which profile a good one brings before it replaces this one.
@@ -387,7 +387,10 @@ void CConfigDlg::setTeller(std::function<bool(const QString& text, bool question
 }
 
 void CConfigDlg::Export() {
-    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport)) {
+    // The profile's own name, or "Profile N": never a bare extension, which would be hidden.
+    const std::filesystem::path proposed = ProfileFileInUserFolder(ProposedProfileFileName(
+        session_->currentProfile(), session_->currentIndex(), services_.strings));
+    if (auto path = services_.chooser->Choose(ProfileFileMode::kExport, proposed)) {
         bool done = session_->ExportProfile(*path);  // a failed export is not reported
         DebugPrintf("config: export %s %s\n", path->c_str(), done ? "done" : "failed");
     }

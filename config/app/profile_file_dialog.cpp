@@ -11,7 +11,13 @@ std::filesystem::path InitialProfileFileName() {
     return ConfigFolder() / ".gkp";
 }
 
-QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode) {
+std::filesystem::path ProfileFileInUserFolder(std::u16string_view fileName) {
+    const QString name = QString::fromUtf16(fileName.data(), qsizetype(fileName.size()));
+    return ConfigFolder() / std::filesystem::path(name.toStdString());
+}
+
+QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode,
+                                   const std::filesystem::path& initial) {
     auto* dialog = new QFileDialog(parent);
     // Qt's own dialog: its filter ignores case (desktop dialogs may not), and it looks the
     // same everywhere.
@@ -19,7 +25,6 @@ QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode) {
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setNameFilter(QString::fromLatin1(kProfileFileFilter));
     dialog->setDefaultSuffix(QString::fromLatin1(kProfileFileSuffix));
-    std::filesystem::path initial = InitialProfileFileName();
     // A profile file is the user's own: the dialog opens in the user's folder, made now when
     // nothing has been written there yet.
     std::error_code ec;
@@ -37,8 +42,9 @@ QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode) {
     return dialog;
 }
 
-std::optional<std::filesystem::path> QtProfileFileChooser::Choose(ProfileFileMode mode) {
-    std::unique_ptr<QFileDialog> dialog(MakeProfileFileDialog(parent_, mode));
+std::optional<std::filesystem::path> QtProfileFileChooser::Choose(
+    ProfileFileMode mode, const std::filesystem::path& initial) {
+    std::unique_ptr<QFileDialog> dialog(MakeProfileFileDialog(parent_, mode, initial));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     return std::filesystem::path(dialog->selectedFiles().first().toStdString());
 }

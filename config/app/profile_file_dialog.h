@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace orvel {
 
@@ -13,24 +14,30 @@ enum class ProfileFileMode { kImport, kExport };
 inline constexpr const char* kProfileFileFilter = "Gaming Keyboard Profile(*.gkp)";
 inline constexpr const char* kProfileFileSuffix = "gkp";
 
-// The name a dialog starts with: ".gkp" in the folder of the user's files.
+// The name an import dialog starts with: ".gkp" in the folder of the user's files.
 std::filesystem::path InitialProfileFileName();
+// `fileName` (ProposedProfileFileName) in the folder of the user's files.
+std::filesystem::path ProfileFileInUserFolder(std::u16string_view fileName);
 
 // A dialog set up for `mode`: one filter that matches .gkp in either case, the default
-// suffix, the initial name; export asks before overwriting, import takes only existing files.
-QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode);
+// suffix, the folder and name of `initial`; export asks before overwriting, import takes only
+// existing files.
+QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode,
+                                   const std::filesystem::path& initial);
 
-// Asks the user; nullopt when cancelled.
+// Asks the user, starting at `initial`; nullopt when cancelled.
 class ProfileFileChooser {
   public:
     virtual ~ProfileFileChooser() = default;
-    virtual std::optional<std::filesystem::path> Choose(ProfileFileMode mode) = 0;
+    virtual std::optional<std::filesystem::path> Choose(ProfileFileMode mode,
+                                                        const std::filesystem::path& initial) = 0;
 };
 
 class QtProfileFileChooser final : public ProfileFileChooser {
   public:
     explicit QtProfileFileChooser(QWidget* parent) : parent_(parent) {}
-    std::optional<std::filesystem::path> Choose(ProfileFileMode mode) override;
+    std::optional<std::filesystem::path> Choose(ProfileFileMode mode,
+                                                const std::filesystem::path& initial) override;
 
   private:
     QWidget* parent_;

@@ -31,10 +31,17 @@ int ReasonString(int error) {
     }
 }
 
+// A failed save leaves the file as it was: there is a previous one exactly when the file
+// exists.
+bool PreviousFileKept(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 }  // namespace
 
 QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
-                        const std::filesystem::path& path, int error) {
+                        const std::filesystem::path& path, int error, bool previousKept) {
     auto text = [&](int id) { return ToQString(strings.LoadString(id)); };
     QString out = text(which == kSavedMacroLibrary ? str::kSaveFailedMacros
                                                    : str::kSaveFailedSettings);
@@ -45,7 +52,8 @@ QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
         out += QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(error)) +
                QStringLiteral(" (%1)").arg(error);
     }
-    out += QLatin1Char('\n') + text(str::kSaveFailedKept);
+    out += QLatin1Char('\n') +
+           text(previousKept ? str::kSaveFailedKept : str::kSaveFailedNoFileYet);
     return out;
 }
 
@@ -53,8 +61,10 @@ SaveFailureBox::SaveFailureBox(QWidget* owner, const LanguageStrings& strings)
     : owner_(owner), strings_(strings) {
     // Shown after the save has returned, from the window's own loop.
     SetSaveFailureHandler([this](SavedFile which, const std::filesystem::path& path, int error) {
+        // Looked at now, while it is as the failed save left it.
+        const bool kept = PreviousFileKept(path);
         QMetaObject::invokeMethod(
-            owner_, [this, which, path, error] { Show(which, path, error); },
+            owner_, [this, which, path, error, kept] { Show(which, path, error, kept); },
             Qt::QueuedConnection);
     });
 }
@@ -64,8 +74,9 @@ SaveFailureBox::~SaveFailureBox() {
     delete box_.data();
 }
 
-void SaveFailureBox::Show(SavedFile which, const std::filesystem::path& path, int error) {
-    const QString text = SaveFailureText(strings_, which, path, error);
+void SaveFailureBox::Show(SavedFile which, const std::filesystem::path& path, int error,
+                          bool previousKept) {
+    const QString text = SaveFailureText(strings_, which, path, error, previousKept);
     DebugPrintf("config: save failure shown: %s\n", text.toUtf8().replace('\n', ' ').constData());
     // Over a modal dialog that is open (the macro manager saving), so that it can be read
     // and closed at once; else over the configuration window.
@@ -89,7 +100,7 @@ void SaveFailureBox::OnAgentReport(uint64_t wParam, int64_t lParam) {
     const SavedFile which = wParam == kSavedMacroLibrary ? kSavedMacroLibrary : kSavedSettingsFile;
     const int error = int(lParam);
     DebugPrintf("config: the agent could not save %s (%d)\n", SavedFilePath(which).c_str(), error);
-    Show(which, SavedFilePath(which), error);
+    Show(which, SavedFilePath(which), error, PreviousFileKept(SavedFilePath(which)));
 }
 
 }  // namespace orvel

@@ -16,9 +16,9 @@ class QWidget;
 
 namespace orvel {
 
-// "<what could not be saved>\n<path>\n\n<why>\n<the old file is unchanged>"
+// "<what could not be saved>\n<path>\n\n<why>\n<the old file is unchanged, or there was none>"
 QString SaveFailureText(const LanguageStrings& strings, SavedFile which,
-                        const std::filesystem::path& path, int error);
+                        const std::filesystem::path& path, int error, bool previousKept);
 
 class SaveFailureBox {
   public:
@@ -29,7 +29,9 @@ class SaveFailureBox {
     SaveFailureBox& operator=(const SaveFailureBox&) = delete;
 
     // Shows the box without waiting for it to be closed (the window keeps answering).
-    void Show(SavedFile which, const std::filesystem::path& path, int error);
+    // `previousKept`: a file saved earlier is still there (a save replaces it whole or not
+    // at all); false when there was none.
+    void Show(SavedFile which, const std::filesystem::path& path, int error, bool previousKept);
     // WM_SAVE_FAILED from the agent: wParam names the file, lParam is the errno.
     void OnAgentReport(uint64_t wParam, int64_t lParam);
 

@@ -37,4 +37,8 @@ void ProgramSharedBlock::Write(const SettingsRecord& record) {
     WriteSharedBlock(channel_, record);
 }
 
+void ProgramSharedBlock::Close() {
+    channel_ = SharedChannel{};
+}
+
 }  // namespace orvel

@@ -13,6 +13,7 @@ class ProgramSharedBlock final : public SharedBlockPort {
     std::string agentVersion() const override { return agentVersion_; }
     void Read(SettingsRecord& record) override;
     void Write(const SettingsRecord& record) override;
+    void Close() override;
 
   private:
     SharedChannel channel_;

@@ -161,6 +161,10 @@ void CAssignButton::ResetCombination() {
     page(AssignPage::Combination)->ResetCombination();
 }
 
+bool CAssignButton::HoldsChoice(AssignPage p) const {
+    return page(p)->HoldsChoice();
+}
+
 // --- window ---
 
 bool CAssignButton::event(QEvent* event) {

@@ -68,6 +68,7 @@ class CAssignButton final : public SkinnedWidget<QDialog>,
     void SetTabChecked(AssignPage page, bool checked) override;
     void RunShowPage(AssignPage page) override;
     void ResetCombination() override;
+    bool HoldsChoice(AssignPage page) const override;
 
     void BuildControls(const std::filesystem::path& skinFolder, const AssignPageFactory& make);
     void OnButton(int skinKey);

@@ -36,6 +36,9 @@ public:
     virtual void ResetCombination() {}
     // The macro page only: destroys and forgets its open drop-down list, if any.
     virtual void CloseDropDown() {}
+    // Whether the page holds a function the user gave the key (the macro page: a macro is
+    // chosen); the other pages always hold one, if only their empty function.
+    virtual bool HoldsChoice() const { return true; }
     // The capturing pages only: from now on key reports still on their way are dropped; the
     // capture itself ends when the stop message arrives or the dialog removes it.
     virtual void StopTakingKeys() {}

@@ -28,6 +28,8 @@ class SharedBlockPort {
     // Copies the whole record under the block's lock; a failed lock skips the copy.
     virtual void Read(SettingsRecord& record) = 0;
     virtual void Write(const SettingsRecord& record) = 0;
+    // Lets go of the block (its agent has gone); Open may take it, or a new one, again.
+    virtual void Close() = 0;
 };
 
 // The agent, found by its window title at the moment of use.
@@ -45,9 +47,10 @@ class SettingsFilePort {
   public:
     virtual ~SettingsFilePort() = default;
     virtual void Read(SettingsRecord& record) = 0;
-    virtual void Write(const SettingsRecord& record) = 0;
+    // False when the file could not be saved (the failure is reported to the user already)
+    // and the file on disk is as it was.
+    virtual bool Write(const SettingsRecord& record) = 0;
 };
-
 
 // The modal windows the application opens over itself.
 class DialogPort {

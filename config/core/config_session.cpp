@@ -115,7 +115,7 @@ void ConfigSession::OnKeyboardState(bool present) {
     ports_.view.ShowProfileBar();
 }
 
-void ConfigSession::ApplySettings(uint32_t argument) {
+bool ConfigSession::ApplySettings(uint32_t argument) {
     busy_ = true;
     ports_.view.SetBusy(true);
     if (FindAgentStartedLater()) argument = 1;
@@ -126,8 +126,9 @@ void ConfigSession::ApplySettings(uint32_t argument) {
     bool posted = !agentOfAnotherVersion_ && ports_.agent.PostApplySettings(argument);
     ClearChangeFlags(*edit_);
     *committed_ = *edit_;
-    ports_.file.Write(*edit_);
+    const bool saved = ports_.file.Write(*edit_);
     if (!posted) EndBusy();
+    return saved;
 }
 
 bool ConfigSession::FindAgentStartedLater() {
@@ -151,7 +152,12 @@ void ConfigSession::EndBusy() {
 }
 
 void ConfigSession::Ok() {
-    ApplySettings(0);
+    // Closing now would leave the agent holding what the file does not, and take the
+    // failure box with it unseen.
+    if (!ApplySettings(0)) {
+        DebugOutput("config: OK kept the window open: the settings were not saved\n");
+        return;
+    }
     ports_.view.Close();
 }
 
@@ -258,8 +264,22 @@ void ConfigSession::OnCloseChildDialogs() {
     ports_.dialogs.CloseChildDialogs();
 }
 
-void ConfigSession::CheckAgentWhileBusy() {
-    if (busy_ && !ports_.agent.IsRunning()) EndBusy();
+void ConfigSession::CheckAgent() {
+    const bool agentExpected = hasView_ || keyboard_ != KeyboardState::kNoAgent;
+    if (!agentExpected && !busy_) return;
+    if (ports_.agent.IsRunning()) return;
+    if (agentExpected) OnAgentGone();
+    EndBusy();
+}
+
+void ConfigSession::OnAgentGone() {
+    DebugOutput("config: the agent has gone\n");
+    // From now on as at a start without the agent: applying saves the file only, and an agent
+    // started later is found at the next apply and given the whole record.
+    if (hasView_) ports_.shared.Close();
+    hasView_ = false;
+    keyboard_ = KeyboardState::kNoAgent;
+    ports_.view.ShowProfileBar();
 }
 
 void ConfigSession::ClickProgrammableKey(int key) {

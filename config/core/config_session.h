@@ -38,7 +38,10 @@ class ConfigSession {
     // showing of the profile and the page.
     void Start();
 
-    void ApplySettings(uint32_t argument);
+    // False when the settings file could not be saved.
+    bool ApplySettings(uint32_t argument);
+    // Applies and closes the window; a failed save keeps it open, with the failure shown,
+    // for another OK once the user has made room, or Cancel.
     void Ok();
     void Cancel();
     void SelectProfile(int index);
@@ -60,8 +63,9 @@ class ConfigSession {
     void OnDeviceValueStored() {}
     void OnCloseChildDialogs();
     void OnKeyboardState(bool present);
-    // Called while busy from time to time: an agent that has gone will never answer.
-    void CheckAgentWhileBusy();
+    // Called from time to time while the window is open: an agent that was killed says
+    // nothing, and would never answer an apply.
+    void CheckAgent();
 
     void ClickProgrammableKey(int key);
     void ClickOrdinaryKey(int position);
@@ -92,6 +96,7 @@ class ConfigSession {
     void ShowAll();
     bool FindAgentStartedLater();
     void EndBusy();
+    void OnAgentGone();
     // Refreshes the macro keys' copies from the library and redraws every key of the page
     // whose entry that changed, besides `edited` (-1: none).
     void SyncMacroKeys(int edited);

@@ -62,12 +62,16 @@ std::u16string LinkedFileName(std::u16string_view linkedProgram) {
     return std::u16string(name);
 }
 
+std::u16string NumberedProfileCaption(int index, const LanguageStrings& strings) {
+    return index >= 0 && index < kProfileCount ? strings.LoadString(kProfileCaptions[index])
+                                               : std::u16string();
+}
+
 std::u16string ProfileCaption(const tagPROFILE& profile, int index,
                               const LanguageStrings& strings) {
     std::u16string name = TrimBlanks(profile.profileName.str());
     if (!name.empty()) return name;
-    return index >= 0 && index < kProfileCount ? strings.LoadString(kProfileCaptions[index])
-                                               : std::u16string();
+    return NumberedProfileCaption(index, strings);
 }
 
 ProfileBarView MakeProfileBar(const SettingsRecord& record, int current, KeyboardState state,

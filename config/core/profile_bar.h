@@ -33,6 +33,8 @@ struct ProfileBarView {
     std::u16string stateText;
 };
 
+// "Profile N" in the user's language, for the profile at `index`.
+std::u16string NumberedProfileCaption(int index, const LanguageStrings& strings);
 // The profile's own name when it has one, else its numbered default.
 std::u16string ProfileCaption(const tagPROFILE& profile, int index, const LanguageStrings& strings);
 ProfileBarView MakeProfileBar(const SettingsRecord& record, int current, KeyboardState state,

@@ -169,7 +169,9 @@ void CMacroManager::Command(int key) {
     if (!CommitName()) return;
     switch (key) {
         case kMacroKeyOk:
-            accept();
+            // A library its file does not hold stays on the screen with the failure box: the
+            // user makes room and presses OK again, or leaves with Close knowing.
+            if (editor_->SaveIfBehind()) accept();
             break;
         case kMacroKeyCancel:
             reject();
@@ -270,6 +272,9 @@ bool CMacroManager::event(QEvent* event) {
             if (repeatEdit_->isModified()) editor_->CommitRepeat(ToU16(repeatEdit_->text()));
             break;
         case WM_CLOSE:
+            // Closed from outside (the agent is ending) while recording: the keys recorded
+            // so far are kept, as a stop would keep them.
+            if (editor_->recording()) editor_->ToggleRecording();
             reject();
             break;
         default:

@@ -28,6 +28,7 @@ class CSelectMacroDlg final : public SkinnedWidget<AssignChildPage> {
 
     void ShowPage() override;
     void CloseDropDown() override;
+    bool HoldsChoice() const override { return model_.chosen(); }
 
     CBitmapBtn* dropDownButton() const { return button_; }
     DropDownList* dropDown() const { return dropDown_; }

@@ -11,6 +11,7 @@
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
+#include "skin/qt/shipped_skins.h"
 
 namespace orvel {
 
@@ -55,7 +56,9 @@ class LateStateImages {
 
 SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolder,
                          std::string_view fileName)
-    : window_(window), file_(SkinFile::Load(skinFolder, fileName)) {
+    : window_(window),
+      file_(SkinFile::Load(skinFolder, fileName)),
+      shipped_(SkinFile::Parse(skinFolder, ShippedSkinText(fileName))) {
     LoadImages();
     window_->setAttribute(Qt::WA_OpaquePaintEvent, !face_.background.isNull());
     window_->move(0, 0);
@@ -86,6 +89,11 @@ void SkinBuilder::LoadImages() {
 }
 
 const StateImages& SkinBuilder::states() const { return late_->Get(); }
+
+QRect SkinBuilder::Rect(int key) const {
+    const SkinFile& from = file_.HasPosition(key) ? file_ : shipped_;
+    return ToQRect(from.Rect(key));
+}
 
 CBitmapBtn* SkinBuilder::AddButton(int key, const std::u16string& caption, double captionSize,
                                    int mode) {

@@ -58,7 +58,9 @@ class SkinBuilder {
                 std::string_view fileName);
 
     const SkinFile& file() const { return file_; }
-    QRect Rect(int key) const { return ToQRect(file_.Rect(key)); }
+    // `key`'s rectangle in the window's skin file; where that has none, in the shipped one
+    // (ShippedSkinText), else the empty rectangle.
+    QRect Rect(int key) const;
     // The four state images (waits for the late ones); valid until Finish.
     const StateImages& states() const;
 
@@ -84,6 +86,7 @@ class SkinBuilder {
 
     QWidget* window_;
     SkinFile file_;
+    SkinFile shipped_;
     std::shared_ptr<LateStateImages> late_;
     std::vector<CBitmapBtn*> buttons_;
     SkinFace face_;

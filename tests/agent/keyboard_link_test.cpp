@@ -162,41 +162,55 @@ TEST_F(KeyboardLinkTest, ExitReportGivesUpOnABusyKeyboard) {
               (Log{"set:10", "~100", "get", "~1000", "get", "~400", "kill 500"}));
 }
 
-TEST_F(KeyboardLinkTest, OsdIsStartedAgainAtMostThreeTimesAMinuteAndToldTheProfile) {
+TEST_F(KeyboardLinkTest, OsdThatDiesIsStartedAgainAtMostThreeTimesAMinuteAndToldNothing) {
     Started(true);
     core_->working().Modify([](SettingsRecord& r) { r.currentProfile = 2; });
-    core_->OnProgramEnded("/agent/other");  // not ours to keep
+    core_->OnProgramEnded("/agent/other", ProgramEnd::kDied);  // not ours to keep
     EXPECT_TRUE(log_.entries().empty());
 
-    core_->OnProgramEnded("/agent/osd");
-    EXPECT_EQ(log_.entries(), (Log{"start /agent/osd", "timer 504 250"}));
-    log_.Clear();
-    core_->OnTimer(kTimerOsdKeeper);  // its window is not there yet
-    EXPECT_TRUE(log_.entries().empty());
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kDied);
+    EXPECT_EQ(log_.entries(), (Log{"start /agent/osd"}));
+    // Its window answers: it is left to show the next notice that is due, and no other.
     world_.openWindows = {"Orvel_Gaming_Keyboard_OSD"};
     core_->OnTimer(kTimerOsdKeeper);
-    EXPECT_EQ(log_.entries(), (Log{kOsd + "1324 40 131072", "kill 504"}));
+    EXPECT_EQ(log_.entries(), (Log{"start /agent/osd"}));
 
     for (int64_t at : {1000, 2000}) {
         world_.clock.now = at;
-        core_->OnProgramEnded("/agent/osd");
+        core_->OnProgramEnded("/agent/osd", ProgramEnd::kDied);
     }
     world_.clock.now = 3000;
     log_.Clear();
-    core_->OnProgramEnded("/agent/osd");  // the fourth end within a minute: it waits
-    EXPECT_EQ(Count("start /agent/osd"), 0);
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kDied);  // the fourth within a minute
+    EXPECT_EQ(log_.entries(), (Log{"timer 504 250"})) << "it waits";
     world_.clock.now = 59999;
     core_->OnTimer(kTimerOsdKeeper);
     EXPECT_EQ(Count("start /agent/osd"), 0);
     world_.clock.now = 60000;  // a minute after the first restart
     core_->OnTimer(kTimerOsdKeeper);
-    EXPECT_EQ(Count("start /agent/osd"), 1);
+    EXPECT_EQ(log_.entries(), (Log{"timer 504 250", "start /agent/osd", "kill 504"}));
 
     log_.Clear();
     EXPECT_TRUE(core_->Shutdown());
     EXPECT_EQ(Count("end /agent/osd"), 1);
-    core_->OnProgramEnded("/agent/osd");  // the end that shutdown brought about
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kDied);  // the end that shutdown brought about
     EXPECT_EQ(Count("start /agent/osd"), 0);
+}
+
+// Ended with success, osd was asked to end (kind 30 or WM_CLOSE from anyone): it stays ended,
+// whether it was the first osd or a restarted one.
+TEST_F(KeyboardLinkTest, OsdThatEndsOnRequestIsNotStartedAgain) {
+    Started(true);
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kCompleted);
+    core_->OnTimer(kTimerOsdKeeper);
+    EXPECT_TRUE(log_.entries().empty());
+
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kDied);
+    EXPECT_EQ(log_.entries(), (Log{"start /agent/osd"}));
+    core_->OnProgramEnded("/agent/osd", ProgramEnd::kCompleted);
+    world_.clock.now = 120000;
+    core_->OnTimer(kTimerOsdKeeper);
+    EXPECT_EQ(log_.entries(), (Log{"start /agent/osd"}));
 }
 
 TEST_F(KeyboardLinkTest, FailedSaveIsReportedToDebugOutputAndConfig) {

@@ -311,9 +311,9 @@ TEST_F(TesselCoreTest, RemovalThenArrival) {
     world_.openWindows = {"Orvel"};
     core_->OnDevicePresenceMessage(0);
     EXPECT_EQ(core_->flags().deviceState, kDeviceRemoved);
-    // Config stays open: its dialogs close and it hears that the keyboard has gone.
-    EXPECT_EQ(log_.entries(), (Log{"close feature", "tray delete", "kill 500", kConfig + "1042 0 0",
-                                   kConfig + "1450 0 0"}));
+    // Config stays open with its dialogs, and only hears that the keyboard has gone.
+    EXPECT_EQ(log_.entries(),
+              (Log{"close feature", "tray delete", "kill 500", kConfig + "1450 0 0"}));
     log_.Clear();
     core_->OnDevicePresenceMessage(0);  // removed already
     core_->OnDevicePresenceMessage(7);  // neither arrival nor removal

@@ -18,6 +18,7 @@
 #include "config/assign/assign_button.h"
 #include "config/assign/media_dlg.h"
 #include "config/assign/open_dialog.h"
+#include "config/assign/shortcut_dlg.h"
 #include "config/assign/single_key_dlg.h"
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
@@ -258,6 +259,49 @@ TEST_F(AssignThroughWindowTest, RestoreDefaultGivesAKeyWithoutACodeItsFactoryFun
         d.button(kAssignKeyOk)->click();
     });
     EXPECT_TRUE(testing::SameBytes(&Stored(9), &factory, sizeof factory));
+}
+
+// G3 holds its factory combination; the macro tab and OK, with no macro chosen, leave it
+// whole: its name, its codes, every byte. So with an empty library and with one to choose from.
+TEST_F(AssignThroughWindowTest, TheMacroTabWithoutAChoiceThenOkKeepsTheKey) {
+    for (bool withMacro : {false, true}) {
+        SCOPED_TRACE(withMacro ? "a macro in the library" : "an empty library");
+        if (withMacro) {
+            tagElement macro = EmptyMacro();
+            macro.name.assign(u"M1");
+            macros.library().Append(macro);
+        }
+        const KeyEntry before = Stored(2);
+        ASSERT_EQ(before.keyCode1, 0xE0);
+        ClickKey(2, [](CAssignButton& d) {
+            d.button(kAssignKeyFirstTab + int(AssignPage::Macro))->click();
+            d.button(kAssignKeyOk)->click();
+        });
+        EXPECT_TRUE(testing::SameBytes(&Stored(2), &before, sizeof before));
+        EXPECT_EQ(window->session().edit().keyChanged[0][2], 0);
+    }
+}
+
+// A key pressed on the combination page, another tab and back: the box shows that key
+// again, and it is what OK stores.
+TEST_F(AssignThroughWindowTest, ATabSwitchAndBackShowsWhatOkStores) {
+    QString shownBefore, shownAfter;
+    ClickKey(0, [&](CAssignButton& d) {
+        auto* combo = static_cast<CShortCutDlg*>(d.page(AssignPage::Combination));
+        QApplication::processEvents();  // the page's capture start
+        combo->OnKeyCaptured(0x41, 0);  // A
+        shownBefore = combo->Box()->text();
+        d.button(kAssignKeyFirstTab + int(AssignPage::Media))->click();
+        d.button(kAssignKeyFirstTab + int(AssignPage::Combination))->click();
+        QApplication::processEvents();
+        shownAfter = combo->Box()->text();
+        d.button(kAssignKeyOk)->click();
+    });
+    EXPECT_FALSE(shownBefore.isEmpty());
+    EXPECT_EQ(shownAfter, shownBefore);
+    EXPECT_EQ(Stored(0).functionGroup, kGroupCombination);
+    EXPECT_EQ(Stored(0).keyCode1, 0x04);
+    EXPECT_EQ(Stored(0).keyCode2, 0);
 }
 
 TEST_F(AssignThroughWindowTest, TheKeyboardButtonStartsTheOnScreenKeyboard) {

@@ -28,6 +28,7 @@ struct FakePages final : AssignPagePort {
     std::vector<std::string> log;
     bool visible[kAssignPageCount] = {};
     bool checked[kAssignPageCount] = {};
+    bool macroChosen = false;
 
     void SetPageVisible(AssignPage p, bool v) override { visible[int(p)] = v; }
     void SetTabChecked(AssignPage p, bool c) override { checked[int(p)] = c; }
@@ -52,9 +53,13 @@ struct FakePages final : AssignPagePort {
                 TakeOver(kGroupCombination);
                 break;
             case AssignPage::Macro:
+                // A macro entry with no macro chosen yet, keeping the rest.
+                entry->functionKind = kKindMacro;
+                entry->functionGroup = kGroupMacro;
                 break;
         }
     }
+    bool HoldsChoice(AssignPage p) const override { return p != AssignPage::Macro || macroChosen; }
     void TakeOver(uint8_t group) {
         if (entry->functionGroup == group) return;
         std::memset(entry, 0, sizeof *entry);
@@ -229,6 +234,79 @@ TEST_F(AssignModelTest, AChoiceAfterRestoreDefaultWins) {
     model->SelectPage(AssignPage::SingleKey);
     model->FinishOk();
     EXPECT_FALSE(AcceptsKeyAssignment(entry, 9));
+}
+
+// OK on the macro page with nothing chosen there hands back the key as it was, whatever the
+// pages did to the working entry before.
+TEST_F(AssignModelTest, OkOnTheMacroPageWithoutAChoiceKeepsTheKey) {
+    struct Case {
+        const char* what;
+        int key;
+        KeyEntry stored;
+        std::vector<AssignPage> tabs;
+    } cases[] = {
+        {"factory combination", 2, Factory(2), {AssignPage::Macro}},
+        {"after the media page", 2, Factory(2), {AssignPage::Media, AssignPage::Macro}},
+        {"single key", 7, WithGroup(kGroupSingleKey, kKindKeys, 0x04), {AssignPage::Macro}},
+        {"factory group 9", 9, Factory(9), {AssignPage::Macro}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.key, c.stored);
+        for (AssignPage tab : c.tabs) model->SelectPage(tab);
+        ASSERT_EQ(entry.functionGroup, kGroupMacro);  // what the page made of it
+        model->FinishOk();
+        EXPECT_EQ(std::memcmp(&entry, &c.stored, sizeof entry), 0);
+    }
+    // With a macro chosen the macro entry is what OK hands back.
+    Open(2, Factory(2));
+    model->SelectPage(AssignPage::Macro);
+    pages.macroChosen = true;
+    entry.displayName.assign(u"M1");
+    model->FinishOk();
+    EXPECT_EQ(entry.functionGroup, kGroupMacro);
+    EXPECT_EQ(entry.displayName.str(), u"M1");
+}
+
+// Leaving a page for another tab and coming back shows what the page held, and OK stores
+// that, not an empty function and not the key's old one.
+TEST_F(AssignModelTest, ATabSwitchAndBackBringsThePagesFunctionBack) {
+    struct Case {
+        const char* what;
+        KeyEntry stored;
+        AssignPage page;
+        AssignPage other;
+    } cases[] = {
+        {"combination", Factory(0), AssignPage::Combination, AssignPage::Media},
+        {"combination over the macro page", Factory(0), AssignPage::Combination,
+         AssignPage::Macro},
+        {"single key", WithGroup(kGroupSingleKey, kKindKeys, 0x04), AssignPage::SingleKey,
+         AssignPage::Combination},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0, c.stored);
+        ASSERT_EQ(model->currentPage(), c.page);
+        entry.keyCode1 = 0x05;  // a key captured on the page: B
+        const KeyEntry held = entry;
+        model->SelectPage(c.other);
+        ASSERT_NE(std::memcmp(&entry, &held, sizeof entry), 0);
+        model->SelectPage(c.page);
+        EXPECT_EQ(std::memcmp(&entry, &held, sizeof entry), 0);
+        model->FinishOk();
+        EXPECT_EQ(entry.keyCode1, 0x05);
+        EXPECT_TRUE(AcceptsKeyAssignment(entry, 0));
+    }
+}
+
+TEST_F(AssignModelTest, RestoreDefaultForgetsWhatThePagesHeld) {
+    Open(7, WithGroup(kGroupMedia, 0x21, 0x6C));
+    model->SelectPage(AssignPage::SingleKey);
+    entry.keyCode1 = 0x05;
+    model->SelectPage(AssignPage::Media);
+    model->RestoreDefault();
+    model->SelectPage(AssignPage::SingleKey);
+    EXPECT_EQ(entry.keyCode1, 0);  // the page's own empty function, as on a first visit
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ inline bool SameBytes(const void* a, const void* b, std::size_t n) {
 struct FakeShared final : SharedBlockPort {
     OpenResult result = OpenResult::kMapped;
     std::unique_ptr<SettingsRecord> block = NewRecord();
-    int reads = 0, writes = 0;
+    int reads = 0, writes = 0, closes = 0;
     std::string version;  // the agent's, after kOtherVersion
     OpenResult Open() override { return result; }
     std::string agentVersion() const override { return version; }
     void Read(SettingsRecord& r) override { ++reads, r = *block; }
     void Write(const SettingsRecord& r) override { ++writes, *block = r; }
+    void Close() override { ++closes; }
 };
 
 struct FakeAgent final : AgentPort {
@@ -74,8 +75,14 @@ struct FakeAgent final : AgentPort {
 struct FakeFile final : SettingsFilePort {
     std::unique_ptr<SettingsRecord> content = NewRecord();
     int reads = 0, writes = 0;
+    bool full = false;  // every write fails and leaves the content as it was
     void Read(SettingsRecord& r) override { ++reads, r = *content; }
-    void Write(const SettingsRecord& r) override { ++writes, *content = r; }
+    bool Write(const SettingsRecord& r) override {
+        ++writes;
+        if (full) return false;
+        *content = r;
+        return true;
+    }
 };
 
 struct FakeDialogs final : DialogPort {

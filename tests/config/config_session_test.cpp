@@ -163,13 +163,49 @@ TEST_F(ConfigSessionTest, AgentStartedAfterTheWindowGetsTheWholeRecordAtTheNextA
 TEST_F(ConfigSessionTest, BusyEndsWhenTheAgentDiesButNotWhileItLives) {
     session.Start();
     session.ApplySettings(0);
-    session.CheckAgentWhileBusy();
+    session.CheckAgent();
     EXPECT_TRUE(session.busy());
     agent.running = false;
-    session.CheckAgentWhileBusy();
+    session.CheckAgent();
     EXPECT_FALSE(session.busy());
     session.OnApplyDone();  // a late answer changes nothing
     EXPECT_EQ(view.busyChanges, (std::vector<bool>{true, false}));
+}
+
+// A killed agent says nothing: the window finds it gone and from then on is as it is at a
+// start without the agent, until an agent is found again at an apply.
+TEST_F(ConfigSessionTest, AgentThatGoesLeavesTheWindowAsAtAStartWithoutIt) {
+    session.Start();
+    session.OnKeyboardState(true);
+    session.CheckAgent();
+    EXPECT_EQ(session.profileBar().stateText, u"S1254");
+    EXPECT_EQ(shared.closes, 0);
+
+    agent.running = false;
+    shared.result = OpenResult::kNoAgent;
+    const int barShows = view.barShows;
+    session.CheckAgent();
+    EXPECT_EQ(session.profileBar().stateText, u"S1256") << "Agent not running";
+    EXPECT_GT(view.barShows, barShows);
+    EXPECT_FALSE(session.hasSharedView());
+    EXPECT_EQ(shared.closes, 1) << "the dead agent's block is let go";
+
+    session.RenameProfile(0, u"Alone");
+    session.ApplySettings(0);
+    EXPECT_FALSE(session.busy());
+    EXPECT_EQ(shared.writes, 0);
+    EXPECT_EQ(file.content->profiles[0].profileName.str(), u"Alone");
+    EXPECT_TRUE(agent.posted.empty());
+
+    // A new agent, found at the next apply, is told to send everything.
+    agent.running = true;
+    shared.result = OpenResult::kMapped;
+    const int queries = agent.stateQueries;
+    session.ApplySettings(0);
+    EXPECT_EQ(agent.posted, std::vector<uint32_t>{1});
+    EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Alone");
+    EXPECT_EQ(agent.stateQueries, queries + 1);
+    EXPECT_EQ(session.keyboardState(), KeyboardState::kUnknown);
 }
 
 TEST_F(ConfigSessionTest, OkAppliesThenCloses) {
@@ -179,6 +215,24 @@ TEST_F(ConfigSessionTest, OkAppliesThenCloses) {
     EXPECT_EQ(agent.posted, std::vector<uint32_t>{0});
     EXPECT_EQ(file.content->currentProfile, 1);
     EXPECT_EQ(view.closes, 1);
+}
+
+// A disk that is full when OK is pressed: the window stays open, the user makes room and
+// presses OK again, which saves what the agent already holds and closes.
+TEST_F(ConfigSessionTest, OkWhoseSaveFailsKeepsTheWindowOpenForAnotherOk) {
+    session.Start();
+    session.RenameProfile(0, u"Night drive");
+    file.full = true;
+    session.Ok();
+    EXPECT_EQ(view.closes, 0);
+    EXPECT_EQ(shared.block->profiles[0].profileName.str(), u"Night drive");  // the agent has it
+    EXPECT_NE(file.content->profiles[0].profileName.str(), u"Night drive");
+    session.OnApplyDone();
+    file.full = false;
+    session.Ok();
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(file.content->profiles[0].profileName.str(), u"Night drive");
+    EXPECT_EQ(agent.posted, (std::vector<uint32_t>{0, 0}));
 }
 
 TEST_F(ConfigSessionTest, ProfileButtonThenCancelSavesAndSendsNothing) {

@@ -42,7 +42,11 @@ struct FakeChildWindows final : ChildWindows {
 
 struct FakeChooser final : ProfileFileChooser {
     std::optional<fs::path> answer;
-    std::optional<fs::path> Choose(ProfileFileMode) override { return answer; }
+    fs::path offered;  // where the last dialog started
+    std::optional<fs::path> Choose(ProfileFileMode, const fs::path& initial) override {
+        offered = initial;
+        return answer;
+    }
 };
 
 struct FakeLinkChooser final : LinkChooser {
@@ -460,6 +464,76 @@ TEST_F(ConfigWindowTest, EnterInTheExportDialogSaves) {
     EXPECT_EQ(fs::file_size(target), kProfileSize);
 }
 
+
+// Export proposes the profile's name (or "Profile N") as a file in the user's folder, never a
+// bare extension, which would be a hidden file.
+TEST_F(ConfigWindowTest, ExportProposesTheProfilesNameInTheUsersFolder) {
+    const fs::path ownFolder = ProgramFolder();
+    OverrideProgramFolder(dir);
+    const LanguageModule english =
+        LanguageModule::Load(fs::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-en.dll");
+    testing::FakeShared s;
+    MakeDefaultRecord(*s.block, english);
+    s.block->profiles[1].profileName.assign(u"Race/Night: 2");
+    FakeChooser own;
+    {
+        CConfigDlg w(ConfigServices{s, agent, file, macros, english, children, &own}, kSkins);
+        w.Start();
+        w.RunMenuCommand(kMenuExportCommand);
+        EXPECT_EQ(own.offered, ConfigFolder() / "Profile 1.gkp");
+        QTest::mouseClick(w.button(kKeyProfile1 + 1), Qt::LeftButton);
+        w.RunMenuCommand(kMenuExportCommand);
+        EXPECT_EQ(own.offered, ConfigFolder() / "Race_Night_ 2.gkp");
+    }
+    // Qt's own dialog, and Enter: the proposed file is written.
+    CConfigDlg w(ConfigServices{s, agent, file, macros, english, children, nullptr}, kSkins);
+    w.Start();
+    QTest::mouseClick(w.button(kKeyProfile1 + 1), Qt::LeftButton);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        offered = name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    w.RunMenuCommand(kMenuExportCommand);
+    EXPECT_EQ(offered, "Race_Night_ 2.gkp");
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(ConfigFolder() / "Race_Night_ 2.gkp", ec), kProfileSize);
+    EXPECT_FALSE(fs::exists(ConfigFolder() / ".gkp"));
+    OverrideProgramFolder(ownFolder);
+}
+
+// A skin made before the bar existed: the bar's controls take the shipped rectangles, and the
+// link chooser is reached with a click as usual.
+TEST_F(ConfigWindowTest, SkinWithoutTheBarsKeysGetsTheShippedBar) {
+    const fs::path skins = dir / "old-skins";
+    fs::copy(kSkins, skins, fs::copy_options::recursive);
+    std::string text;
+    {
+        std::ifstream in(kSkins / kSkinConfig);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("21=", 0) && line.rfind("22=", 0) && line.rfind("23=", 0))
+                text += line + "\n";
+    }
+    std::ofstream(skins / kSkinConfig, std::ios::trunc) << text;
+    ASSERT_FALSE(SkinFile::Load(skins, kSkinConfig).HasPosition(kKeyLink));
+
+    CConfigDlg w(ConfigServices{shared, agent, file, macros, strings, children, &chooser,
+                                &linkChooser},
+                 skins);
+    w.Start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The shipped skin_Config.ini's rectangles (data/skins/config.layout).
+    EXPECT_EQ(w.button(kKeyLink)->geometry(), QRect(16, 476, 170, 36));
+    EXPECT_EQ(w.linkText()->geometry(), QRect(204, 476, 520, 36));
+    EXPECT_EQ(w.stateText()->geometry(), QRect(752, 476, 354, 36));
+    QTest::mouseClick(w.button(kKeyLink), Qt::LeftButton);
+    EXPECT_EQ(linkChooser.asked, 1);
+}
 
 // An import shows why a file is refused, or which profile a good one brings and asks first.
 TEST_F(ConfigWindowTest, ImportTellsWhyAndAsksBeforeReplacing) {

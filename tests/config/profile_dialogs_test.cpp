@@ -31,7 +31,7 @@ using testing::QtTest;
 
 TEST_F(QtTest, ProfileFileDialogs) {
     for (ProfileFileMode mode : {ProfileFileMode::kExport, ProfileFileMode::kImport}) {
-        std::unique_ptr<QFileDialog> d(MakeProfileFileDialog(nullptr, mode));
+        std::unique_ptr<QFileDialog> d(MakeProfileFileDialog(nullptr, mode, InitialProfileFileName()));
         EXPECT_EQ(d->nameFilters(), QStringList{"Gaming Keyboard Profile(*.gkp)"});
         EXPECT_FALSE(d->filter() & QDir::CaseSensitive) << "upper-case .GKP files are offered too";
         EXPECT_EQ(d->defaultSuffix(), "gkp");

@@ -129,7 +129,7 @@ TEST_F(ThemedWindows, TopLevelWindowMenuAndStockDialogs) {
                     "This file is not a profile: a profile file holds exactly 20864 bytes.",
                     QMessageBox::Ok | QMessageBox::Cancel, &window);
     Check("message box", box);
-    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport));
+    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport, InitialProfileFileName()));
     files->resize(640, 420);
     Check("file dialog", *files);
 

@@ -170,8 +170,9 @@ TEST_F(MacroEditorTest, RecordingWithARowSelectedInsertsAfterIt) {
     const tagElement& m = store.library()[0];
     ASSERT_EQ(m.eventCount, 6);
     EXPECT_EQ(Codes(), (std::vector<uint8_t>{1, 2, kCodeA, kCodeB, 3, 4}));
-    // The event before each insertion took the fixed delay; the second new one keeps it.
-    EXPECT_EQ(Delays(m.events, 6), (std::vector<uint16_t>{100, 50, 50, 50, 102, 0}));
+    // The event before each insertion took the fixed delay; the second new one keeps it, and
+    // the events after the insertion keep theirs.
+    EXPECT_EQ(Delays(m.events, 6), (std::vector<uint16_t>{100, 50, 50, 50, 102, 103}));
 }
 
 TEST_F(MacroEditorTest, RecordingWithTheHeaderSelectedReplacesTheEvents) {
@@ -252,14 +253,14 @@ TEST_F(MacroEditorTest, EventCommands) {
         int row;
         std::vector<uint8_t> codes;
         int newRow;
-        uint16_t storedLastDelay;  // moves rebuild before storing, delete after
+        uint16_t storedLastDelay;  // the own delay of the event that ends up last
     } cases[] = {
-        {"delete", &MacroEditor::DeleteEvent, 2, {1, 3, 4}, 2, 0},
+        {"delete", &MacroEditor::DeleteEvent, 2, {1, 3, 4}, 2, 103},
         {"delete last", &MacroEditor::DeleteEvent, 4, {1, 2, 3}, 3, 102},
-        {"up", &MacroEditor::MoveEventUp, 3, {1, 3, 2, 4}, 2, 0},
-        {"down", &MacroEditor::MoveEventDown, 1, {2, 1, 3, 4}, 2, 0},
-        {"top", &MacroEditor::MoveEventToTop, 3, {3, 1, 2, 4}, 1, 0},
-        {"bottom", &MacroEditor::MoveEventToBottom, 2, {1, 3, 4, 2}, 4, 0},
+        {"up", &MacroEditor::MoveEventUp, 3, {1, 3, 2, 4}, 2, 103},
+        {"down", &MacroEditor::MoveEventDown, 1, {2, 1, 3, 4}, 2, 103},
+        {"top", &MacroEditor::MoveEventToTop, 3, {3, 1, 2, 4}, 1, 103},
+        {"bottom", &MacroEditor::MoveEventToBottom, 2, {1, 3, 4, 2}, 4, 101},
         {"up from first", &MacroEditor::MoveEventUp, 1, {1, 2, 3, 4}, 1, 103},
         {"down from last", &MacroEditor::MoveEventDown, 4, {1, 2, 3, 4}, 4, 103},
         {"delete header", &MacroEditor::DeleteEvent, 0, {1, 2, 3, 4}, 0, 103},
@@ -281,13 +282,23 @@ TEST_F(MacroEditorTest, EventCommands) {
     }
 }
 
-TEST_F(MacroEditorTest, AnEventKeepsItsDelayWhenItMoves) {
-    LoadMacroWithEvents(4);  // delays 100 101 102 0 after loading
+TEST_F(MacroEditorTest, MovingThroughTheLastRowKeepsEveryDelay) {
+    LoadMacroWithEvents(4);  // delays 100 101 102 103
+    const std::vector<uint16_t> loaded{100, 101, 102, 103};
+    EXPECT_EQ(Delays(editor->events(), 4), loaded);
+    EXPECT_EQ(Delays(view.shown.data(), 4), loaded);  // the last row shows its own too
     editor->OnSelection(1, 0);
     editor->MoveEventToBottom();
-    EXPECT_EQ(Delays(editor->events(), 4), (std::vector<uint16_t>{101, 102, 0, 0}));
+    EXPECT_EQ(Delays(editor->events(), 4), (std::vector<uint16_t>{101, 102, 103, 100}));
     editor->MoveEventToTop();
-    EXPECT_EQ(Delays(editor->events(), 4), (std::vector<uint16_t>{0, 101, 102, 0}));
+    EXPECT_EQ(Delays(editor->events(), 4), loaded);
+    // One row at a time, down through the last row and up again.
+    editor->OnSelection(3, 0);
+    editor->MoveEventDown();
+    editor->MoveEventUp();
+    EXPECT_EQ(Delays(editor->events(), 4), loaded);
+    EXPECT_EQ(Delays(store.library()[0].events, 4), loaded);
+    EXPECT_EQ(Delays(Reloaded()[0].events, 4), loaded);
 }
 
 TEST_F(MacroEditorTest, ClearEmptiesTheEventsButNotTheMacrosRepeatCount) {

@@ -245,6 +245,24 @@ TEST_F(MacroManagerTest, CloseFromOutsideEndsLikeCancel) {
     EXPECT_EQ(m.result(), QDialog::Rejected);
 }
 
+TEST_F(MacroManagerTest, CloseFromOutsideWhileRecordingKeepsTheRecordedKeys) {
+    CMacroManager& m = Open();
+    m.button(kMacroKeyNew)->click();
+    m.button(kMacroKeyRecord)->click();
+    ASSERT_TRUE(m.editor().recording());
+    Post(WM_KEY_CAPTURED, 0x41, 0);
+    Post(WM_KEY_CAPTURED, 0x41, 0x80);
+    CloseOpenMacroManager();
+    QApplication::processEvents();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(capture.removes, 1);
+    MacroLibrary saved;
+    LoadMacroLibrary(saved, store.path);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].eventCount, 2);
+    EXPECT_EQ(saved[0].events[0].code, 0x04);
+}
+
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -319,6 +337,37 @@ TEST_F(MacroManagerTest, TheNameTakenWarningKeepsThePageAndAddsNothing) {
             EXPECT_EQ(m.button(kMacroKeyNameLabel)->Caption(), "M2");
             manager.reset();
         }
+    }
+}
+
+// A rename whose save fails, committed by OK: the page stays, and OK saves again once the
+// file can be written. Close still leaves at once.
+TEST_F(MacroManagerTest, OkWhoseSaveFailedKeepsThePageUntilTheLibraryIsSaved) {
+    for (int leave : {kMacroKeyOk, kMacroKeyCancel}) {
+        SCOPED_TRACE(leave == kMacroKeyOk ? "OK again" : "Close");
+        store.library() = MacroLibrary();
+        store.library().Append(testing::MacroNamed(u"M1"));
+        const fs::path blocked = dir / "blocked";
+        std::ofstream(blocked) << "a file where the folder should be";
+        store.path = blocked / "sequence.dat";
+        CMacroManager& m = Open();
+        m.button(kMacroKeyNameLabel)->click();
+        m.nameEdit()->selectAll();
+        QTest::keyClicks(m.nameEdit(), "Jump");
+        m.button(kMacroKeyOk)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(m.isVisible());
+        EXPECT_EQ(store.library()[0].name.str(), u"Jump");
+        fs::remove(blocked);
+        m.button(leave)->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(m.isVisible());
+        EXPECT_EQ(m.result(), leave == kMacroKeyOk ? QDialog::Accepted : QDialog::Rejected);
+        MacroLibrary saved;
+        LoadMacroLibrary(saved, store.path);
+        EXPECT_EQ(saved.size(), leave == kMacroKeyOk ? 1u : 0u);
+        manager.reset();
+        fs::remove_all(blocked);
     }
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "pe_fixture.h"
+#include "skin/built_in_english.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -164,6 +166,48 @@ TEST(LanguageModule, BlockNumberGivesTheTextNumbers) {
     EXPECT_EQ(m.LoadString(1040), u"a");
     EXPECT_EQ(m.LoadString(1055), u"p");
     EXPECT_EQ(m.Ids(), (std::vector<int>{1040, 1055}));
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// A translation made before texts were added: each text it lacks is the English one, from
+// the programs themselves (the folder holds no other module); the texts it has stay its own.
+TEST(LanguageModule, TextsATranslationLacksComeFromTheEnglishModule) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/orvel-lang-XXXXXX";
+    const fs::path folder = mkdtemp(tmpl);
+    // Block 1 holds the numbers 0 to 15: OK (8) and Cancel (9) translated, nothing else.
+    std::vector<std::u16string> block(16);
+    block[str::kOk] = u"Gut";
+    block[str::kCancel] = u"Lieber nicht";
+    const std::vector<uint8_t> old = testing::PeFixture::Make(1, block).bytes;
+    std::ofstream(folder / "lan.dll", std::ios::binary)
+        .write(reinterpret_cast<const char*>(old.data()), std::streamsize(old.size()));
+
+    const LanguageModule builtIn = LanguageModule::Parse(BuiltInEnglishModule());
+    const LanguageModule en = LanguageModule::Load(LangDir() / "lan-en.dll");
+    ASSERT_EQ(builtIn.Ids(), en.Ids()) << "the built-in module is the English one";
+
+    LanguageModule m = LoadLanguageModuleFor(folder);
+    EXPECT_EQ(m.LoadString(str::kOk), u"Gut");
+    EXPECT_EQ(m.LoadString(str::kCancel), u"Lieber nicht");
+    EXPECT_EQ(m.LoadString(str::kProfile1), u"Profile 1");
+    EXPECT_EQ(m.LoadString(str::kKeyboardConnected), u"Keyboard connected");
+    EXPECT_EQ(m.LoadString(str::kAgentNotRunning),
+              u"Agent not running: changes are saved to the file only");
+    EXPECT_EQ(m.LoadString(str::kImportCaption), u"Import Profile");
+    EXPECT_EQ(m.LoadString(12), u"") << "a number neither module has";
+
+    // A complete translation keeps every text of its own.
+    fs::copy(LangDir() / "lan-de.dll", folder / "lan.dll", fs::copy_options::overwrite_existing);
+    const LanguageModule de = LanguageModule::Load(LangDir() / "lan-de.dll");
+    LanguageModule full = LoadLanguageModuleFor(folder);
+    for (int id : str::kAllStringIds) EXPECT_EQ(full.LoadString(id), de.LoadString(id)) << id;
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -175,6 +175,32 @@ TEST(SkinBuilder, ReplacedNormalImageOfAnotherSizeResizesTheWindow) {
     EXPECT_EQ(window.size(), QSize(200, 150));
 }
 
+// A skin made before the bar's controls were added: their rectangles are the shipped skin's,
+// the rectangles it has stay its own, and a key neither has gives the empty rectangle.
+TEST(SkinBuilder, RectanglesASkinLacksAreTheShippedSkins) {
+    SkinFolder folder;
+    QFile f(folder.dir.filePath("skin_Config.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SCREEN]\nNormal=n.png\n[BUTTONPOS]\n4=OK,1,2,3,4\n22=\n");
+    f.close();
+    QWidget window;
+    SkinBuilder b(&window, folder.path(), "skin_Config.ini");
+    EXPECT_EQ(b.Rect(4), QRect(1, 2, 3, 4));
+    // The shipped skin_Config.ini's rectangles (data/skins/config.layout).
+    EXPECT_EQ(b.Rect(21), QRect(16, 476, 170, 36));
+    EXPECT_EQ(b.Rect(22), QRect(204, 476, 520, 36)) << "an empty value is a missing one";
+    EXPECT_EQ(b.Rect(23), QRect(752, 476, 354, 36));
+    EXPECT_EQ(b.AddButton(21)->geometry(), QRect(16, 476, 170, 36));
+    EXPECT_EQ(b.Rect(99), QRect());
+    b.Finish();
+
+    // A skin file the build does not ship has nothing to fall back on.
+    QWidget other;
+    SkinBuilder own(&other, folder.path(), "skin_test.ini");
+    EXPECT_EQ(own.Rect(21), QRect());
+    own.Finish();
+}
+
 TEST(SkinBuilder, MissingSkinGivesEmptyControlsAndAnUnshapedWindow) {
     QTemporaryDir empty;
     QWidget window;

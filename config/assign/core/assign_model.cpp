@@ -20,7 +20,11 @@ AssignPage PageForGroup(uint8_t functionGroup) {
 
 AssignDialogModel::AssignDialogModel(KeyEntry& workingEntry, int keyIndex,
                                      const LanguageStrings& strings, AssignPagePort& pages)
-    : entry_(workingEntry), keyIndex_(keyIndex), strings_(strings), pages_(pages) {}
+    : entry_(workingEntry),
+      opened_(workingEntry),
+      keyIndex_(keyIndex),
+      strings_(strings),
+      pages_(pages) {}
 
 void AssignDialogModel::Create() {
     current_ = AssignPage::Combination;
@@ -33,7 +37,8 @@ void AssignDialogModel::Create() {
 void AssignDialogModel::Initialise() {
     AssignPage wanted = PageForGroup(entry_.functionGroup);
     if (wanted != AssignPage::Combination) {
-        SelectPage(wanted);
+        // The combination page was never shown: it has nothing of its own to keep.
+        BringUp(wanted);
         return;
     }
     HandOverCapture(AssignPage::Combination);
@@ -43,6 +48,9 @@ void AssignDialogModel::Initialise() {
 void AssignDialogModel::SelectPage(AssignPage page) {
     if (page == current_) return;
     factoryPending_ = false;
+    left_[int(current_)] = entry_;
+    // Back on a page the user left: its own function again, which its ShowPage adopts.
+    if (left_[int(page)]) entry_ = *left_[int(page)];
     BringUp(page);
 }
 
@@ -75,6 +83,8 @@ void AssignDialogModel::HandOverCapture(AssignPage page) {
 }
 
 void AssignDialogModel::RestoreDefault() {
+    // Starting over: no page keeps what it held before.
+    left_ = {};
     // Zeroes the entry, gives it the default name and the factory fields, lastKeyIndex 1.
     LoadKeyDefault(entry_, keyIndex_, strings_);
     pages_.ResetCombination();
@@ -97,6 +107,12 @@ void AssignDialogModel::RestoreDefault() {
 }
 
 void AssignDialogModel::FinishOk() {
+    // A macro page on which no macro was chosen would hand back a macro entry without a
+    // macro, half the old function and half nothing: the key stays as it was.
+    if (!pages_.HoldsChoice(current_)) {
+        entry_ = opened_;
+        return;
+    }
     bool nothingChosen = entry_.keyCode1 == 0 && entry_.functionGroup != kGroupMacro;
     if (factoryPending_ && nothingChosen) LoadKeyDefault(entry_, keyIndex_, strings_);
 }

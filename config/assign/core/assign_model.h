@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "settings/language_strings.h"
 #include "settings/settings_record.h"
@@ -35,6 +36,9 @@ class AssignPagePort {
     virtual void SetTabChecked(AssignPage page, bool checked) = 0;
     virtual void RunShowPage(AssignPage page) = 0;
     virtual void ResetCombination() = 0;
+    // Whether the page holds a function the user gave the key: false for the macro page
+    // while no macro is chosen on it.
+    virtual bool HoldsChoice(AssignPage page) const = 0;
 };
 
 class AssignDialogModel {
@@ -61,6 +65,8 @@ class AssignDialogModel {
     void HandOverCapture(AssignPage page);
 
     KeyEntry& entry_;
+    // The key as it was when the dialog opened: OK on a page that holds no choice keeps it.
+    const KeyEntry opened_;
     int keyIndex_;
     const LanguageStrings& strings_;
     AssignPagePort& pages_;
@@ -70,6 +76,9 @@ class AssignDialogModel {
     // would not store, so OK hands back the factory function instead while nothing else has
     // been chosen.
     bool factoryPending_ = false;
+    // What each page held when the user left it for another tab: coming back shows it again,
+    // and it is what OK stores, instead of the page's empty function.
+    std::array<std::optional<KeyEntry>, kAssignPageCount> left_{};
 };
 
 }  // namespace orvel

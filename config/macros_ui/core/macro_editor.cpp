@@ -54,9 +54,13 @@ void MacroEditor::Initialise() {
 
 void MacroEditor::Save() {
     int error = 0;
-    if (!SaveMacroLibrary(ports_.store.library(), ports_.store.path, &error)) {
-        ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
-    }
+    fileBehind_ = !SaveMacroLibrary(ports_.store.library(), ports_.store.path, &error);
+    if (fileBehind_) ReportSaveFailure(kSavedMacroLibrary, ports_.store.path, error);
+}
+
+bool MacroEditor::SaveIfBehind() {
+    if (fileBehind_) Save();
+    return !fileBehind_;
 }
 
 // --- loading, new, delete ---
@@ -128,8 +132,8 @@ void MacroEditor::DeleteMacro() {
 // --- the event list ---
 
 void MacroEditor::RebuildForEditing() {
-    // The last event's delay is the pause before the macro repeats; the editor keeps it 0.
-    if (count_ > 0) events_[count_ - 1].delay = 0;
+    // An event's delay is its own wherever it moves to: on the last event it is the pause
+    // before the macro repeats, and moving that event up again brings it back unchanged.
     ports_.view.ShowEvents(events_.data(), count_);
 }
 
@@ -215,6 +219,9 @@ void MacroEditor::OnKeyCaptured(uint32_t virtualKey, uint32_t flags) {
     ports_.recorder.lastEventTick = now;
     eventSeen_ = true;
     if (count_ == kMacroEventCapacity) StopRecording();
+    // Nothing follows the key just appended: it gets no pause before the macro repeats,
+    // until the next key sets its delay. Inserted keys are followed by the older events.
+    if (insertPosition_ == -1) events_[count_ - 1].delay = 0;
     RebuildForRecording();
 }
 

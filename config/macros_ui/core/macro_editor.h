@@ -96,6 +96,9 @@ class MacroEditor {
     bool CommitName(const std::u16string& text);
     // The name label was clicked.
     void OpenNameEditor();
+    // Before the page ends with OK: saves once more when the last save failed. False when the
+    // file still lags behind the library (the failure was reported again).
+    bool SaveIfBehind();
 
     int currentIndex() const { return currentIndex_; }
     const tagElement* currentMacro() const { return current_; }
@@ -132,6 +135,8 @@ class MacroEditor {
     bool eventSeen_ = false;
     bool insertMode_ = false;
     int insertPosition_ = -1;
+    // The last save failed: the library holds changes that its file does not.
+    bool fileBehind_ = false;
 };
 
 // The repeat edit's value: leading blanks skipped, a decimal integer (0 without digits).

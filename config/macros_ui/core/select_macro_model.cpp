@@ -22,11 +22,13 @@ void SelectMacroModel::ShowPage(KeyEntry& entry, const MacroLibrary& library) {
         selectedIndex_ = match.index;
         const tagElement* macro = MacroAt(library, selectedIndex_);
         caption_ = macro ? macro->name.str() : std::u16string();
+        chosen_ = macro != nullptr;
         return;
     }
     entry.functionKind = kKindMacro;
     entry.functionGroup = kGroupMacro;
     selectedIndex_ = -1;
+    chosen_ = false;
     caption_.clear();
 }
 
@@ -43,6 +45,7 @@ void SelectMacroModel::Choose(int row, KeyEntry& entry, const MacroLibrary& libr
     entry.setMacroEventCount(
         uint16_t(std::clamp<int32_t>(macro->eventCount, 0, kMacroEventCapacity)));
     caption_ = macro->name.str();
+    chosen_ = true;
 }
 
 }  // namespace orvel

@@ -19,10 +19,14 @@ class SelectMacroModel {
     void Choose(int row, KeyEntry& entry, const MacroLibrary& library);
 
     int selectedIndex() const { return selectedIndex_; }
+    // A macro of the library is what the entry now plays: the key's own, found by name when
+    // the page was shown, or one chosen from the list.
+    bool chosen() const { return chosen_; }
     const std::u16string& caption() const { return caption_; }
 
   private:
     int selectedIndex_ = -1;
+    bool chosen_ = false;
     std::u16string caption_;
 };
 

@@ -83,12 +83,12 @@ TEST_F(AgentE2eTest, ApplyUnplugAndPlug) {
     EXPECT_EQ(SetsFrom(13), (Lines{HexLine(EncodeKeyFunctions(*record, 1)),
                                    HexLine(EncodeMacro(*record, 1, 4))}));
 
-    // Unplugged: config's dialogs close, config stays and hears that the keyboard is gone,
-    // and an apply is answered at once.
+    // Unplugged: config stays with its dialogs and hears that the keyboard is gone, and an
+    // apply is answered at once.
     ASSERT_TRUE(world_.Kbdsim({"unplug"}));
     ASSERT_TRUE(world_.WaitForConfigMessage("1450 0 0"));
     Lines config = world_.ConfigMessages();
-    EXPECT_EQ(IndexOf(config, "1042 0 0") + 1, IndexOf(config, "1450 0 0"));
+    EXPECT_EQ(std::count(config.begin(), config.end(), "1042 0 0"), 0);
     EXPECT_EQ(std::count(config.begin(), config.end(), "16 0 0"), 0);
     ASSERT_TRUE(world_.PostToAgent(1224, 0));
     EXPECT_TRUE(WaitUntil([&] {

@@ -179,6 +179,19 @@ void AgentWorld::InstallOsdProgram() {
     fs::permissions(script, fs::perms::owner_all);
 }
 
+void AgentWorld::InstallExitingOsd(int status) {
+    const fs::path script = bundle_ / "osd";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "echo started >> \"" << (root_ / "osd.txt").string() << "\"\n"
+                          << "exit " << status << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+void AgentWorld::InstallRealOsd() {
+    const fs::path source = ORVEL_BUNDLE_DIR;
+    fs::copy(source / "osd", bundle_ / "osd");
+}
+
 std::optional<pid_t> AgentWorld::OsdProgramPid() const {
     const std::string wanted = (bundle_ / "winmsg").string() + '\0' + "listen" + '\0' +
                                "Orvel_Gaming_Keyboard_OSD" + '\0';

@@ -61,6 +61,10 @@ class AgentWorld {
     // An `osd` program in the bundle that the agent starts itself: a listener on osd's
     // window whose lines land where OsdMessages reads them.
     void InstallOsdProgram();
+    // An `osd` program that notes "started" where OsdMessages reads it and exits with `status`.
+    void InstallExitingOsd(int status);
+    // The bundle's own osd.
+    void InstallRealOsd();
     // The running listener that InstallOsdProgram's program became, if any.
     std::optional<pid_t> OsdProgramPid() const;
     void StartConfigStandIn();

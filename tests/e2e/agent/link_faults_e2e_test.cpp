@@ -8,8 +8,10 @@
 
 #include <algorithm>
 
+#include "agent/osd_keeper.h"
 #include "agent_e2e_fixture.h"
 #include "agent_harness.h"
+#include "platform/endpoint.h"
 
 namespace orvel::e2e {
 namespace {
@@ -126,26 +128,79 @@ TEST_F(AgentE2eTest, QuickPlugCyclesEndInOneFullSendAndTheAgentKeepsAnswering) {
     EXPECT_TRUE(world_.WaitForConfigMessage("1255 0 0"));
 }
 
-TEST_F(AgentE2eTest, OsdThatDiesIsStartedAgainAndShowsTheProfile) {
+std::size_t ProfileNotices(const AgentWorld& world) {
+    return CountPrefix(world.OsdMessages(), "1324 40 ");
+}
+
+TEST_F(AgentE2eTest, OsdThatDiesIsStartedAgainAndShowsNothingUntilANoticeIsDue) {
     world_.InstallOsdProgram();
     world_.StartKeyboard();
     world_.StartAgent(/*headless=*/true);
     ASSERT_TRUE(world_.WaitForSets(13)) << world_.AgentOutput();
-    std::optional<pid_t> first;
+    std::optional<pid_t> first, second;
     ASSERT_TRUE(WaitUntil([&] { return (first = world_.OsdProgramPid()).has_value(); }, 10s));
+    const std::size_t noticesBefore = ProfileNotices(world_);
 
     kill(*first, SIGKILL);
     const auto killed = Clock::now();
-    ASSERT_TRUE(world_.WaitForOsdMessage("1324 40 0")) << world_.AgentOutput();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            second = world_.OsdProgramPid();
+            return second && *second != *first;
+        },
+        5s))
+        << world_.AgentOutput();
     EXPECT_LT(Clock::now() - killed, 3s);
-    auto second = world_.OsdProgramPid();
-    ASSERT_TRUE(second);
-    EXPECT_NE(*second, *first);
+    ASSERT_TRUE(WaitUntil([] { return FindWindowByTitle(kOsdWindowTitle).has_value(); }, 5s));
+    // Well past the keeper's ticks: the new osd has been told nothing.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(ProfileNotices(world_), noticesBefore) << "a profile notice nobody asked for";
+
+    // The next notice that is due reaches it: profile 3 chosen on the keyboard.
+    ASSERT_TRUE(world_.Kbdsim({"event", "0x1000", "3"}));
+    EXPECT_TRUE(world_.WaitForOsdMessage("1324 40 131072")) << world_.AgentOutput();
 
     // Shutdown ends it too.
     world_.agent().Signal(SIGTERM);
     ASSERT_TRUE(world_.agent().Wait(5s));
     EXPECT_TRUE(WaitUntil([&] { return !world_.OsdProgramPid(); }, 3s));
+}
+
+// The user's ways of ending osd, kind 30 and WM_CLOSE: it stays ended while the agent runs on.
+TEST_F(AgentE2eTest, RealOsdAskedToEndStaysEnded) {
+    const std::pair<uint32_t, uint64_t> requests[] = {{WM_OSD_COMMAND, 30}, {WM_CLOSE, 0}};
+    for (auto [message, wParam] : requests) {
+        SCOPED_TRACE(message);
+        AgentWorld world;
+        world.InstallRealOsd();
+        world.StartKeyboard();
+        world.StartAgent(/*headless=*/true);
+        auto osdAnswers = [] { return FindWindowByClass(kOsdWindowClass).has_value(); };
+        ASSERT_TRUE(WaitUntil(osdAnswers, 15s)) << world.AgentOutput();
+        ASSERT_TRUE(PostMessageToClass(kOsdWindowClass, message, wParam, 0));
+        ASSERT_TRUE(WaitUntil([&] { return !osdAnswers(); }, 5s)) << "osd did not end";
+        std::this_thread::sleep_for(2s);
+        EXPECT_FALSE(osdAnswers()) << "osd was started again\n" << world.AgentOutput();
+        EXPECT_TRUE(world.agent().running());
+    }
+}
+
+// How osd's process ended decides: a failed exit is a death, a clean exit a request.
+TEST_F(AgentE2eTest, OsdIsStartedAgainAfterAFailedExitOnly) {
+    struct Case {
+        int status;
+        std::size_t starts;  // in the first seconds: the first start and the allowed restarts
+    };
+    for (Case c : {Case{3, 1 + kOsdRestartsPerMinute}, Case{0, 1}}) {
+        SCOPED_TRACE(c.status);
+        AgentWorld world;
+        world.InstallExitingOsd(c.status);
+        world.StartAgent(/*headless=*/true);
+        ASSERT_TRUE(WaitUntil([&] { return !world.OsdMessages().empty(); }, 10s))
+            << world.AgentOutput();
+        std::this_thread::sleep_for(2s);
+        EXPECT_EQ(world.OsdMessages().size(), c.starts) << world.AgentOutput();
+    }
 }
 
 TEST_F(AgentE2eTest, StopSignalInTheFirstSecondStillEndsOsd) {
