@@ -39,8 +39,10 @@ mkdir -p "$work/src/orvel-$version"
 tree=$(git stash create)
 git archive "${tree:-HEAD}" | tar -x -C "$work/src/orvel-$version"
 # ORVEL_CHROOT_BINNMU=1: built as the archive rebuilds a package without a source change
-# (dch --bin-nmu), its version carrying Debian's +b1.
+# (dch --bin-nmu), its version carrying Debian's +b1: binaries only, as a rebuild has no source.
+only=
 if [ -n "${ORVEL_CHROOT_BINNMU:-}" ]; then
+  only=-b
   changelog=$work/src/orvel-$version/debian/changelog
   { printf 'orvel (%s+b1) unstable; urgency=low, binary-only=yes\n\n' "$version"
     printf '  * Binary-only non-maintainer upload for %s; no source changes.\n\n' "$arch"
@@ -69,7 +71,7 @@ in_chroot --session "$build" --user builder "$codename" -- true
 cp -a "$work/src/orvel-$version" "$build/home/builder/"
 chroot "$build" chown -R builder:builder "/home/builder/orvel-$version"
 in_chroot --session "$build" --user builder "$codename" -- sh -c "cd orvel-$version &&
-  DEB_BUILD_OPTIONS='${DEB_BUILD_OPTIONS:-} parallel=$jobs' dpkg-buildpackage -us -uc $profile > ../build.log 2>&1" \
+  DEB_BUILD_OPTIONS='${DEB_BUILD_OPTIONS:-} parallel=$jobs' dpkg-buildpackage -us -uc $only $profile > ../build.log 2>&1" \
   || { cp "$build/home/builder/build.log" "$log"; grep -E -A3 'tests FAILED|\(Failed\)$' "$log" || true
        tail -n 40 "$log"; fail "dpkg-buildpackage in a clean chroot (the whole log: $log)"; }
 cp "$build/home/builder/build.log" "$log"
@@ -78,11 +80,12 @@ echo "build chroot: built in $((SECONDS - start)) s"
 
 out=$build/home/builder
 rm -f dist/orvel_* dist/orvel-dbgsym_*
-cp "$out/orvel_${version}_${arch}.deb" "$out/orvel-dbgsym_${version}_${arch}.deb" \
-  "$out/orvel_${version}.dsc" "$out/orvel_${version}.tar.xz" dist/
-
-echo "lintian: source package"
-lintian --fail-on error,warning "dist/orvel_${version}.dsc"
+cp "$out/orvel_${version}_${arch}.deb" "$out/orvel-dbgsym_${version}_${arch}.deb" dist/
+if [ -z "$only" ]; then
+  cp "$out/orvel_${version}.dsc" "$out/orvel_${version}.tar.xz" dist/
+  echo "lintian: source package"
+  lintian --fail-on error,warning "dist/orvel_${version}.dsc"
+fi
 
 echo "install chroot: apt-get install, as a user's apt does (with the recommended packages)"
 # Without /usr/share/doc, as minimal systems and containers install packages.
