@@ -18,9 +18,14 @@ install(FILES ${ORVEL_BUNDLE_DIR}/osd.data DESTINATION ${orvel_data_dir})
 install(FILES ${ORVEL_BUNDLE_DIR}/icons/orvel.png DESTINATION ${orvel_data_dir}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/featlink/featlink.ini
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/orvel)
-install(FILES ${CMAKE_SOURCE_DIR}/data/metainfo/org.orvel.orvel.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Its releases come from debian/changelog, as the version does.
+set(ORVEL_METAINFO ${CMAKE_BINARY_DIR}/metainfo/org.orvel.orvel.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/data/metainfo/org.orvel.orvel.metainfo.xml.in ${ORVEL_METAINFO}
+               @ONLY)
+install(FILES ${ORVEL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The README the about window opens lives with the data: /usr/share/doc may be left out of
+# an installation (dpkg's path-exclude), so the documentation folder only links to it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${orvel_data_dir})
 
 # Manual pages, from their scdoc sources.
 find_program(ORVEL_SCDOC scdoc REQUIRED)
@@ -54,9 +59,9 @@ install(CODE [[
   endfunction()
   # The default language module is the English one, not a second copy of it.
   orvel_link("${ORVEL_DATA_DIR}/lang/lan-en.dll" "${ORVEL_DATA_DIR}/lan.dll")
-  foreach(item skins lang lan.dll osd.data icons)
+  foreach(item skins lang lan.dll osd.data icons README.md)
     orvel_link("${ORVEL_DATA_DIR}/${item}" "${ORVEL_PROGRAM_DIR}/${item}")
   endforeach()
-  orvel_link("${ORVEL_DOC_DIR}/README.md" "${ORVEL_PROGRAM_DIR}/README.md")
+  orvel_link("${ORVEL_DATA_DIR}/README.md" "${ORVEL_DOC_DIR}/README.md")
   orvel_link("${ORVEL_PROGRAM_DIR}/orvel" "${ORVEL_BIN_DIR}/orvel")
 ]])

@@ -12,10 +12,18 @@ namespace {
 std::mutex g_mutex;
 std::filesystem::path g_override;
 
-bool WritableFolder(const std::filesystem::path& dir) {
+// Whether files can be written into `dir`: it is a folder we may write, or it is not there yet
+// and the nearest folder above it that is there is one. Nothing is made: finding where the
+// files live is no write, and a command that only reads leaves a new user's home untouched;
+// whoever writes a file makes its folder then.
+bool CanHoldFiles(const std::filesystem::path& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+    std::filesystem::path p = dir;
+    while (!std::filesystem::exists(p, ec)) {
+        if (p.empty() || p == p.parent_path()) return false;
+        p = p.parent_path();
+    }
+    return std::filesystem::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
 std::filesystem::path UserConfigHome() {
@@ -57,11 +65,9 @@ std::filesystem::path ConfigFolderOf(const std::filesystem::path& programFolder,
                                      const std::filesystem::path& installedFolder) {
     if (!IsInstalledFolder(programFolder, installedFolder)) {
         auto local = programFolder / "Config";
-        if (WritableFolder(local)) return local;
+        if (CanHoldFiles(local)) return local;
     }
-    auto user = UserConfigHome() / "orvel" / "Config";
-    WritableFolder(user);
-    return user;
+    return UserConfigHome() / "orvel" / "Config";
 }
 
 std::filesystem::path ConfigFolder() {

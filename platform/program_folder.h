@@ -26,7 +26,8 @@ bool IsInstalledFolder(const std::filesystem::path& programFolder,
 // An installed copy never writes into its own tree, whoever runs it (root included): its
 // users' files live in $XDG_CONFIG_HOME/orvel/Config (~/.config/orvel/Config). A bundle keeps
 // them in <program folder>/Config, unless that cannot be made or written (a read-only copy),
-// where the per-user folder takes its place so that settings are never silently lost.
+// where the per-user folder takes its place so that settings are never silently lost. Finding
+// the folder makes nothing: it is made by the first file written into it.
 std::filesystem::path ConfigFolder();
 std::filesystem::path ConfigFolderOf(const std::filesystem::path& programFolder,
                                      const std::filesystem::path& installedFolder);

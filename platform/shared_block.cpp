@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -19,11 +20,14 @@ namespace orvel {
 namespace {
 
 // What the file holds before the data. `state` is written last by the creator, so a block
-// that says kReady has a set-up mutex and the stated size.
+// that says kReady has a set-up mutex and the stated size. `creator` names the build that made
+// the block (NUL-terminated; all zero in blocks of builds from before it was there), after
+// the fields that every build reads at the same places.
 struct BlockHeader {
     uint32_t state;
     uint32_t dataSize;
     pthread_mutex_t mutex;
+    char creator[kSharedBlockCreatorMax + 1];
 };
 constexpr uint32_t kReady = 0x4F52424C;  // any value a zeroed or foreign file would not hold
 constexpr std::size_t kDataOffset = 128;
@@ -136,8 +140,17 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(std::string_view name, std::size_
     return say(SharedBlockOpen::Unusable);
 }
 
-std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::size_t size) {
-    if (auto live = Open(name, size)) {
+std::string SharedBlock::creator() const {
+    const char* c = Header(map_)->creator;
+    return std::string(c, strnlen(c, kSharedBlockCreatorMax));
+}
+
+std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::size_t size,
+                                                 std::string_view creator) {
+    // A live block of another build stays with those who hold it: the layout of its data
+    // may not be ours. A fresh one takes its name.
+    if (auto live = Open(name, size);
+        live && live->creator() == creator.substr(0, kSharedBlockCreatorMax)) {
         // A creator that died holding the lock left it abandoned. The new creator is about to
         // publish its own record over whatever half copy that one left, so it mends the lock
         // now rather than losing that first publish to the abandonment.
@@ -171,6 +184,8 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(std::string_view name, std::siz
     BlockHeader* h = Header(map);
     if (!InitMutex(&h->mutex)) return fail();
     h->dataSize = uint32_t(size);
+    creator = creator.substr(0, kSharedBlockCreatorMax);
+    if (!creator.empty()) std::memcpy(h->creator, creator.data(), creator.size());
     std::atomic_ref(h->state).store(kReady, std::memory_order_release);
     // A folder that appears at the name meanwhile is cleared again, a few times over.
     bool placed = false;

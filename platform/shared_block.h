@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace orvel {
@@ -41,13 +42,17 @@ enum class SharedBlockOpen {
     Unusable,  // a block exists but could not be mapped, or is not what it should be
 };
 
+// The longest creator name a block keeps.
+inline constexpr std::size_t kSharedBlockCreatorMax = 31;
+
 class SharedBlock final : public ProcessLock {
   public:
-    // The creating side. Re-uses a live block of that name (one the other program still holds
-    // from an earlier creator), mending its lock if that creator died holding it; else makes a
-    // fresh one and puts it in place atomically; the content of a fresh block is zero. nullptr
-    // when neither is possible.
-    static std::unique_ptr<SharedBlock> Create(std::string_view name, std::size_t size);
+    // The creating side. Re-uses a live block of that name made by the same `creator` (one
+    // the other program still holds from an earlier creator), mending its lock if that creator
+    // died holding it; else makes a fresh one, stamped with `creator`, and puts it in place
+    // atomically; the content of a fresh block is zero. nullptr when neither is possible.
+    static std::unique_ptr<SharedBlock> Create(std::string_view name, std::size_t size,
+                                               std::string_view creator = {});
     // The opening side: the live block of that name, of exactly `size` data bytes.
     static std::unique_ptr<SharedBlock> Open(std::string_view name, std::size_t size,
                                              SharedBlockOpen* outcome = nullptr);
@@ -57,6 +62,9 @@ class SharedBlock final : public ProcessLock {
 
     // The data bytes. Touch them only while holding the lock.
     std::span<std::byte> bytes() const { return {data_, size_}; }
+    // Who made the block, as given to Create (at most kSharedBlockCreatorMax bytes); empty for
+    // a block of a build that did not say.
+    std::string creator() const;
 
     LockResult Lock() override;
     void Unlock() override;

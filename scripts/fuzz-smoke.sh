@@ -14,6 +14,7 @@ failed=0
 for t in $targets; do
   corpus=$(mktemp -d)
   [ -d "tests/fuzz/corpus/$t" ] && cp -r "tests/fuzz/corpus/$t/." "$corpus/"
+  [ -d "build-fuzz/fuzz/corpus/$t" ] && cp -r "build-fuzz/fuzz/corpus/$t/." "$corpus/"
   if build-fuzz/fuzz/"$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" \
        >"build-fuzz/$t.log" 2>&1; then
     echo "fuzz $t: ok (${seconds}s, $(grep -o 'cov: [0-9]*' "build-fuzz/$t.log" | tail -1))"

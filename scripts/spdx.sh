@@ -8,10 +8,38 @@
 # Left out, because they cannot carry a comment or must stay byte for byte: images, language
 # modules, the settings, macro, profile and notice data files, JSON, fuzzer inputs, and the
 # files that state the licence themselves or have a fixed format (LICENSE, debian/changelog,
-# debian/copyright, debian/source/format).
+# debian/copyright, debian/source/format). A file of others that debian/copyright gives a
+# stanza of its own carries the licence that stanza names; every other file MIT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-readonly text='SPDX-License-Identifier: MIT'
+
+# The Files patterns of debian/copyright's stanzas but the catch-all, and their licences.
+patterns=() licences=()
+stanza=()
+while IFS= read -r line; do
+  case "$line" in
+    Files:*) read -r -a stanza <<<"${line#Files:}" ;;
+    " "*) [ ${#stanza[@]} -gt 0 ] && read -r -a more <<<"$line" && stanza+=("${more[@]}") ;;
+    License:*)
+      for pattern in "${stanza[@]}"; do
+        [ "$pattern" = '*' ] && continue
+        patterns+=("$pattern")
+        licences+=("$(echo "${line#License:}" | xargs)")
+      done
+      stanza=() ;;
+    "") stanza=() ;;
+  esac
+done < debian/copyright
+
+# The licence line a file must carry; of the stanzas that match, the last one counts.
+text_of() {
+  local licence=MIT i
+  for ((i = 0; i < ${#patterns[@]}; i++)); do
+    # shellcheck disable=SC2053 # the pattern is a glob
+    [[ $1 == ${patterns[i]} ]] && licence=${licences[i]}
+  done
+  echo "SPDX-License-Identifier: $licence"
+}
 
 # The comment style of a file: slash, block, hash, semi, xml; skip; or empty when unknown.
 style() {
@@ -37,6 +65,7 @@ style() {
 }
 
 comment() {
+  local text=$2
   case "$1" in
     slash) echo "// $text" ;;
     block) echo "/* $text */" ;;
@@ -55,7 +84,8 @@ after_first_line() {
 }
 
 has_line() {
-  local path=$1
+  local path=$1 text
+  text=$(text_of "$path")
   if after_first_line "$path"; then
     sed -n 2p "$path" | grep -qF "$text"
   else
@@ -73,8 +103,8 @@ while IFS= read -r -d '' path; do
   [ "$kind" = skip ] && continue
   if [ -z "$kind" ]; then unknown+=("$path"); continue; fi
   has_line "$path" && continue
-  if [ "$mode" = check ]; then missing+=("$path"); continue; fi
-  line=$(comment "$kind")
+  if [ "$mode" = check ]; then missing+=("$path: $(text_of "$path")"); continue; fi
+  line=$(comment "$kind" "$(text_of "$path")")
   tmp=$(mktemp)
   if after_first_line "$path"; then
     { head -n 1 "$path"; echo "$line"; tail -n +2 "$path"; } >"$tmp"
@@ -93,7 +123,7 @@ if [ ${#unknown[@]} -gt 0 ]; then
   status=1
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "spdx: files without the line '$text' (scripts/spdx.sh add puts it in):"
+  echo "spdx: files without their licence line (scripts/spdx.sh add puts it in):"
   printf '  %s\n' "${missing[@]}"
   status=1
 fi

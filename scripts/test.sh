@@ -35,12 +35,12 @@ for t in $tsan_tests; do
 done
 echo "ThreadSanitizer: $tsan_tests passed"
 
-# The Debian package, built as a packager builds it (its tests already ran above), then
-# installed and run as a user would.
+# The Debian package as the archive builds it: in a clean Debian 12 chroot that has only its
+# Build-Depends, with its own tests (built without sanitizers, as users get it), then
+# installed, run and removed in a second clean chroot. Nothing is installed on this machine.
 start=$SECONDS
-DEB_BUILD_OPTIONS="nocheck parallel=$jobs" bash scripts/package.sh
-bash tests/package/installed_test.sh
-echo "package: built, installed, run and removed in $((SECONDS - start)) s"
+ORVEL_CHROOT_JOBS=$jobs bash tests/package/chroot_test.sh bookworm
+echo "package: built in a clean chroot, installed, run and removed in $((SECONDS - start)) s"
 
 # One closing line for the whole run, from the test runner's own count.
 summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \

@@ -49,10 +49,18 @@ SharedCopy WriteSharedBlock(SharedChannel& channel, const SettingsRecord& record
                      [&] { std::memcpy(channel.view_.data(), &record, sizeof record); });
 }
 
-SharedChannel OpenSharedChannel(MapViewFailureNotice& notice) {
+SharedChannel OpenSharedChannel(MapViewFailureNotice& notice, std::string_view version) {
     SharedBlockOpen outcome;
     std::shared_ptr<SharedBlock> block =
         SharedBlock::Open(kShareDataName, sizeof(SettingsRecord), &outcome);
+    if (block && block->creator() != version.substr(0, kSharedBlockCreatorMax)) {
+        // An agent that kept running through an upgrade: the record's layout is its version's,
+        // which need not be this one's. Neither side reads what the other writes.
+        DebugPrintf("shared block: made by the agent of version \"%s\", this is %.*s\n",
+                    block->creator().c_str(), int(version.size()), version.data());
+        notice.ShowAgentOfAnotherVersion(block->creator());
+        return SharedChannel();
+    }
     if (block) return SharedChannel(std::move(block));
     if (outcome == SharedBlockOpen::Unusable) {
         // The agent's block is there but could not be mapped: say so once and work from the
@@ -62,9 +70,9 @@ SharedChannel OpenSharedChannel(MapViewFailureNotice& notice) {
     return SharedChannel();
 }
 
-SharedChannel CreateSharedChannel() {
+SharedChannel CreateSharedChannel(std::string_view version) {
     std::shared_ptr<SharedBlock> block =
-        SharedBlock::Create(kShareDataName, sizeof(SettingsRecord));
+        SharedBlock::Create(kShareDataName, sizeof(SettingsRecord), version);
     if (!block) DebugOutput("shared block: could not be created\n");
     return block ? SharedChannel(std::move(block)) : SharedChannel();
 }

@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
+#include "platform/common_options.h"
 #include "platform/shared_block.h"
 #include "settings/settings_record.h"
 
@@ -22,11 +25,22 @@ namespace orvel {
 // block exists but could not be mapped.
 inline constexpr char16_t kMapViewFailedText[] = u"Could not map view of file.";
 
-// Shows that message. The configuration window supplies the real box.
+// Shown when the running agent is of another version than the window (an upgrade under a
+// running agent): %1 is the agent's version, %2 the window's.
+inline constexpr char16_t kAgentOfAnotherVersionText[] =
+    u"The Orvel agent that is running is version %1, this window version %2. Restart the "
+    u"agent: quit it from its tray menu and start \"Orvel Keyboard Agent\", or log out and in. "
+    u"Until then the window works from the settings file, and Apply saves there without "
+    u"sending anything to the keyboard.";
+
+// Shows those messages. The configuration window supplies the real box.
 class MapViewFailureNotice {
   public:
     virtual ~MapViewFailureNotice() = default;
     virtual void ShowMapViewFailed() = 0;
+    // The agent's block was made by another version (`agentVersion`, empty for one too old
+    // to say); its record is not read or written.
+    virtual void ShowAgentOfAnotherVersion(const std::string& agentVersion) { (void)agentVersion; }
 };
 
 enum class SharedCopy {
@@ -62,13 +76,16 @@ SharedCopy ReadSharedBlock(SharedChannel& channel, SettingsRecord& record);
 SharedCopy WriteSharedBlock(SharedChannel& channel, const SettingsRecord& record);
 
 // The configuration application's side, once at start-up: the agent's block when the agent
-// runs; nothing when it does not; and when its block exists but cannot be mapped, `notice`
-// is shown and the channel has no view.
-SharedChannel OpenSharedChannel(MapViewFailureNotice& notice);
+// runs; nothing when it does not; and when its block exists but cannot be mapped, or was made
+// by an agent of another version than `version`, `notice` is shown and the channel has no
+// view.
+SharedChannel OpenSharedChannel(MapViewFailureNotice& notice,
+                                std::string_view version = OrvelVersion());
 
-// The agent's side: creates the block (or re-uses the live one the configuration application
-// still holds from an agent before), so that a new agent after a killed one always succeeds.
-// A channel without lock and view when the block cannot be made.
-SharedChannel CreateSharedChannel();
+// The agent's side: creates the block, stamped with the agent's `version` (or re-uses the live
+// one the configuration application still holds from an agent of the same version before), so
+// that a new agent after a killed one always succeeds. A channel without lock and view when
+// the block cannot be made.
+SharedChannel CreateSharedChannel(std::string_view version = OrvelVersion());
 
 }  // namespace orvel

@@ -280,6 +280,15 @@ void CConfigDlg::ShowMapViewError() {
     box.exec();
 }
 
+void CConfigDlg::ShowAgentOfAnotherVersion(const std::string& agentVersion) {
+    QString text = QString::fromUtf16(kAgentOfAnotherVersionText)
+                       .arg(agentVersion.empty() ? QStringLiteral("(not stated)")
+                                                 : QString::fromStdString(agentVersion),
+                            QString::fromLatin1(OrvelVersion()));
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
 bool CConfigDlg::EditProgrammableKey(KeyEntry& entry, int key) {
     return services_.children.EditProgrammableKey(this, entry, key);
 }

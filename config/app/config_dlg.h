@@ -120,6 +120,7 @@ class CConfigDlg final : public SkinnedWidget<QWidget>, private ConfigViewPort, 
     // DialogPort
     bool Confirm(int captionString, int textString) override;
     void ShowMapViewError() override;
+    void ShowAgentOfAnotherVersion(const std::string& agentVersion) override;
     bool EditProgrammableKey(KeyEntry& entry, int key) override;
     bool EditOrdinaryKey(uint8_t& code, int position) override;
     bool RunMacroManager() override;

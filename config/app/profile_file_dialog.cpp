@@ -25,6 +25,10 @@ QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode,
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setNameFilter(QString::fromLatin1(kProfileFileFilter));
     dialog->setDefaultSuffix(QString::fromLatin1(kProfileFileSuffix));
+    // A profile file is the user's own: the dialog opens in the user's folder, made now when
+    // nothing has been written there yet.
+    std::error_code ec;
+    std::filesystem::create_directories(initial.parent_path(), ec);
     dialog->setDirectory(QString::fromStdString(initial.parent_path().string()));
     dialog->selectFile(QString::fromStdString(initial.filename().string()));
     if (mode == ProfileFileMode::kExport) {

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "config/app/shared_block_link.h"
 
+#include <optional>
+
 namespace orvel {
 namespace {
 
 // The session shows the message itself, in its window; here it is only noted.
 struct NoteFailure final : MapViewFailureNotice {
     bool failed = false;
+    std::optional<std::string> otherVersion;
     void ShowMapViewFailed() override { failed = true; }
+    void ShowAgentOfAnotherVersion(const std::string& agentVersion) override {
+        otherVersion = agentVersion;
+    }
 };
 
 }  // namespace
@@ -16,6 +22,10 @@ SharedBlockPort::OpenResult ProgramSharedBlock::Open() {
     NoteFailure notice;
     channel_ = OpenSharedChannel(notice);
     if (notice.failed) return OpenResult::kViewFailed;
+    if (notice.otherVersion) {
+        agentVersion_ = *notice.otherVersion;
+        return OpenResult::kOtherVersion;
+    }
     return channel_.hasView() ? OpenResult::kMapped : OpenResult::kNoAgent;
 }
 

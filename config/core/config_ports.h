@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "config/core/macro_store.h"
 #include "settings/macro_library.h"
@@ -16,10 +17,14 @@ namespace orvel {
 // The agent's shared block, opened once at start-up.
 class SharedBlockPort {
   public:
-    enum class OpenResult { kNoAgent, kMapped, kViewFailed };
+    // kOtherVersion: the running agent is of another version than this window (its files were
+    // replaced under it); its block is left alone.
+    enum class OpenResult { kNoAgent, kMapped, kViewFailed, kOtherVersion };
 
     virtual ~SharedBlockPort() = default;
     virtual OpenResult Open() = 0;
+    // After kOtherVersion: the agent's version, empty when its block does not say.
+    virtual std::string agentVersion() const { return {}; }
     // Copies the whole record under the block's lock; a failed lock skips the copy.
     virtual void Read(SettingsRecord& record) = 0;
     virtual void Write(const SettingsRecord& record) = 0;
@@ -54,6 +59,8 @@ class DialogPort {
     // OK/Cancel question with a warning icon; true for OK.
     virtual bool Confirm(int captionString, int textString) = 0;
     virtual void ShowMapViewError() = 0;
+    // The running agent is of version `agentVersion`, not this window's: it must be restarted.
+    virtual void ShowAgentOfAnotherVersion(const std::string& agentVersion) = 0;
     // Edits a private copy; true when the dialog ended with OK.
     virtual bool EditProgrammableKey(KeyEntry& entry, int key) = 0;
     virtual bool EditOrdinaryKey(uint8_t& code, int position) = 0;

@@ -60,6 +60,10 @@ void ConfigSession::Start() {
         case SharedBlockPort::OpenResult::kViewFailed:
             ports_.dialogs.ShowMapViewError();
             break;
+        case SharedBlockPort::OpenResult::kOtherVersion:
+            agentOfAnotherVersion_ = true;
+            ports_.dialogs.ShowAgentOfAnotherVersion(ports_.shared.agentVersion());
+            break;
         case SharedBlockPort::OpenResult::kNoAgent:
             break;
     }
@@ -72,8 +76,10 @@ void ConfigSession::Start() {
     }
     *edit_ = *committed_;
     ports_.macros.Load();
-    // The agent answers with WM_KEYBOARD_STATE; until then the bar says nothing about it.
-    if (!ports_.agent.PostKeyboardStateQuery()) keyboard_ = KeyboardState::kNoAgent;
+    // The agent answers with WM_KEYBOARD_STATE; until then the bar says nothing about it. One
+    // of another version is not asked: what it holds is not what this window applies.
+    if (!agentOfAnotherVersion_ && !ports_.agent.PostKeyboardStateQuery())
+        keyboard_ = KeyboardState::kNoAgent;
     ShowAll();
 }
 
@@ -121,7 +127,8 @@ bool ConfigSession::ApplySettings(uint32_t argument) {
     // With 1 everything was marked changed on purpose; recomputing would undo that.
     if (argument != 1) ComputeChangeFlags(*committed_, *edit_);
     if (hasView_) ports_.shared.Write(*edit_);
-    bool posted = ports_.agent.PostApplySettings(argument);
+    // An agent of another version would send its own record and save it over the file.
+    bool posted = !agentOfAnotherVersion_ && ports_.agent.PostApplySettings(argument);
     ClearChangeFlags(*edit_);
     *committed_ = *edit_;
     const bool saved = ports_.file.Write(*edit_);
@@ -134,6 +141,7 @@ bool ConfigSession::FindAgentStartedLater() {
     // window never wrote, and would save its own record over what the user applied here.
     if (hasView_ || ports_.shared.Open() != SharedBlockPort::OpenResult::kMapped) return false;
     hasView_ = true;
+    agentOfAnotherVersion_ = false;  // restarted: the block is one of ours now
     // The keyboard holds what the agent had, not what this window started from: all of it
     // is sent, so that the keyboard ends up with what the window shows.
     MarkAllChanged(*edit_);
@@ -245,6 +253,8 @@ bool ConfigSession::OnMessage(uint32_t message, uint64_t wParam) {
 }
 
 void ConfigSession::OnSettingsChanged() {
+    // An agent of another version speaks of its own record, which this window does not read.
+    if (agentOfAnotherVersion_) return;
     // The agent's record wins: edits not yet applied are dropped.
     if (hasView_) ports_.shared.Read(*committed_);
     *edit_ = *committed_;

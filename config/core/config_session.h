@@ -88,6 +88,7 @@ class ConfigSession {
     const LanguageStrings& strings() const { return ports_.strings; }
     MainPageView mainPage() const { return MakeMainPageView(currentProfile()); }
     bool hasSharedView() const { return hasView_; }
+    bool agentOfAnotherVersion() const { return agentOfAnotherVersion_; }
     KeyboardState keyboardState() const { return keyboard_; }
     ProfileBarView profileBar() const;
     // The installed games, once they are read: the bar names the game a profile follows.
@@ -106,6 +107,8 @@ class ConfigSession {
     std::unique_ptr<SettingsRecord> committed_;
     std::unique_ptr<SettingsRecord> edit_;
     bool hasView_ = false;
+    // The running agent is of another version: it is told nothing until one of ours runs.
+    bool agentOfAnotherVersion_ = false;
     bool busy_ = false;
     KeyboardState keyboard_ = KeyboardState::kUnknown;
     LinkedGameNames games_;

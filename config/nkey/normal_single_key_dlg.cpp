@@ -13,7 +13,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kReadOutFontTenths = 130;  // Arial 13 pt
+constexpr int kReadOutFontTenths = 130;  // the skin face, 13 pt
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 

@@ -58,8 +58,7 @@ void CBmpEdit::ApplyColors() {
 }
 
 void CBmpEdit::ApplyFont() {
-    QFont font(kSkinFontFace);
-    font.setPointSizeF(fontSize_ / 10.0);
+    QFont font = SkinFontPoints(fontSize_ / 10.0);
     if (QFontMetrics(font).height() <= height()) setFont(font);
 }
 

@@ -16,7 +16,7 @@ class CBmpEdit : public QLineEdit {
   public:
     explicit CBmpEdit(QWidget* parent = nullptr);
 
-    // Tenths of a point (200 = 20 pt), face "Arial". The font is used only where its height
+    // Tenths of a point (200 = 20 pt), the skin face. The font is used only where its height
     // fits the field.
     void SetFontSize(int tenthsOfPoint);
     // Colours as 0x00BBGGRR.

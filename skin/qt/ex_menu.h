@@ -2,7 +2,7 @@
 #pragma once
 // CExMenu: the owner-drawn popup menu. White rows of 20 pixels (18 and a 2-pixel margin),
 // separators of 5 with a line in the accent colour, the selected row filled with
-// RGB(0, 122, 204), captions in "Arial" 15 pixels; a trademark item carries a small "TM".
+// RGB(0, 122, 204), captions in the skin face at 15 pixels; a trademark item carries a small "TM".
 // The frame is the process-wide three-line frame (menu_frame.h).
 
 #include <QMenu>

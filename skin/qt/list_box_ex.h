@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// CListBoxEx: the owner-drawn list of the drop-down list. Rows are 22 pixels high in "Arial"
-// 15 pixels; the row under the pointer carries a small triangle, the selected row is filled
+// CListBoxEx: the owner-drawn list of the drop-down list. Rows are 22 pixels high, the skin face
+// at 15 pixels; the row under the pointer carries a small triangle, the selected row is filled
 // with the highlight colour. A row's item data (Qt::UserRole), when not 0, names a small
 // picture drawn before the text, magenta being transparent. Selection and double click are
 // QListWidget's own signals.

@@ -7,10 +7,25 @@
 
 namespace orvel {
 
-QFont SkinFont(double pixels) {
-    QFont font(kSkinFontFace);
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+namespace {
+
+QFont SkinFace() {
+    QFont font(QStringList{kSkinFontFace, kSkinFontMetricTwin});
     font.setWeight(QFont::Normal);
+    return font;
+}
+
+}  // namespace
+
+QFont SkinFont(double pixels) {
+    QFont font = SkinFace();
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    return font;
+}
+
+QFont SkinFontPoints(double points) {
+    QFont font = SkinFace();
+    font.setPointSizeF(points);
     return font;
 }
 

@@ -9,10 +9,16 @@
 
 namespace orvel {
 
-inline constexpr const char* kSkinFontFace = "Arial";
+// The skins are laid out for Arial's widths. Liberation Sans has the same widths and is free,
+// so the package can depend on it (fonts-liberation2); a system without it that has Arial
+// itself gets Arial. Any other face is wider or narrower and cuts or shrinks the captions.
+inline constexpr const char* kSkinFontFace = "Liberation Sans";
+inline constexpr const char* kSkinFontMetricTwin = "Arial";
 
-// "Arial" at a pixel size, regular weight.
+// The skin face at a pixel size, regular weight.
 QFont SkinFont(double pixels);
+// The skin face at a point size, for the edit boxes, whose sizes are given in points.
+QFont SkinFontPoints(double points);
 
 // One line, no wrapping, an ellipsis where it does not fit.
 void DrawSkinText(QPainter& painter, const QRect& rect, Qt::Alignment alignment,

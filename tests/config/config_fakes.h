@@ -49,7 +49,9 @@ struct FakeShared final : SharedBlockPort {
     OpenResult result = OpenResult::kMapped;
     std::unique_ptr<SettingsRecord> block = NewRecord();
     int reads = 0, writes = 0, closes = 0;
+    std::string version;  // the agent's, after kOtherVersion
     OpenResult Open() override { return result; }
+    std::string agentVersion() const override { return version; }
     void Read(SettingsRecord& r) override { ++reads, r = *block; }
     void Write(const SettingsRecord& r) override { ++writes, *block = r; }
     void Close() override { ++closes; }
@@ -97,6 +99,10 @@ struct FakeDialogs final : DialogPort {
         return confirmAnswer;
     }
     void ShowMapViewError() override { ++mapViewErrors; }
+    std::vector<std::string> otherVersionNotices;
+    void ShowAgentOfAnotherVersion(const std::string& agentVersion) override {
+        otherVersionNotices.push_back(agentVersion);
+    }
     bool EditProgrammableKey(KeyEntry& e, int k) override { return keyDialog(e, k); }
     bool EditOrdinaryKey(uint8_t& c, int i) override { return ordinaryDialog(c, i); }
     bool RunMacroManager() override { return macroManagerResult; }

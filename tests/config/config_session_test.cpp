@@ -56,6 +56,37 @@ TEST_F(ConfigSessionTest, StartWithoutUsableBlockWorksFromTheFile) {
     }
 }
 
+// The agent kept running through an upgrade: the window says so, works from the file and tells
+// that agent nothing, until an agent of its own version runs.
+TEST_F(ConfigSessionTest, AgentOfAnotherVersionIsNamedAndLeftAlone) {
+    shared.result = OpenResult::kOtherVersion;
+    shared.version = "0.1";
+    shared.block->currentProfile = 4;
+    file.content->currentProfile = 2;
+    session.Start();
+    EXPECT_EQ(dialogs.otherVersionNotices, std::vector<std::string>{"0.1"});
+    EXPECT_EQ(dialogs.mapViewErrors, 0);
+    EXPECT_EQ(session.edit().currentProfile, 2) << "from the file";
+    EXPECT_EQ(shared.reads, 0);
+    EXPECT_EQ(agent.stateQueries, 0);
+
+    session.SelectProfile(3);
+    EXPECT_TRUE(session.OnMessage(WM_SETTINGS_CHANGED));
+    EXPECT_EQ(session.edit().currentProfile, 3) << "the old agent's notice drops no edit";
+    session.ApplySettings(0);
+    EXPECT_TRUE(agent.posted.empty()) << "the old agent would save its own record";
+    EXPECT_EQ(shared.writes, 0);
+    EXPECT_EQ(file.content->currentProfile, 3);
+    EXPECT_FALSE(session.busy());
+
+    // The user restarts the agent: the next apply finds it and sends everything.
+    shared.result = OpenResult::kMapped;
+    session.ApplySettings(0);
+    EXPECT_EQ(agent.posted, std::vector<uint32_t>{1});
+    EXPECT_EQ(shared.block->currentProfile, 3);
+    EXPECT_FALSE(session.agentOfAnotherVersion());
+}
+
 TEST_F(ConfigSessionTest, CurrentProfileOutsideTheRecordFallsBackToTheFirst) {
     shared.block->currentProfile = 9;
     session.Start();

@@ -610,6 +610,7 @@ TEST_F(ConfigWindowTest, KeysSayWhatTheyDo) {
 
     CBitmapBtn* key = page->programmableKey(2);
     const double full = key->ShownCaptionSize();
+    EXPECT_GT(full, kSkinFontFloor) << "\"Volume Up\" fits G3 in the skin face";
     key->SetCaption("Volume Up Volume Up");
     EXPECT_LT(key->ShownCaptionSize(), full) << "shrinks to fit";
     key->SetCaption(QString(60, 'W'));

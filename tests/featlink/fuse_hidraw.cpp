@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace orvel::test {
@@ -110,9 +111,32 @@ struct FuseHidraw::Ops {
     }
 };
 
+namespace {
+
+// A user other than root mounts through the set-user-id fusermount3 of the fuse3 package;
+// a build system (a package build's clean chroot) may have /dev/fuse without it.
+bool HasFusermount() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(at, end - at);
+        if (!dir.empty() && access((dir + "/fusermount3").c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<FuseHidraw> FuseHidraw::Mount(std::string& error) {
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
         error = "/dev/fuse is missing or not usable here";
+        return nullptr;
+    }
+    if (geteuid() != 0 && !HasFusermount()) {
+        error = "/dev/fuse needs fusermount3 for a user, and it is not installed";
         return nullptr;
     }
     std::unique_ptr<FuseHidraw> self(new FuseHidraw);

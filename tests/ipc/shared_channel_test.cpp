@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/runtime_dir.h"
@@ -46,7 +47,11 @@ class FakeLock : public ProcessLock {
 
 struct CountingNotice : MapViewFailureNotice {
     void ShowMapViewFailed() override { ++shown; }
+    void ShowAgentOfAnotherVersion(const std::string& version) override {
+        otherVersions.push_back(version);
+    }
     int shown = 0;
+    std::vector<std::string> otherVersions;
 };
 
 TEST(SharedChannelCopies, EveryLockOutcome) {
@@ -169,7 +174,7 @@ TEST_F(SharedChannelProcesses, ANewAgentAfterAKilledOneSucceeds) {
     // The killed agent held the lock, and the configuration application still has the block.
     SharedChannel config;
     ChildProcess first([](const auto& ready) {
-        auto block = SharedBlock::Create(kShareDataName, sizeof(SettingsRecord));
+        auto block = SharedBlock::Create(kShareDataName, sizeof(SettingsRecord), OrvelVersion());
         if (!block) return 1;
         ready();  // block made
         if (block->Lock() != LockResult::Acquired) return 2;
@@ -236,6 +241,47 @@ TEST_F(SharedChannelProcesses, ABlockThatCannotBeMappedIsReportedOnce) {
     EXPECT_TRUE(OpenSharedChannel(notice_).hasView());
     EXPECT_EQ(notice_.shown, 1);
     close(holder);
+}
+
+// An upgrade under a running agent: the window of the new build leaves the old agent's block
+// alone and is told the agent's version, and the new agent does not take over the block that
+// a window of the old build still holds. A block of a build from before the stamp counts as
+// another version.
+TEST_F(SharedChannelProcesses, AgentAndWindowOfDifferentVersionsLeaveEachOthersRecordsAlone) {
+    ChildProcess oldAgent([](const auto& ready) {
+        SharedChannel channel = CreateSharedChannel("0.1");
+        if (!channel.hasView() || WriteSharedBlock(channel, *Filled(0x11)) != SharedCopy::Copied)
+            return 1;
+        ready();
+        for (;;) pause();
+    });
+    ASSERT_TRUE(oldAgent.WaitReady());
+    SharedChannel newWindow = OpenSharedChannel(notice_, "0.2");
+    EXPECT_FALSE(newWindow.hasView());
+    EXPECT_EQ(notice_.otherVersions, std::vector<std::string>{"0.1"});
+    EXPECT_EQ(notice_.shown, 0) << "no mapping failure";
+    SharedChannel oldWindow = OpenSharedChannel(notice_, "0.1");
+    ASSERT_TRUE(oldWindow.hasView()) << "a window of the agent's own version uses its block";
+    oldAgent.Kill();
+
+    SharedChannel newAgent = CreateSharedChannel("0.2");
+    ASSERT_TRUE(newAgent.hasView());
+    ASSERT_EQ(WriteSharedBlock(newAgent, *Filled(0x22)), SharedCopy::Copied);
+    auto record = Filled(0);
+    ASSERT_EQ(ReadSharedBlock(oldWindow, *record), SharedCopy::Copied);
+    EXPECT_TRUE(AllBytes(*record, 0x11)) << "the old window's block is not the new agent's";
+    SharedChannel restarted = OpenSharedChannel(notice_, "0.2");
+    ASSERT_EQ(ReadSharedBlock(restarted, *record), SharedCopy::Copied);
+    EXPECT_TRUE(AllBytes(*record, 0x22));
+    EXPECT_EQ(notice_.otherVersions.size(), 1u);
+
+    oldWindow = SharedChannel();
+    newAgent = SharedChannel();
+    restarted = SharedChannel();
+    auto unstamped = SharedBlock::Create(kShareDataName, sizeof(SettingsRecord));
+    ASSERT_TRUE(unstamped);
+    EXPECT_FALSE(OpenSharedChannel(notice_, "0.2").hasView());
+    EXPECT_EQ(notice_.otherVersions, (std::vector<std::string>{"0.1", ""}));
 }
 
 }  // namespace

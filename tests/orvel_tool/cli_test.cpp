@@ -124,6 +124,7 @@ TEST_F(OrvelCliTest, MacrosListWithoutALibraryIsAnEmptyList) {
     ASSERT_FALSE(fs::exists(MacroLibraryPath()));
     EXPECT_EQ(Run({"macros", "list"}), 0) << err_.str();
     EXPECT_EQ(Json::parse(out_.str())["macros"], Json::array());
+    EXPECT_TRUE(fs::is_empty(dir_)) << "a command that reads makes no folder";
     OverrideProgramFolder({});
 }
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: lintian, apt-get install, the system run by a normal
 # user under a private X server against the simulated keyboard, the installed files checked
-# by the desktop's own validators, then apt-get purge leaves nothing behind.
+# by the desktop's own validators, apt-get remove leaves an autostart entry that starts nothing,
+# and apt-get purge leaves nothing behind.
 #   tests/package/installed_test.sh [DEB]     (as root; default dist/orvel_*_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,7 +16,7 @@ fi
 deb=${1:-$(ls dist/orvel_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)}
 [ -f "$deb" ] || { echo "FAIL: no package in dist/ (run scripts/package.sh)" >&2; exit 1; }
 deb=$(realpath "$deb")
-for tool in lintian Xvfb xdotool xprop desktop-file-validate appstreamcli man runuser; do
+for tool in lintian Xvfb xdotool xprop desktop-file-validate appstreamcli man runuser dex; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
@@ -45,7 +46,8 @@ echo "install"
 if dpkg-query -W -f='${Status}' orvel 2>/dev/null | grep -q 'install ok'; then apt_get purge orvel >/dev/null; fi
 apt_get install "$deb" >/dev/null
 dpkg -L orvel > "$work/files"
-version=$(dpkg-query -W -f='${Version}' orvel)
+# The programs say the software's version: the package's without an epoch or Debian's suffixes.
+version=$(dpkg-query -W -f='${Version}' orvel | sed 's/^[0-9]*://; s/^\([0-9.]*\).*/\1/')
 
 echo "installed files"
 for c in orvel orvel-agent orvel-config; do
@@ -58,6 +60,9 @@ for p in Tessel config osd kbdsim winmsg; do
     [ ! -e "/usr/bin/$p" ] || fail "/usr/bin/$p should not be on PATH"
 done
 [ -z "$(find /usr/share/orvel -type f -name '*.dll' -perm /111)" ] || fail "an executable language module"
+# What the about window opens is there without /usr/share/doc (dpkg's path-exclude).
+readme=$(readlink -f /usr/lib/orvel/README.md)
+[ -f "$readme" ] && [[ $readme != /usr/share/doc/* ]] || fail "the about window's README is $readme"
 [ -f /etc/orvel/featlink.ini ] && grep -qx /etc/orvel/featlink.ini /var/lib/dpkg/info/orvel.conffiles \
     || fail "/etc/orvel/featlink.ini is not a conffile"
 desktop-file-validate /usr/share/applications/orvel-config.desktop /etc/xdg/autostart/orvel-agent.desktop
@@ -77,6 +82,7 @@ done
 # Root runs it too: the installed tree still gets nothing.
 HOME=$work/root-home orvel macros list | grep -q "\"$work/root-home/.config/orvel/Config/sequence.dat\"" \
     || fail "root's macro library is not in root's own folder"
+[ ! -e "$work/root-home" ] || fail "orvel macros list made $(find "$work/root-home")"
 [ ! -e /usr/lib/orvel/Config ] || fail "a Config folder in the installed tree"
 
 echo "run as $user"
@@ -133,6 +139,13 @@ as_user /usr/lib/orvel/kbdsim quit >/dev/null || true
 for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
 wait 2>/dev/null || true
 pids=()
+# Removed but not purged, the autostart entry (a conffile) stays, and starts nothing.
+[[ $(as_user dex --autostart --dry-run --environment MATE) == *"Executing command: orvel-agent"* ]] \
+    || fail "the session would not start the agent"
+apt_get remove orvel >/dev/null
+[ -f /etc/xdg/autostart/orvel-agent.desktop ] || fail "the autostart entry went with remove"
+started=$(as_user dex --autostart --dry-run --environment MATE)
+[[ $started != *orvel-agent* ]] || fail "after remove, the session still starts: $started"
 apt_get purge orvel >/dev/null
 left=()
 while IFS= read -r f; do

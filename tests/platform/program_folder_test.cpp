@@ -60,15 +60,17 @@ TEST_F(ProgramFolderRule, InstalledCopyKeepsUserFilesInTheUsersFolderEvenWhenWri
     const fs::path installed = root_ / "usr/lib/orvel";
     EXPECT_EQ(ConfigFolderOf(installed, installed), root_ / "home/me/.config/orvel/Config");
     EXPECT_EQ(ConfigFolderOf(root_ / "link", installed), root_ / "home/me/.config/orvel/Config");
-    EXPECT_TRUE(fs::is_directory(root_ / "home/me/.config/orvel/Config"));
+    EXPECT_FALSE(fs::exists(root_ / "home/me/.config")) << "finding the folder makes nothing";
     EXPECT_FALSE(fs::exists(installed / "Config")) << "nothing is made in the installed tree";
 }
 
 TEST_F(ProgramFolderRule, BundleKeepsUserFilesBesideItsPrograms) {
     const fs::path installed = root_ / "usr/lib/orvel";
     EXPECT_EQ(ConfigFolderOf(root_ / "unpacked", installed), root_ / "unpacked/Config");
-    EXPECT_TRUE(fs::is_directory(root_ / "unpacked/Config"));
+    EXPECT_FALSE(fs::exists(root_ / "unpacked/Config")) << "made by the first file written";
     EXPECT_FALSE(fs::exists(root_ / "home/me/.config/orvel"));
+    fs::create_directories(root_ / "unpacked/Config");
+    EXPECT_EQ(ConfigFolderOf(root_ / "unpacked", installed), root_ / "unpacked/Config");
 }
 
 TEST_F(ProgramFolderRule, ReadOnlyBundleFallsBackToTheUsersFolder) {

@@ -149,7 +149,7 @@ TEST(ConfigFolder, BundleFolderWhenWritableElseUserConfig) {
         chmod((base / "bundle").c_str(), 0500);
         setenv("XDG_CONFIG_HOME", (base / "home").c_str(), 1);
         EXPECT_EQ(ConfigFolder(), base / "home" / "orvel" / "Config");
-        EXPECT_TRUE(std::filesystem::is_directory(base / "home" / "orvel" / "Config"));
+        EXPECT_FALSE(std::filesystem::exists(base / "home")) << "made by the first file written";
         chmod((base / "bundle").c_str(), 0700);
     }
     OverrideProgramFolder({});

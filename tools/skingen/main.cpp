@@ -4,6 +4,7 @@
 //   skingen generate <layout-dir> <skins-dir>   skin files, their images, list_mask.bmp
 //   skingen preview <skins-dir> <png-dir>       each Normal image with its rectangles numbered
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -95,7 +96,7 @@ void Preview(const fs::path& skins, const fs::path& out) {
         if (image.isNull()) throw std::runtime_error(name + ": no Normal image");
         image = image.convertToFormat(QImage::Format_RGB32);
         QPainter p(&image);
-        QFont font("DejaVu Sans");
+        QFont font(kImageFontFace);
         font.setPixelSize(10);
         font.setBold(true);
         p.setFont(font);
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (QFontInfo(QFont(kImageFontFace)).family() != kImageFontFace)
+            throw std::runtime_error(std::string("the images are drawn in ") + kImageFontFace +
+                                     ", which is not installed");
         std::string command = argv[1];
         if (command == "generate")
             Generate(argv[2], argv[3]);

@@ -282,7 +282,7 @@ void KeyCap(QPainter& p, const Control& c, State s, bool programmable) {
     }
     if (c.text.empty()) return;
     QString text = QString::fromStdString(c.text);
-    QFont font("DejaVu Sans");
+    QFont font(kImageFontFace);
     bool single = text.size() == 1;
     bool narrow = c.rect.width() < 45;
     font.setPixelSize(single ? 14 : narrow ? 9 : 10);
@@ -333,7 +333,7 @@ void Wordmark(QPainter& p, int x, int y) {
     p.setPen(QPen(Qt::white, 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(x + 6, y + 6, 12, 12));
-    QFont font("DejaVu Sans");
+    QFont font(kImageFontFace);
     font.setPixelSize(19);
     font.setWeight(QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 3);

@@ -8,6 +8,11 @@
 
 namespace orvel::skingen {
 
+// The face of the legends and the wordmark drawn into the images. The images are part of the
+// build's output: the face is a build dependency (fonts-dejavu-core), never whatever the
+// build machine happens to resolve the name to.
+inline constexpr const char* kImageFontFace = "DejaVu Sans";
+
 enum class State { Normal, Over, Down, Disable };
 
 // The whole window with every control in `state`.
