@@ -9,6 +9,7 @@
 #include "skin/qt/list_box_ex.h"
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_image.h"
+#include "skin/qt/window_shape.h"
 #include "skin/skin_file.h"
 
 namespace orvel {
@@ -25,8 +26,7 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
     move(options.position);
     setFixedSize(options.width, height);
     // No image (another kind, or the file is missing): the window stays rectangular.
-    QRegion shape = RegionFromMask(background_);
-    if (!shape.isEmpty()) setMask(shape);
+    ShapeWindow(this, RegionFromMask(background_));
 
     list_ = new CListBoxEx(this);
     list_->setObjectName(QString::number(kDropDownListControlId));
