@@ -157,6 +157,10 @@ SkinFace SkinBuilder::Finish() {
 void PaintSkinBackground(QWidget* window, const SkinFace& face) {
     QPainter p(window);
     if (face.background.isNull()) return;
+    // A top-level window's mask cuts only what the X server shows; on a translucent surface
+    // (ShapeWindow) the cut-off corners must be left clear by the painting itself.
+    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty())
+        p.setClipRegion(window->mask());
     p.drawImage(0, 0, face.background);
 }
 

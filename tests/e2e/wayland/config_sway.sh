@@ -60,6 +60,7 @@ pointer() {
 }
 click() { pointer move "$1" "$2"; pointer press; pointer release; }
 
+grim "$work/desktop.png"
 QT_QPA_PLATFORM=wayland "$b/config" >"$work/config.log" 2>&1 &
 pids+=($!)
 wait_for 15 sh -c "swaymsg -t get_tree | grep -q '\"app_id\": \"orvel-config\"'" || fail "the window did not open"
@@ -70,14 +71,42 @@ read -r wx wy ww wh < <(jq -r '.rect | "\(.x) \(.y) \(.width) \(.height)"' <<<"$
 [ "$ww $wh" = "1132 528" ] || fail "the window is ${ww}x${wh}, not its skin's 1132x528"
 echo "floats whole at $wx,$wy, ${ww}x${wh}, beside two tiled terminals"
 
-# popup_under NAME X Y W H: a click on the button at that rectangle of the screen opens a
-# pop-up whose top-left corner is the button's bottom-left one (within 2 pixels). The pop-up is
+# The mask cuts the corners (white at 0..2 of config_mask.png): what was there before shows.
+grim "$work/shown.png"
+for corner in "1 1" "$((ww - 2)) 1" "1 $((wh - 2))" "$((ww - 2)) $((wh - 2))"; do
+    read -r cx cy <<<"$corner"
+    was=$(pixel "$work/desktop.png" $((wx + cx)) $((wy + cy)))
+    now=$(pixel "$work/shown.png" $((wx + cx)) $((wy + cy)))
+    [ "$now" = "$was" ] || fail "the corner at $cx,$cy shows $now, not what lies below ($was)"
+done
+[ "$(pixel "$work/shown.png" $((wx + 10)) $((wy + 10)))" != "$(pixel "$work/desktop.png" $((wx + 10)) $((wy + 10)))" ] ||
+    fail "the window does not cover its own pixels"
+echo "its cut corners show what lies below"
+
+# A drag on its surface (left of the profile buttons) by 100 right and 50 down.
+pointer move $((wx + 100)) $((wy + 30))
+pointer press
+sleep 0.3  # the window has asked for the move
+for step in 1 2 3 4 5; do pointer move $((wx + 100 + 20 * step)) $((wy + 30 + 10 * step)); done
+pointer release
+moved() {
+    read -r nx ny < <(node orvel-config | jq -r '.rect | "\(.x) \(.y)"')
+    local ex=$((nx - wx - 100)) ey=$((ny - wy - 50))
+    [ ${ex#-} -le 3 ] && [ ${ey#-} -le 3 ]
+}
+wait_for 3 moved || fail "dragged by 100,50 from $wx,$wy, the window is at $nx,$ny"
+echo "dragged from $wx,$wy to $nx,$ny"
+wx=$nx wy=$ny
+
+# popup_under NAME X Y W H [EX EY]: a click on the button at that rectangle of the screen opens
+# a pop-up whose top-left corner is the button's bottom-left one, or (EX, EY) where the list
+# belongs elsewhere (within 2 pixels). The pop-up is
 # what changed on the screen near the button, leaving out the button itself (its look changes
 # under the pointer) and the pointer.
 popup_under() {
-    local name=$1 x=$2 y=$3 w=$4 h=$5
+    local name=$1 x=$2 y=$3 w=$4 h=$5 ex=${6:-$2} ey=${7:-$(($3 + $5))}
     local cx=$((x + w / 2)) cy=$((y + h / 2))
-    local ax=$((x - 150)) ay=$((y + h - 150))
+    local ax=$(((ex < x ? ex : x) - 150)) ay=$((y + h - 150))
     pointer move $cx $cy  # the pointer where it will be in the next picture too
     sleep 0.2
     grim "$work/$name-before.png"
@@ -97,10 +126,10 @@ popup_under() {
     local px py
     IFS=+ read -r _ px py <<<"$box"
     px=$((px + ax)) py=$((py + ay))
-    local dx=$((px - x)) dy=$((py - (y + h)))
-    [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] ||
-        fail "$name: the pop-up opened at $px,$py, its button's bottom-left is $x,$((y + h))"
-    echo "$name: pop-up at $px,$py under its button at $x,$y ${w}x${h}"
+    local ox=$((px - ex)) oy=$((py - ey))
+    [ ${ox#-} -le 2 ] && [ ${oy#-} -le 2 ] ||
+        fail "$name: the pop-up opened at $px,$py, not at $ex,$ey (its button at $x,$y ${w}x${h})"
+    echo "$name: pop-up at $px,$py (button at $x,$y ${w}x${h})"
     click 5 $((height - 5))  # elsewhere: the pop-up closes
     sleep 0.3
 }
@@ -112,13 +141,38 @@ sized() {
         select(.app_id == \"orvel-config\" and .rect.width == $1 and .rect.height == $2)][0] //
         empty | \"\(.rect.x) \(.rect.y)\""
 }
+# open_dialog W H X Y: clicks (X, Y) and waits for the dialog of that size; its place in dx dy.
+open_dialog() {
+    click "$3" "$4"
+    wait_for 5 sh -c "swaymsg -t get_tree | jq -e '[recurse(.nodes[]?, .floating_nodes[]?) | select(.rect.width == $1 and .rect.height == $2)] | length > 0' >/dev/null" ||
+        fail "no ${1}x$2 dialog opened"
+    sleep 0.5
+    read -r dx dy < <(sized "$1" "$2")
+}
 # The assignment dialog of G1 (main page at 16,76, G1 at 20,122 in it).
-click $((wx + 16 + 20 + 28)) $((wy + 76 + 122 + 18))
-wait_for 5 sh -c "[ -n \"\$(swaymsg -t get_tree | jq '[recurse(.nodes[]?, .floating_nodes[]?) | select(.rect.width == 560 and .rect.height == 420)] | length' | grep -v '^0')\" ]" ||
-    fail "the assignment dialog did not open"
-sleep 0.5
-read -r dx dy < <(sized 560 420)
+g1() { open_dialog 560 420 $((wx + 16 + 20 + 28)) $((wy + 76 + 122 + 18)); }
+g1
 # Media tab at 280,72; its page at 20,112, with the drop-down at 30,40 in it.
 click $((dx + 280 + 63)) $((dy + 72 + 18))
 sleep 0.5
 popup_under media $((dx + 20 + 30)) $((dy + 112 + 40)) 300 36
+# The combination page (tab at 410,72) and its special keys at 30,156 in the page.
+click $((dx + 410 + 63)) $((dy + 72 + 18))
+sleep 0.5
+popup_under special-keys $((dx + 20 + 30)) $((dy + 112 + 156)) 300 36
+click $((dx + 424 + 58)) $((dy + 364 + 18))  # Cancel
+sleep 0.5
+
+# The macro manager (button at 840,14): a new macro (at 24,152), then the list under the name
+# field (at 28,108, 182x28), opened by the button beside it (at 214,104); OK at 560,504.
+open_dialog 820 560 $((wx + 840 + 75)) $((wy + 14 + 18))
+click $((dx + 24 + 54)) $((dy + 152 + 18))
+sleep 0.3
+popup_under macro-manager-list $((dx + 214)) $((dy + 104)) 36 36 $((dx + 27)) $((dy + 108 + 28 + 1))
+click $((dx + 560 + 58)) $((dy + 504 + 18))
+sleep 0.5
+# G1's macro page (tab at 150,72): the list under its drop-down at 30,40 in the page.
+g1
+click $((dx + 150 + 63)) $((dy + 72 + 18))
+sleep 0.5
+popup_under macro-page-list $((dx + 20 + 30)) $((dy + 112 + 40)) 244 36 $((dx + 20 + 30)) $((dy + 112 + 40 + 36 + 1))
