@@ -3,11 +3,12 @@
 // A skinned window has no title bar: a left press on its own surface moves it instead, until the
 // button is released. Each window forwards its mouse events here after its own steps.
 //
-// The desktop's own move is asked for first: a Wayland compositor ignores a client's move (a
-// client does not even know where its window is), and an X11 window manager that offers
-// _NET_WM_MOVERESIZE moves the window as it moves its title bars. Where neither is there, the
-// window follows the pointer by itself.
+// On Wayland the compositor's own move is asked for: it ignores a client's move (a client does
+// not even know where its window is). Under X11 the window follows the pointer by itself, as
+// it always has: the window manager's move (_NET_WM_MOVERESIZE) was asked for and said yes
+// under openbox, and then did not move the window.
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
@@ -17,11 +18,15 @@ namespace orvel {
 
 class SurfaceDrag {
 public:
+    static bool OnWayland() {
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    }
+
     // True when the press starts a drag (left button only).
     bool Press(const QWidget& window, const QMouseEvent& event) {
         if (event.button() != Qt::LeftButton) return false;
         QWindow* handle = window.windowHandle();
-        if (handle && handle->startSystemMove()) return true;
+        if (handle && OnWayland() && handle->startSystemMove()) return true;
         dragging_ = true;
         offset_ = event.globalPosition().toPoint() - window.pos();
         return true;
