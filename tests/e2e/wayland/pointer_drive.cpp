@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A pointer for compositors that run headless with no input device: it reads lines from its
-// standard input and acts on them through a virtual pointer (wlroots compositors) or KWin's
-// fake input, staying connected in between, so that a pop-up or a drag it started is not ended
-// by the device going away.
+// standard input and acts on them through a virtual pointer, staying connected in between, so
+// that a pop-up or a drag it started is not ended by the device going away.
 //   move X Y   the pointer to (X, Y) of the output layout, given as WIDTHxHEIGHT
 //   press      left button down
 //   release    left button up
@@ -18,7 +17,6 @@
 #include <sstream>
 #include <string>
 
-#include "fake-input-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
@@ -26,20 +24,15 @@ namespace {
 struct Globals {
     wl_seat* seat = nullptr;
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
-    org_kde_kwin_fake_input* fake = nullptr;
 };
 
-void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
-            uint32_t version) {
+void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* g = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat)
         g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
         g->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-    else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3)
-        g->fake = static_cast<org_kde_kwin_fake_input*>(
-            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3));
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistry{Global, GlobalRemove};
@@ -66,14 +59,12 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistry, &g);
     wl_display_roundtrip(display);
-    if (!g.manager && !g.fake) {
-        std::fprintf(stderr, "pointer_drive: the compositor offers no way to drive a pointer\n");
+    if (!g.manager) {
+        std::fprintf(stderr, "pointer_drive: the compositor offers no virtual pointer\n");
         return 77;
     }
     zwlr_virtual_pointer_v1* pointer =
-        g.manager ? zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat)
-                  : nullptr;
-    if (g.fake) org_kde_kwin_fake_input_authenticate(g.fake, "pointer_drive", "tests");
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat);
     wl_display_roundtrip(display);
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -83,29 +74,18 @@ int main(int argc, char** argv) {
         if (verb == "move") {
             unsigned x = 0, y = 0;
             words >> x >> y;
-            if (pointer)
-                zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, width, height);
-            else
-                org_kde_kwin_fake_input_pointer_motion_absolute(g.fake, wl_fixed_from_int(int(x)),
-                                                                wl_fixed_from_int(int(y)));
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, width, height);
         } else if (verb == "press" || verb == "release") {
-            const uint32_t state = verb == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                   : WL_POINTER_BUTTON_STATE_RELEASED;
-            if (pointer)
-                zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT, state);
-            else
-                org_kde_kwin_fake_input_button(g.fake, BTN_LEFT, state);
+            zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT,
+                                           verb == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                           : WL_POINTER_BUTTON_STATE_RELEASED);
         } else {
             std::fprintf(stderr, "pointer_drive: unknown command '%s'\n", line.c_str());
             continue;
         }
-        if (pointer) zwlr_virtual_pointer_v1_frame(pointer);
+        zwlr_virtual_pointer_v1_frame(pointer);
         if (wl_display_roundtrip(display) < 0) return 1;
         std::cout << "ok" << std::endl;
-    }
-    if (!pointer) {
-        wl_display_disconnect(display);
-        return 0;
     }
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
