@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "osd/awaited_layer_window.h"
 #include "osd/layer_notice_window.h"
 #include "platform/qt/file_icon.h"
 #include "osd/notice_surface.h"
@@ -58,6 +59,8 @@ orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
     withoutExtension.shellExtension = false;
     if (ChooseNoticeSurface(withoutExtension).surface == NoticeSurface::X11)
         window = std::make_unique<QtNoticeWindow>(ChooseNoticeSurface(withoutExtension).alphaVisual);
+    else if (!desktop.wayland && Set("WAYLAND_DISPLAY"))
+        window = std::make_unique<AwaitedLayerNoticeWindow>(std::make_unique<UnshownNoticeWindow>());
     else
         window = std::make_unique<UnshownNoticeWindow>();
     // On Wayland the extension may come (or go) while osd runs.

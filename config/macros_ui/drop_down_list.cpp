@@ -2,6 +2,7 @@
 #include "config/macros_ui/drop_down_list.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
@@ -9,13 +10,30 @@
 #include "skin/qt/list_box_ex.h"
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_image.h"
+#include "skin/qt/window_shape.h"
 #include "skin/skin_file.h"
 
 namespace orvel {
+namespace {
+
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Under X11 the list is a window of its own at its screen position, which the window manager
+// leaves where it is asked to be. A Wayland client cannot place a window of its own: only a
+// pop-up is placed, relative to its parent surface, so there the list is one. The desktop ends
+// a pop-up at a click elsewhere; the click still reaches this program's windows, so a press on
+// the drop-down button closes the list as it does under X11.
+Qt::WindowFlags ListWindowFlags() {
+    return (OnWayland() ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint;
+}
+
+}  // namespace
 
 CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& library,
                            const std::filesystem::path& skinFolder)
-    : QWidget(options.owner, Qt::Tool | Qt::FramelessWindowHint),
+    : QWidget(options.owner, ListWindowFlags()),
       owner_(options.owner),
       kind_(options.listKind) {
     const bool macros = kind_ == kMacroListKind;
@@ -25,8 +43,7 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
     move(options.position);
     setFixedSize(options.width, height);
     // No image (another kind, or the file is missing): the window stays rectangular.
-    QRegion shape = RegionFromMask(background_);
-    if (!shape.isEmpty()) setMask(shape);
+    ShapeWindow(this, RegionFromMask(background_));
 
     list_ = new CListBoxEx(this);
     list_->setObjectName(QString::number(kDropDownListControlId));
@@ -71,6 +88,13 @@ void CDlgMenuFunc::PostChoice() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     const int row = selected.isEmpty() ? -1 : list_->row(selected.front());
     PostWindowMessage(owner_, WM_LIST_CHOICE, row, kind_);
+}
+
+void CDlgMenuFunc::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A pop-up the desktop ended (a click on another program) is gone for its owner too, so
+    // that the owner's next press opens it again rather than closing what is no longer shown.
+    if (windowType() == Qt::Popup) deleteLater();
 }
 
 void CDlgMenuFunc::paintEvent(QPaintEvent*) {

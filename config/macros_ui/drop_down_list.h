@@ -38,6 +38,7 @@ class CDlgMenuFunc final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void PostChoice();

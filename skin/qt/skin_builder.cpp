@@ -12,6 +12,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/shipped_skins.h"
+#include "skin/qt/window_shape.h"
 
 namespace orvel {
 
@@ -66,7 +67,14 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
     // window at the corner of the screen; a dialog that has not been moved since is centred
     // over its owner when it is shown, as the platform's dialog handling does.
     if (qobject_cast<QDialog*>(window_)) window_->setAttribute(Qt::WA_Moved, false);
-    if (!face_.background.isNull()) window_->resize(face_.background.size());
+    if (face_.background.isNull()) return;
+    // A window is as big as its skin and no other size: said as minimum = maximum, a tiling
+    // compositor floats it whole instead of cutting it to a tile. A page inside a window is
+    // sized by the rectangle its owner gives it.
+    if (window_->isWindow())
+        window_->setFixedSize(face_.background.size());
+    else
+        window_->resize(face_.background.size());
 }
 
 void SkinBuilder::LoadImages() {
@@ -142,16 +150,17 @@ SkinFace SkinBuilder::Finish() {
         });
     };
     late_.reset();
-    if (face_.region.isEmpty())
-        window_->clearMask();
-    else
-        window_->setMask(face_.region);
+    ShapeWindow(window_, face_.region);
     return std::move(face_);
 }
 
 void PaintSkinBackground(QWidget* window, const SkinFace& face) {
     QPainter p(window);
     if (face.background.isNull()) return;
+    // A top-level window's mask cuts only what the X server shows; on a translucent surface
+    // (ShapeWindow) the cut-off corners must be left clear by the painting itself.
+    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty())
+        p.setClipRegion(window->mask());
     p.drawImage(0, 0, face.background);
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// For Orvel's tests only: what a user does with the mouse (focusing a window), and what a
-// user sees of the notice, over D-Bus.
+// For Orvel's tests only: what a user does with the mouse (focusing a window, pointing and
+// clicking), what a user sees of the notice, and where the shell has put each window, over
+// D-Bus.
 'use strict';
 
-const { Gio } = imports.gi;
+const { Clutter, Gio, GLib } = imports.gi;
 const Main = imports.ui.main;
 
 const IFACE = `<node>
@@ -22,6 +23,14 @@ const IFACE = `<node>
       <arg type="s" name="style" direction="out"/>
       <arg type="b" name="reactive" direction="out"/>
       <arg type="b" name="topmost" direction="out"/>
+    </method>
+    <method name="Windows">
+      <arg type="s" name="json" direction="out"/>
+    </method>
+    <method name="Pointer">
+      <arg type="i" name="x" direction="in"/>
+      <arg type="i" name="y" direction="in"/>
+      <arg type="i" name="button" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -51,6 +60,30 @@ class OrvelTest {
             }
         }
         return false;
+    }
+
+    // Every window with its pid, title, type (Meta.WindowType) and frame rectangle.
+    Windows() {
+        return JSON.stringify(global.get_window_actors().map(actor => {
+            const w = actor.meta_window;
+            const r = w.get_frame_rect();
+            return { pid: w.get_pid(), title: w.get_title() || '', type: w.get_window_type(),
+                x: r.x, y: r.y, width: r.width, height: r.height };
+        }));
+    }
+
+    // The pointer to (x, y); then button 1 pressed, 2 released, 0 neither.
+    Pointer(x, y, button) {
+        if (!this._pointer) {
+            const seat = Clutter.get_default_backend().get_default_seat();
+            this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        }
+        const now = GLib.get_monotonic_time();
+        this._pointer.notify_absolute_motion(now, x, y);
+        if (button !== 0) {
+            this._pointer.notify_button(now, Clutter.BUTTON_PRIMARY,
+                button === 1 ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED);
+        }
     }
 
     Notice() {
