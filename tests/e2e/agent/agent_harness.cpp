@@ -198,10 +198,17 @@ std::optional<pid_t> AgentWorld::OsdProgramPid() const {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ifstream statFile(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        // A process that ends while it is read makes the read fail (ESRCH), which the stream
+        // reports by throwing: such a process is not the osd being looked for.
+        std::string cmdline, stat;
+        try {
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            cmdline.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::ifstream statFile(entry.path() / "stat");
+            stat.assign(std::istreambuf_iterator<char>(statFile), std::istreambuf_iterator<char>());
+        } catch (const std::exception&) {
+            continue;
+        }
         const bool zombie = stat.find(") Z ") != std::string::npos;
         if (!zombie && cmdline.rfind(wanted, 0) == 0) return pid_t(std::stoi(name));
     }
