@@ -17,6 +17,7 @@
 #include "platform/window_messages.h"
 #include "settings/shared_channel.h"
 #include "skin/qt/ex_menu.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/menu_frame.h"
 #include "skin/qt/theme.h"
 #include "skin/text_format.h"
@@ -33,10 +34,6 @@ constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2,
 constexpr int kAgentWatchMs = 1000;
 constexpr int kMenuItemWidth = 100;
 
-bool IsSwallowedKey(int key) {
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
-           key == Qt::Key_Space;
-}
 
 }  // namespace
 
@@ -58,7 +55,8 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     setWindowIcon(
         QIcon(QString::fromStdString((ProgramFolder() / "icons" / "orvel.png").string())));
     BuildControls(skinFolder);
-    // Esc, Enter and Space never reach a control of this window, nor close it.
+    // Esc and Enter never close this window: Enter presses the focused control, Esc does
+    // nothing here (see eventFilter).
     qApp->installEventFilter(this);
     agentWatch_.setInterval(kAgentWatchMs);
     connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgent(); });
@@ -183,6 +181,8 @@ CBitmapBtn* CConfigDlg::button(int skinKey) const {
 void CConfigDlg::Start() {
     session_->Start();
     agentWatch_.start();
+    // The keyboard starts where the user most likely goes first: the profile being edited.
+    buttons_[kKeyProfile1 + session_->currentIndex()]->setFocus(Qt::TabFocusReason);
 }
 
 void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
@@ -410,7 +410,13 @@ bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && w->window() == this && (IsEnterKey(*key) || key->key() == Qt::Key_Escape)) {
+            // Space is the buttons' own; Enter presses as Space does. A held Enter presses
+            // once: its repeats would press the first button of the dialog it opened.
+            if (event->type() == QEvent::KeyPress && IsEnterKey(*key) && !key->isAutoRepeat() &&
+                !session_->busy())
+                PressFocusedButton(this);
             return true;
         }
     }

@@ -56,8 +56,11 @@ void CMainDlg::ShowKeyPictures(int position, bool remapped) {
         // The skin's dimmed cap in every state: the key does not react, whatever it holds.
         key->SetRestingLook(RestingLook::Dimmed);
         key->setToolTip(notRemappable_);
+        // Tab passes over it: pressing it opens nothing.
+        key->setFocusPolicy(Qt::NoFocus);
         return;
     }
+    key->setFocusPolicy(Qt::StrongFocus);
     key->SetRestingLook(remapped ? RestingLook::Pressed : RestingLook::Own);
     key->setToolTip(ToQString(
         OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_, session_.strings())));

@@ -15,6 +15,7 @@
 #include "platform/on_screen_keyboard.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/posted_message.h"
@@ -284,9 +285,17 @@ bool CMacroManager::event(QEvent* event) {
 }
 
 void CMacroManager::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape never end the page.
-    const int key = event->key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return;
+    // What the focused control left: Enter presses the focused button as Space does; Escape
+    // closes an open list, and otherwise is the Close button. A held key acts once.
+    if (event->isAutoRepeat() && (IsEnterKey(*event) || event->key() == Qt::Key_Escape)) return;
+    if (IsEnterKey(*event)) {
+        PressFocusedButton(this);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (!CloseDropDown()) Command(kMacroKeyCancel);
+        return;
+    }
     SkinnedWidget<QDialog>::keyPressEvent(event);
 }
 

@@ -168,6 +168,14 @@ void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
     QAbstractButton::keyReleaseEvent(event);
 }
 
+void CBitmapBtn::Press() {
+    if (!isEnabled()) return;
+    if (toggle_)
+        FlipAndReport();
+    else
+        click();
+}
+
 void CBitmapBtn::FlipAndReport() {
     checked_ = !checked_;
     repaint();

@@ -45,6 +45,8 @@ class CBitmapBtn : public QAbstractButton {
     // Redraws only when the state changes.
     void SetChecked(bool checked);
     bool IsChecked() const { return checked_; }
+    // What a click does, from the keyboard: a toggle flips and reports, a push button clicks.
+    void Press();
 
     bool IsHover() const { return hover_; }
     // Back to the resting look, as after a menu it opened has closed.

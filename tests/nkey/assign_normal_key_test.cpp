@@ -18,6 +18,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
+#include "tests/support/keyboard_presses.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -268,15 +269,24 @@ TEST_F(NormalKeyDialog, AMediaChoiceSetsTheByteAndTheCaption) {
     EXPECT_EQ(d->WorkingCode(), 0x72);
 }
 
-TEST_F(NormalKeyDialog, TheKeysThatWouldEndADialogDoNothing) {
-    auto d = Open(0x04, 45);
-    d->button(kOk)->setFocus();
-    for (auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.get(), key);
-        QTest::keyClick(d.get(), key);
+// Space, Enter and keypad Enter press the focused tab or button; Escape is Cancel.
+TEST_F(NormalKeyDialog, PressingKeysPressTheFocusedControlAndEscapeCancels) {
+    for (const testing::KeyboardPress& press : testing::kPressingKeys) {
+        SCOPED_TRACE(press.name);
+        auto d = Open(0x04, 45);
+        testing::PressOn(d->button(kMediaTab), press);
+        ExpectOn(*d, NormalPage::Media);
+        testing::PressOn(d->button(kOk), press);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    for (int focused : {kOk, kSingleTab}) {
+        auto d = Open(0x04, 45);
+        d->button(focused)->setFocus();
+        QTest::keyClick(d->button(focused), Qt::Key_Escape);
         QApplication::processEvents();
-        EXPECT_TRUE(d->isVisible()) << key;
-        EXPECT_EQ(d->result(), 0) << key;
+        EXPECT_FALSE(d->isVisible()) << focused;
+        EXPECT_EQ(d->result(), QDialog::Rejected) << focused;
     }
 }
 
