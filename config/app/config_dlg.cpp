@@ -94,6 +94,8 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     add(kKeyReset, str::kResetProfile, [this] { session_->ResetCurrentProfile(); });
     for (int p = 0; p < kProfileCount; ++p) {
         add(kKeyProfile1 + p, kProfileCaptions[p], [this, p] { session_->SelectProfile(p); });
+        // One of five, the checked one being the profile edited.
+        buttons_[kKeyProfile1 + p]->SetAccessibleRole(QAccessible::RadioButton);
     }
     add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
 
@@ -104,6 +106,11 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
     buttons_[kKeyShowEdit]->setToolTip(
         ToQString(services_.strings.LoadString(str::kRenameProfile)));
+    // The picture-only buttons, by the names a screen reader speaks.
+    const LanguageStrings& s = services_.strings;
+    buttons_[kKeyMinimise]->setAccessibleName(ToQString(s.LoadString(str::kNameMinimise)));
+    buttons_[kKeyClose]->setAccessibleName(ToQString(s.LoadString(str::kNameClose)));
+    buttons_[kKeyMenu]->setAccessibleName(ToQString(s.LoadString(str::kNameMenu)));
     static_ = skin.AddStatic(kKeyStatic, {});
     add(kKeyLink, str::kLinkButton, [this] { ChooseLink(); });
     linkText_ = skin.AddStatic(kKeyLinkText, {});
@@ -122,6 +129,7 @@ void CConfigDlg::RevealEdit() {
         edit_->setGeometry(editRect_);
         edit_->setObjectName(QString::number(kEditControlId));
         edit_->setMaxLength(kEditTextLimit);
+        edit_->setAccessibleName(ToQString(services_.strings.LoadString(str::kNameProfileName)));
     }
     CBitmapBtn* b = buttons_[kKeyShowEdit];
     edit_->setText(ToQString(StoredProfileName(session_->currentProfile().profileName.str())));

@@ -82,6 +82,7 @@ void CAssignButton::BuildControls(const std::filesystem::path& skinFolder,
         CBitmapBtn* tab =
             b.AddButton(TabKey(p), strings_.LoadString(kTabCaption[int(p)]), kCaptionSize);
         tab->SetToggle(true);
+        tab->SetAccessibleRole(QAccessible::PageTab);
         buttons_[TabKey(p)] = tab;
     }
     pages_ = make(*this, this, skinFolder);

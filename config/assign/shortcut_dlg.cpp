@@ -51,6 +51,8 @@ CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
     box_->setReadOnly(true);
 
     dropDown_ = b.AddButton(3);
+    box_->setAccessibleName(QString::fromStdU16String(strings.LoadString(str::kTabCombination)));
+    dropDown_->setAccessibleName(QString::fromStdU16String(strings.LoadString(str::kComboSpecial)));
     b.AddStatic(4, strings.LoadString(str::kComboHint), 15);
     b.AddStatic(5, strings.LoadString(str::kComboSpecial), 15);
     SetFace(b.Finish());

@@ -23,6 +23,7 @@ CSingleKeyDlg::CSingleKeyDlg(AssignPageHost& host, QWidget* parent,
     // Keys reach the page through capture only; the box just shows the result.
     box_->setReadOnly(true);
     box_->setPlaceholderText(QString::fromStdU16String(host.Strings().LoadString(str::kPressAKey)));
+    box_->setAccessibleName(QString::fromStdU16String(host.Strings().LoadString(str::kTabSingleKey)));
     SetFace(b.Finish());
 }
 

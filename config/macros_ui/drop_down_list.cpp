@@ -30,6 +30,7 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
 
     list_ = new CListBoxEx(this);
     list_->setObjectName(QString::number(kDropDownListControlId));
+    list_->setAccessibleName(options.name);
     list_->setGeometry(0, 0, options.width, height);
     // A list whose rows all fit needs no scroll bar (its frame takes two pixels of the rows).
     const bool fits = !macros || library.size() <= std::size_t(options.visibleRows);

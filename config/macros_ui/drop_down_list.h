@@ -22,6 +22,7 @@ struct DropDownOptions {
     int visibleRows = 0;
     int listKind = 0;
     int selectedRow = -1;  // -1: nothing selected
+    QString name;          // what a screen reader calls the list
 };
 
 inline constexpr int kDropDownListControlId = 4113;

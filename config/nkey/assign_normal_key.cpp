@@ -52,6 +52,8 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
     cancel_ = builder.AddButton(4, caption(str::kPageCancel), kCaptionSize);
     singleKeyTab_ = builder.AddButton(5, caption(str::kTabSingleKey), kCaptionSize);
     mediaTab_ = builder.AddButton(7, caption(str::kTabMedia), kCaptionSize);
+    singleKeyTab_->SetAccessibleRole(QAccessible::PageTab);
+    mediaTab_->SetAccessibleRole(QAccessible::PageTab);
     singleKey_ = new CNormalSingleKeyDlg(*this, services_.skinFolder, this);
     media_ = new CNormalMediaDlg(*this, services_.skinFolder, this);
     builder.Place(singleKey_, kChildArea);

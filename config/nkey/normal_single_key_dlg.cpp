@@ -37,6 +37,8 @@ CNormalSingleKeyDlg::CNormalSingleKeyDlg(NormalKeyHost& host,
     readOut_->setReadOnly(true);
     readOut_->setPlaceholderText(
         QString::fromStdU16String(host_.Strings().LoadString(str::kPressAKey)));
+    readOut_->setAccessibleName(
+        QString::fromStdU16String(host_.Strings().LoadString(str::kTabSingleKey)));
     SetFace(builder.Finish());
 }
 
