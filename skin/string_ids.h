@@ -153,6 +153,9 @@ inline constexpr int kNameReleased = 1374;
 inline constexpr int kNameChooseMacro = 1375;
 inline constexpr int kNameProfileName = 1376;
 inline constexpr int kNameChooseMedia = 1377;
+// What a capturing field says about itself.
+inline constexpr int kCaptureIdle = 1378;
+inline constexpr int kCaptureListening = 1379;
 // Macro manager: recording on a desktop that keeps its own shortcuts.
 inline constexpr int kDesktopKeepsKeys = 1290;
 
@@ -223,6 +226,8 @@ inline constexpr int kSingles[] = {
     kNameChooseMacro,
     kNameProfileName,
     kNameChooseMedia,
+    kCaptureIdle,
+    kCaptureListening,
     kDesktopKeepsKeys,
 };
 inline constexpr struct {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/keyboard_press.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -31,12 +32,14 @@ bool TakeDialogKey(QWidget* window, QObject* watched, QEvent* event,
     if (!w || w->window() != window) return false;
     const bool enter = IsEnterKey(*key);
     if (!enter && key->key() != Qt::Key_Escape) return false;
-    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-        if (enter)
-            PressFocusedButton(window);
-        else if (leave)
-            leave();
+    if (enter) {
+        // Enter on something else than a button (a capturing field) is that control's own.
+        auto* focus = qobject_cast<QAbstractButton*>(window->focusWidget());
+        if (!focus) return false;
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) PressFocusedButton(window);
+        return true;
     }
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && leave) leave();
     return true;
 }
 

@@ -19,7 +19,8 @@ bool IsEnterKey(const QKeyEvent& event);
 bool PressFocusedButton(QWidget* window);
 
 // For a dialog's application-wide key filter: a key press or release of Enter or Escape in
-// `window` is taken here, whichever child has the focus. Enter presses the focused button
+// `window` is taken here, whichever child has the focus (Enter only where a button has it,
+// other controls may have a use for it). Enter presses the focused button
 // (once, however long it is held: its repeats would press on in whatever the press opened);
 // Escape runs `leave`, the dialog's Cancel. Space stays the buttons' own. True when taken.
 bool TakeDialogKey(QWidget* window, QObject* watched, QEvent* event,

@@ -145,7 +145,7 @@ TEST_F(AssignDialogTest, TitleAndIconButtonsSayWhatTheyAreFor) {
         EXPECT_EQ(d.button(kAssignKeyOnScreenKeyboard)->toolTip(), c.tip);
         EXPECT_EQ(d.button(kAssignKeyRestore)->toolTip(), "Restore this key's factory function");
         auto* single = static_cast<CSingleKeyDlg*>(d.page(AssignPage::SingleKey));
-        EXPECT_EQ(single->Box()->placeholderText(), "Press a key");
+        EXPECT_EQ(single->Box()->placeholderText(), "Space, Enter or a click here, then the keys");
     }
     if (saved) setenv("ORVEL_OSK", before.c_str(), 1);
     else unsetenv("ORVEL_OSK");

@@ -77,6 +77,11 @@ class NormalKeyDialog : public ::testing::Test {
         return dialog;
     }
     // A key as the desktop grab reports it, delivered on the UI thread.
+    // The user activating the read-out, which starts the capture.
+    static void Activate(CAssignNormalKey& d) {
+        d.singleKeyPage()->ActivateField();
+        Deliver();
+    }
     static void Type(uint32_t vk, bool released = false) {
         if (!FakeGrab::running) return;
         KeyEventRecord record{vk, 0, released ? kKeyEventReleased : 0u, 0};
@@ -181,6 +186,9 @@ TEST_F(NormalKeyDialog, RestoreEndsOnTheSingleKeyPageWithTheFactoryCode) {
 TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
     auto d = Open(0x04, 45);
     Type(kVkB);
+    EXPECT_EQ(d->WorkingCode(), 0x04) << "nothing is taken before the field is activated";
+    Activate(*d);
+    Type(kVkB);
     Type(kVkB, true);
     EXPECT_EQ(d->WorkingCode(), 0x05);
     EXPECT_EQ(ReadOut(*d), "B");
@@ -193,6 +201,7 @@ TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
 
     Click(*d, kSingleTab);
     ExpectOn(*d, NormalPage::SingleKey);
+    Activate(*d);
     Type(kVkA);
     EXPECT_EQ(d->WorkingCode(), 0x04);
 }
@@ -223,12 +232,17 @@ TEST_F(NormalKeyDialog, AKeyQueuedBeforeTheSwitchToTheMediaPageIsDropped) {
 
 TEST_F(NormalKeyDialog, AnyCaptureControlButOneStops) {
     auto d = Open(0x04, 45);
+    EXPECT_FALSE(FakeGrab::running) << "not before the field is activated";
+    Activate(*d);
     ASSERT_TRUE(FakeGrab::running);
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 2);
     Deliver();
     EXPECT_FALSE(FakeGrab::running);
+    Activate(*d);
+    EXPECT_FALSE(FakeGrab::running) << "a stopped page's field does not capture";
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
     Deliver();
+    Activate(*d);
     EXPECT_TRUE(FakeGrab::running);
 }
 
@@ -246,6 +260,7 @@ TEST_F(NormalKeyDialog, TheReadOutCannotBeEdited) {
     // What capture shows still replaces the text.
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
     Deliver();
+    Activate(*d);
     Type(kVkB);
     EXPECT_EQ(box->text(), "B");
 }
@@ -339,6 +354,7 @@ TEST_F(EditOrdinaryKeyRun, OkStoresWhatThePagesMade) {
          0x7D},
         {"a key, then OK", 0x04,
          [](CAssignNormalKey& d) {
+             Activate(d);
              Type(kVkB);
              Click(d, kOk);
          },
@@ -360,6 +376,7 @@ TEST_F(EditOrdinaryKeyRun, OkStoresWhatThePagesMade) {
 TEST_F(EditOrdinaryKeyRun, CancelLeavesTheByteAlone) {
     uint8_t code = 0x04;
     EXPECT_FALSE(Run(code, 45, [](CAssignNormalKey& d) {
+        Activate(d);
         Type(kVkB);
         EXPECT_EQ(d.WorkingCode(), 0x05);
         Click(d, kCancel);
