@@ -62,6 +62,9 @@ CAssignButton::CAssignButton(const KeyEntry& stored, int keyIndex, const Languag
     qApp->installEventFilter(this);
     if (registry_) registry_->Register(this);
     model_.Initialise();
+    // The keyboard starts on a capturing page's field, ready for Space or Enter.
+    if (QWidget* shown = page(model_.currentPage()); shown->focusProxy())
+        shown->setFocus(Qt::TabFocusReason);
 }
 
 CAssignButton::~CAssignButton() {

@@ -4,6 +4,7 @@
 #include "platform/keyboard/key_capture.h"
 #include "platform/keyboard/xkb_layout.h"
 #include "platform/window_messages.h"
+#include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/string_ids.h"
 
@@ -29,6 +30,8 @@ void CapturePage::MakeCaptureField(CBmpEdit* box, std::function<void()> shown) {
         {QString::fromStdU16String(s.LoadString(str::kCaptureIdle)),
          QString::fromStdU16String(s.LoadString(str::kCaptureListening))},
         [this] { CaptureStarted(); }, std::move(shown));
+    // Focusing the page focuses its field, where the page is worked.
+    setFocusProxy(box);
 }
 
 bool CapturePage::Takes(uint64_t wParam, int64_t lParam) {
