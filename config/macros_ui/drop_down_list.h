@@ -3,6 +3,8 @@
 // The drop-down list of macros: a borderless popup under a drop-down button that lists every
 // macro of the library by name. A choice (selection change or double click) is posted to the
 // owner as WM_LIST_CHOICE (row, list kind); the list never closes itself, its owner destroys it.
+// From the keyboard it works as a combo box's list: Up and Down move the highlight without
+// choosing, Return chooses the highlighted row, Escape asks the owner to close it.
 
 #include <QImage>
 #include <QPoint>
@@ -33,20 +35,29 @@ class CDlgMenuFunc final : public QWidget {
     // Builds the popup and shows it.
     CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& library,
                  const std::filesystem::path& skinFolder);
+    ~CDlgMenuFunc() override;
 
     CListBoxEx* list() const { return list_; }
     int listKind() const { return kind_; }
 
+  signals:
+    // Escape: the user leaves the list without a choice; the owner closes it.
+    void dismissed();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void PostChoice();
+    void MoveHighlight(int by);
+    int Highlighted() const;  // -1: no row is lit
 
     QWidget* owner_;
     int kind_;
     QImage background_;
     CListBoxEx* list_;
+    bool keyHighlight_ = false;  // the selection shown was moved by the keys, not chosen
 };
 
 using DropDownList = CDlgMenuFunc;

@@ -257,6 +257,9 @@ void CMacroManager::ToggleDropDown(bool wasOpen) {
     options.selectedRow = editor_->currentIndex();
     options.name = Text(str::kNameChooseMacro);
     dropDown_ = new DropDownList(options, library, services_.skinFolder);
+    // Queued: the list is still in its key handler when it asks to go.
+    connect(dropDown_, &DropDownList::dismissed, this, [this] { CloseDropDown(); },
+            Qt::QueuedConnection);
 }
 
 // --- messages and input ---

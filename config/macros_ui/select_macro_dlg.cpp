@@ -66,6 +66,9 @@ void CSelectMacroDlg::ToggleDropDown() {
     options.selectedRow = model_.selectedIndex();
     options.name = button_->accessibleName();
     dropDown_ = new DropDownList(options, library_, skinFolder_);
+    // Queued: the list is still in its key handler when it asks to go.
+    connect(dropDown_, &DropDownList::dismissed, this, &CSelectMacroDlg::CloseDropDown,
+            Qt::QueuedConnection);
 }
 
 bool CSelectMacroDlg::event(QEvent* event) {
