@@ -12,6 +12,7 @@
 #include "platform/keyboard/key_capture.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
 #include "skin/qt/keyboard_press.h"
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_font.h"
@@ -64,6 +65,9 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
 
     page_.Create();
     page_.ChooseInitialPage();
+    // The keyboard starts on the capturing field, ready for Space or Enter.
+    if (page_.currentPage() == nkey::NormalPage::SingleKey)
+        singleKey_->readOut()->setFocus(Qt::TabFocusReason);
     // Enter and Escape act on the dialog whichever child has the focus.
     qApp->installEventFilter(this);
 }

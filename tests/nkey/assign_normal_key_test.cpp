@@ -206,6 +206,20 @@ TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
     EXPECT_EQ(d->WorkingCode(), 0x04);
 }
 
+// The dialog opens with the keyboard on its field: Space there starts the capture.
+TEST_F(NormalKeyDialog, OpensWithTheFocusOnTheFieldWhichSpaceActivates) {
+    auto d = Open(0x04, 45);
+    CBmpEdit* field = d->singleKeyPage()->readOut();
+    EXPECT_EQ(d->focusWidget(), field);
+    EXPECT_FALSE(FakeGrab::running);
+    QTest::keyPress(field, Qt::Key_Space);
+    EXPECT_TRUE(FakeGrab::running);
+    Type(kVkB);
+    Type(kVkB, true);
+    EXPECT_EQ(d->WorkingCode(), 0x05);
+    EXPECT_FALSE(FakeGrab::running) << "letting go of B ends the capture";
+}
+
 TEST_F(NormalKeyDialog, AKeyQueuedBehindTheSwitchToTheMediaPageIsDropped) {
     auto d = Open(0x04, 45);
     // The tab posts the capture stop; a key reported before the stop is handled lies behind it.
