@@ -149,6 +149,18 @@ inline constexpr int kImportNoName = 1357;
 inline constexpr int kFieldProfileName = 1358;
 inline constexpr int kFieldLinkedProgram = 1359;
 inline constexpr int kFieldKeyName = 1360;
+// Names that screen readers speak for controls that show no text of their own.
+inline constexpr int kNameMinimise = 1370;
+inline constexpr int kNameClose = 1371;
+inline constexpr int kNameMenu = 1372;
+inline constexpr int kNamePressed = 1373;
+inline constexpr int kNameReleased = 1374;
+inline constexpr int kNameChooseMacro = 1375;
+inline constexpr int kNameProfileName = 1376;
+inline constexpr int kNameChooseMedia = 1377;
+// What a capturing field says about itself.
+inline constexpr int kCaptureIdle = 1378;
+inline constexpr int kCaptureListening = 1379;
 // Macro manager: recording on a desktop that keeps its own shortcuts.
 inline constexpr int kDesktopKeepsKeys = 1290;
 // Top-level window: a game linked from its library, and the program chooser's two lists.
@@ -220,6 +232,16 @@ inline constexpr int kSingles[] = {
     kFieldProfileName,
     kFieldLinkedProgram,
     kFieldKeyName,
+    kNameMinimise,
+    kNameClose,
+    kNameMenu,
+    kNamePressed,
+    kNameReleased,
+    kNameChooseMacro,
+    kNameProfileName,
+    kNameChooseMedia,
+    kCaptureIdle,
+    kCaptureListening,
     kDesktopKeepsKeys,
 };
 inline constexpr struct {

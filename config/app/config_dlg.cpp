@@ -19,6 +19,7 @@
 #include "platform/window_messages.h"
 #include "settings/shared_channel.h"
 #include "skin/qt/ex_menu.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/menu_frame.h"
 #include "skin/qt/theme.h"
 #include "skin/text_format.h"
@@ -35,10 +36,6 @@ constexpr int kProfileCaptions[kProfileCount] = {str::kProfile1, str::kProfile2,
 constexpr int kAgentWatchMs = 1000;
 constexpr int kMenuItemWidth = 100;
 
-bool IsSwallowedKey(int key) {
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
-           key == Qt::Key_Space;
-}
 
 }  // namespace
 
@@ -66,7 +63,8 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
     setWindowIcon(
         IconFromFile(ProgramFolder() / "icons" / "orvel.png"));
     BuildControls(skinFolder);
-    // Esc, Enter and Space never reach a control of this window, nor close it.
+    // Esc and Enter never close this window: Enter presses the focused control, Esc does
+    // nothing here (see eventFilter).
     qApp->installEventFilter(this);
     agentWatch_.setInterval(kAgentWatchMs);
     connect(&agentWatch_, &QTimer::timeout, this, [this] { session_->CheckAgent(); });
@@ -104,6 +102,8 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     add(kKeyReset, str::kResetProfile, [this] { session_->ResetCurrentProfile(); });
     for (int p = 0; p < kProfileCount; ++p) {
         add(kKeyProfile1 + p, kProfileCaptions[p], [this, p] { session_->SelectProfile(p); });
+        // One of five, the checked one being the profile edited.
+        buttons_[kKeyProfile1 + p]->SetAccessibleRole(QAccessible::RadioButton);
     }
     add(kKeyMacroManager, str::kMacroManager, [this] { session_->OpenMacroManager(); });
 
@@ -114,6 +114,11 @@ void CConfigDlg::BuildControls(const std::filesystem::path& skinFolder) {
     add(kKeyShowEdit, kNoCaption, [this] { RevealEdit(); });
     buttons_[kKeyShowEdit]->setToolTip(
         ToQString(services_.strings.LoadString(str::kRenameProfile)));
+    // The picture-only buttons, by the names a screen reader speaks.
+    const LanguageStrings& s = services_.strings;
+    buttons_[kKeyMinimise]->setAccessibleName(ToQString(s.LoadString(str::kNameMinimise)));
+    buttons_[kKeyClose]->setAccessibleName(ToQString(s.LoadString(str::kNameClose)));
+    buttons_[kKeyMenu]->setAccessibleName(ToQString(s.LoadString(str::kNameMenu)));
     static_ = skin.AddStatic(kKeyStatic, {});
     add(kKeyLink, str::kLinkButton, [this] { ChooseLink(); });
     linkText_ = skin.AddStatic(kKeyLinkText, {});
@@ -132,6 +137,7 @@ void CConfigDlg::RevealEdit() {
         edit_->setGeometry(editRect_);
         edit_->setObjectName(QString::number(kEditControlId));
         edit_->setMaxLength(kEditTextLimit);
+        edit_->setAccessibleName(ToQString(services_.strings.LoadString(str::kNameProfileName)));
     }
     CBitmapBtn* b = buttons_[kKeyShowEdit];
     edit_->setText(ToQString(StoredProfileName(session_->currentProfile().profileName.str())));
@@ -191,6 +197,8 @@ CBitmapBtn* CConfigDlg::button(int skinKey) const {
 void CConfigDlg::Start() {
     session_->Start();
     agentWatch_.start();
+    // The keyboard starts where the user most likely goes first: the profile being edited.
+    buttons_[kKeyProfile1 + session_->currentIndex()]->setFocus(Qt::TabFocusReason);
 }
 
 void CConfigDlg::setConfirmer(std::function<bool(int, int)> confirmer) {
@@ -427,7 +435,13 @@ bool CConfigDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && w->window() == this && (IsEnterKey(*key) || key->key() == Qt::Key_Escape)) {
+            // Space is the buttons' own; Enter presses as Space does. A held Enter presses
+            // once: its repeats would press the first button of the dialog it opened.
+            if (event->type() == QEvent::KeyPress && IsEnterKey(*key) && !key->isAutoRepeat() &&
+                !session_->busy())
+                PressFocusedButton(this);
             return true;
         }
     }

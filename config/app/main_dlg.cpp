@@ -7,6 +7,7 @@
 #include "config/core/key_tooltip.h"
 #include "platform/keyboard/xkb_layout.h"
 #include "skin/string_ids.h"
+#include "skin/text_format.h"
 
 namespace orvel {
 
@@ -17,13 +18,16 @@ CMainDlg::CMainDlg(ConfigSession& session, const std::filesystem::path& skinFold
       layout_(LoadCurrentKeyboardLayout()),
       notRemappable_(ToQString(strings.LoadString(str::kKeyNotRemappable))) {
     SkinBuilder skin(this, skinFolder, kSkinMain);
+    // A key is named as its keycap says; what it does is its description (the tooltip).
     for (int k = 0; k < kProgrammableKeyCount; ++k) {
         keys_[k] = skin.AddButton(kMainProgrammableKeyBase + k);
+        keys_[k]->setAccessibleName(ToQString(ProgrammableKeyName(k, strings)));
         connect(keys_[k], &QAbstractButton::clicked, this,
                 [this, k] { session_.ClickProgrammableKey(k); });
     }
     for (int i = 0; i < kOrdinaryKeyCount; ++i) {
         ordinary_[i] = skin.AddButton(kMainOrdinaryKeyBase + i);
+        ordinary_[i]->setAccessibleName(ToQString(OrdinaryKeyName(i, *layout_, strings)));
         connect(ordinary_[i], &QAbstractButton::clicked, this,
                 [this, i] { session_.ClickOrdinaryKey(i); });
     }
@@ -56,8 +60,11 @@ void CMainDlg::ShowKeyPictures(int position, bool remapped) {
         // The skin's dimmed cap in every state: the key does not react, whatever it holds.
         key->SetRestingLook(RestingLook::Dimmed);
         key->setToolTip(notRemappable_);
+        // Tab passes over it: pressing it opens nothing.
+        key->setFocusPolicy(Qt::NoFocus);
         return;
     }
+    key->setFocusPolicy(Qt::StrongFocus);
     key->SetRestingLook(remapped ? RestingLook::Pressed : RestingLook::Own);
     key->setToolTip(ToQString(
         OrdinaryKeyTooltip(session_.currentProfile(), position, *layout_, session_.strings())));

@@ -12,6 +12,7 @@
 #include "platform/on_screen_keyboard.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_font.h"
 #include "skin/string_ids.h"
@@ -28,12 +29,6 @@ const QRect kTitleBox(24, 20, 420, 30);
 
 constexpr int kTabCaption[kAssignPageCount] = {str::kTabSingleKey, str::kTabMacro, str::kTabMedia,
                                                str::kTabCombination};
-
-// Escape, Enter and Space neither close the dialog nor press the focused button.
-bool IsSwallowedKey(int key) {
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
-           key == Qt::Key_Space;
-}
 
 int TabKey(AssignPage page) {
     return kAssignKeyFirstTab + int(page);
@@ -67,6 +62,9 @@ CAssignButton::CAssignButton(const KeyEntry& stored, int keyIndex, const Languag
     qApp->installEventFilter(this);
     if (registry_) registry_->Register(this);
     model_.Initialise();
+    // The keyboard starts on a capturing page's field, ready for Space or Enter.
+    if (QWidget* shown = page(model_.currentPage()); shown->focusProxy())
+        shown->setFocus(Qt::TabFocusReason);
 }
 
 CAssignButton::~CAssignButton() {
@@ -87,6 +85,7 @@ void CAssignButton::BuildControls(const std::filesystem::path& skinFolder,
         CBitmapBtn* tab =
             b.AddButton(TabKey(p), strings_.LoadString(kTabCaption[int(p)]), kCaptionSize);
         tab->SetToggle(true);
+        tab->SetAccessibleRole(QAccessible::PageTab);
         buttons_[TabKey(p)] = tab;
     }
     pages_ = make(*this, this, skinFolder);
@@ -177,11 +176,8 @@ bool CAssignButton::event(QEvent* event) {
 }
 
 bool CAssignButton::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key()))
-            return true;
-    }
+    // Escape is the Cancel button; Enter presses the focused control as Space does.
+    if (TakeDialogKey(this, watched, event, [this] { OnButton(kAssignKeyCancel); })) return true;
     return SkinnedWidget<QDialog>::eventFilter(watched, event);
 }
 

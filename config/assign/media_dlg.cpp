@@ -5,6 +5,7 @@
 #include "config/assign/core/media_functions.h"
 #include "config/assign/media_menu.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/string_ids.h"
 
 namespace orvel {
 
@@ -16,6 +17,9 @@ CMediaDlg::CMediaDlg(AssignPageHost& host, QWidget* parent, const std::filesyste
     : SkinnedWidget<AssignChildPage>(host, parent) {
     SkinBuilder b(this, skinFolder, kSkinMedia);
     dropDown_ = b.AddButton(kKeyDropDown);
+    // Its caption, the chosen function, is what it describes.
+    dropDown_->setAccessibleName(
+        QString::fromStdU16String(host.Strings().LoadString(str::kNameChooseMedia)));
     SetFace(b.Finish());
     connect(dropDown_, &CBitmapBtn::clicked, this,
             [this] { OnCommand(ChooseMediaCommand(dropDown_, host_.Strings())); });

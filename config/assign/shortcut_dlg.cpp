@@ -2,9 +2,6 @@
 #include "config/assign/shortcut_dlg.h"
 
 #include <QColor>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QPoint>
 
 #include "config/assign/popup_point.h"
@@ -25,10 +22,6 @@ constexpr int kReadOutLimit = 32767;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMenuItemWidth = 140;
-constexpr uint64_t kVirtualKeyReturn = 0x0D;
-constexpr uint64_t kVirtualKeyEscape = 0x1B;
-constexpr uint64_t kVirtualKeyUp = 0x26;
-constexpr uint64_t kVirtualKeyDown = 0x28;
 }  // namespace
 
 CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
@@ -51,9 +44,16 @@ CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
     box_->setReadOnly(true);
 
     dropDown_ = b.AddButton(3);
-    b.AddStatic(4, strings.LoadString(str::kComboHint), 15);
+    box_->setAccessibleName(QString::fromStdU16String(strings.LoadString(str::kTabCombination)));
+    dropDown_->setAccessibleName(QString::fromStdU16String(strings.LoadString(str::kComboSpecial)));
+    hintText_ = QString::fromStdU16String(strings.LoadString(str::kComboHint));
+    hint_ = b.AddStatic(4, strings.LoadString(str::kComboHint), 15);
     b.AddStatic(5, strings.LoadString(str::kComboSpecial), 15);
     SetFace(b.Finish());
+    // The hint above the field says how to start, and that keys are being taken.
+    MakeCaptureField(box_, [this] {
+        hint_->SetText(IsListening() ? Field()->StateText() : hintText_);
+    });
 
     QObject::connect(clear_, &CBitmapBtn::clicked, this, [this] { OnClear(); });
     QObject::connect(dropDown_, &CBitmapBtn::clicked, this, [this] { OpenSpecialMenu(); });
@@ -72,38 +72,9 @@ void CShortCutDlg::ResetCombination() {
 }
 
 intptr_t CShortCutDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
-    if (openMenu_) {
-        // Keys pressed while choosing from the menu are meant for the menu, not the
-        // combination: the capture swallows them, so the page hands the menu its own keys
-        // (Escape closes it, the arrows move in it, Enter chooses) and drops the rest.
-        if (!(lParam & kKeyEventReleased)) PassToMenu(wParam);
-        return 0;
-    }
     if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
     ShowText();
     return 1;
-}
-
-void CShortCutDlg::PassToMenu(uint64_t virtualKey) {
-    int key = 0;
-    switch (virtualKey) {
-        case kVirtualKeyEscape:
-            key = Qt::Key_Escape;
-            break;
-        case kVirtualKeyUp:
-            key = Qt::Key_Up;
-            break;
-        case kVirtualKeyDown:
-            key = Qt::Key_Down;
-            break;
-        case kVirtualKeyReturn:
-            key = Qt::Key_Return;
-            break;
-        default:
-            return;
-    }
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(openMenu_, &press);
 }
 
 void CShortCutDlg::OnMenuCommand(int command) {
@@ -124,10 +95,11 @@ void CShortCutDlg::OpenSpecialMenu() {
         menu.AddItem(QString::fromStdU16String(host_.Strings().LoadString(row.stringId)),
                      row.command);
     SetMenuFrameColors(ThemedMenuFrameColors());
+    // The keys that work the menu are the menu's, not the combination's: a capture that runs
+    // ends here, and the menu gets them as any menu does.
+    StopListening();
     // Just below the button: rect().bottom() is its last row, not the edge under it.
-    openMenu_ = &menu;
     const int command = menu.Choose(PopupScreenPoint(dropDown_, QPoint(0, dropDown_->height())));
-    openMenu_ = nullptr;
     // The menu took the mouse away without the button seeing it leave.
     dropDown_->ClearHover();
     if (command != 0) OnMenuCommand(command);

@@ -11,7 +11,6 @@
 #include "config/assign/core/shortcut_model.h"
 #include "skin/skin_file.h"
 
-class QMenu;
 
 namespace orvel {
 
@@ -35,6 +34,7 @@ class CShortCutDlg final : public CapturePage {
     CBmpEdit* Box() const { return box_; }
     CBitmapBtn* ClearButton() const { return clear_; }
     CBitmapBtn* DropDownButton() const { return dropDown_; }
+    CBmpStatic* Hint() const { return hint_; }
 
   protected:
     void CaptureStarted() override { model_.StartCapture(); }
@@ -42,17 +42,15 @@ class CShortCutDlg final : public CapturePage {
   private:
     void OnClear();
     void OpenSpecialMenu();
-    void PassToMenu(uint64_t virtualKey);
     void ShowText();
     void ShowDropDownCaption();
 
     ShortcutModel model_;
-    // The special-code menu while it is open: the capture still swallows every key, so the
-    // page hands it Escape itself.
-    QMenu* openMenu_ = nullptr;
     CBitmapBtn* clear_ = nullptr;
     CBmpEdit* box_ = nullptr;
     CBitmapBtn* dropDown_ = nullptr;
+    CBmpStatic* hint_ = nullptr;  // says whether the field listens
+    QString hintText_;
 };
 
 }  // namespace orvel

@@ -22,8 +22,9 @@ CSingleKeyDlg::CSingleKeyDlg(AssignPageHost& host, QWidget* parent,
     box_->SetFontSize(130);
     // Keys reach the page through capture only; the box just shows the result.
     box_->setReadOnly(true);
-    box_->setPlaceholderText(QString::fromStdU16String(host.Strings().LoadString(str::kPressAKey)));
+    box_->setAccessibleName(QString::fromStdU16String(host.Strings().LoadString(str::kTabSingleKey)));
     SetFace(b.Finish());
+    MakeCaptureField(box_, [this] { ShowText(); });
 }
 
 void CSingleKeyDlg::ShowPage() {
@@ -34,12 +35,15 @@ void CSingleKeyDlg::ShowPage() {
 
 intptr_t CSingleKeyDlg::OnKeyCaptured(uint64_t wParam, int64_t lParam) {
     if (!model_.OnKeyCaptured(wParam, lParam, Layout())) return 0;
+    keyTaken_ = true;
     ShowText();
     return 1;
 }
 
 void CSingleKeyDlg::ShowText() {
-    box_->setText(QString::fromStdU16String(model_.Text()));
+    // Listening, the field is emptied until a key comes, so that it says it listens.
+    const bool waiting = IsListening() && !keyTaken_;
+    box_->setText(waiting ? QString() : QString::fromStdU16String(model_.Text()));
 }
 
 }  // namespace orvel

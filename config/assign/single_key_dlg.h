@@ -25,11 +25,15 @@ class CSingleKeyDlg final : public CapturePage {
 
     CBmpEdit* Box() const { return box_; }
 
+  protected:
+    void CaptureStarted() override { keyTaken_ = false; }
+
   private:
     void ShowText();
 
     SingleKeyModel model_;
     CBmpEdit* box_ = nullptr;
+    bool keyTaken_ = false;  // since the field last started listening
 };
 
 }  // namespace orvel

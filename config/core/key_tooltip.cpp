@@ -51,9 +51,19 @@ std::u16string ProgrammableKeyTooltip(const KeyEntry& entry, int key,
 std::u16string OrdinaryKeyTooltip(const tagPROFILE& profile, int position,
                                   const KeyboardLayout& layout, const LanguageStrings& strings) {
     if (position < 0 || position >= kOrdinaryKeyCount || !IsRemapped(profile, position)) return {};
-    const std::u16string from = KeyCodeName(factoryKeyMap[std::size_t(position)], layout, strings);
+    const std::u16string from = OrdinaryKeyName(position, layout, strings);
     const std::u16string to = KeyCodeName(profile.keyMap[position], layout, strings);
     return FormatText(strings.LoadString(str::kKeyTipRemapped), from, to);
+}
+
+std::u16string OrdinaryKeyName(int position, const KeyboardLayout& layout,
+                               const LanguageStrings& strings) {
+    constexpr uint8_t kOwnF1 = 0xD0, kOwnF12 = 0xDB, kUsageF1 = 0x3A;
+    if (position < 0 || position >= kOrdinaryKeyCount) return {};
+    const uint8_t code = factoryKeyMap[std::size_t(position)];
+    if (code >= kOwnF1 && code <= kOwnF12)
+        return KeyCodeName(uint8_t(kUsageF1 + (code - kOwnF1)), layout, strings);
+    return KeyCodeName(code, layout, strings);
 }
 
 }  // namespace orvel

@@ -20,6 +20,11 @@ std::u16string ProgrammableKeyTooltip(const KeyEntry& entry, int key,
                                       const KeyboardLayout& layout,
                                       const LanguageStrings& strings);
 
+// The name on an ordinary key's cap. The function-key row sends codes of the keyboard's own,
+// which no key table names; its caps read F1 to F12.
+std::u16string OrdinaryKeyName(int position, const KeyboardLayout& layout,
+                               const LanguageStrings& strings);
+
 // Empty for a key that sends its own code.
 std::u16string OrdinaryKeyTooltip(const tagPROFILE& profile, int position,
                                   const KeyboardLayout& layout, const LanguageStrings& strings);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "config/macros_ui/core/drop_down_geometry.h"
@@ -47,6 +49,7 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
 
     list_ = new CListBoxEx(this);
     list_->setObjectName(QString::number(kDropDownListControlId));
+    list_->setAccessibleName(options.name);
     list_->setGeometry(0, 0, options.width, height);
     // A list whose rows all fit needs no scroll bar (its frame takes two pixels of the rows).
     const bool fits = !macros || library.size() <= std::size_t(options.visibleRows);
@@ -81,10 +84,66 @@ CDlgMenuFunc::CDlgMenuFunc(const DropDownOptions& options, const MacroLibrary& l
     }
     connect(list_, &QListWidget::itemSelectionChanged, this, &CDlgMenuFunc::PostChoice);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CDlgMenuFunc::PostChoice);
+    // A click on the row the keys highlighted changes no selection, yet chooses it.
+    connect(list_, &QListWidget::itemClicked, this, [this] {
+        if (keyHighlight_) PostChoice();
+    });
+    list_->installEventFilter(this);
     show();
+    // Opened from the keyboard, the keys go on in the list.
+    activateWindow();
+    list_->setFocus(Qt::PopupFocusReason);
+}
+
+CDlgMenuFunc::~CDlgMenuFunc() {
+    // The keyboard goes back to where the list was opened from.
+    if (owner_ && owner_->window()) owner_->window()->activateWindow();
+}
+
+bool CDlgMenuFunc::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+            MoveHighlight(-1);
+            return true;
+        case Qt::Key_Down:
+            MoveHighlight(1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (Highlighted() >= 0) PostChoice();
+            return true;
+        }
+        case Qt::Key_Escape:
+            emit dismissed();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+int CDlgMenuFunc::Highlighted() const {
+    const QListWidgetItem* current = list_->currentItem();
+    return current && current->isSelected() ? list_->row(current) : -1;
+}
+
+void CDlgMenuFunc::MoveHighlight(int by) {
+    if (list_->count() == 0) return;
+    // The view makes a row current when it takes the focus; only a selected row is lit.
+    const int from = Highlighted();
+    const int to = from < 0 ? (by > 0 ? 0 : list_->count() - 1)
+                            : std::clamp(from + by, 0, list_->count() - 1);
+    // Only a highlight: a choice is Return's, or the mouse's.
+    const QSignalBlocker quiet(list_);
+    keyHighlight_ = true;
+    list_->setCurrentRow(to);
+    list_->scrollToItem(list_->item(to));
+    list_->viewport()->update();
 }
 
 void CDlgMenuFunc::PostChoice() {
+    keyHighlight_ = false;
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     const int row = selected.isEmpty() ? -1 : list_->row(selected.front());
     PostWindowMessage(owner_, WM_LIST_CHOICE, row, kind_);

@@ -81,8 +81,10 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 
 }  // namespace
 
-CGridCtrl::CGridCtrl(KeyNamer keyNamer, QWidget* parent)
-    : QTableWidget(0, 3, parent), keyNamer_(std::move(keyNamer)) {
+CGridCtrl::CGridCtrl(KeyNamer keyNamer, ActionNames actionNames, QWidget* parent)
+    : QTableWidget(0, 3, parent),
+      keyNamer_(std::move(keyNamer)),
+      actionNames_(std::move(actionNames)) {
     setObjectName(QString::number(kEventGridControlId));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -138,9 +140,12 @@ void CGridCtrl::ShowEvents(const MacroEvent* events, int count) {
     for (int i = 0; i < count; ++i) {
         const MacroEvent& e = events[i];
         setItem(i, kEventGridKeyColumn, ReadOnlyItem(keyNamer_(e.code)));
-        setItem(i, kEventGridActionColumn,
-                ReadOnlyItem(QString(
-                    QChar(e.action == kMacroActionPressed ? kPressedArrow : kReleasedArrow))));
+        const bool pressed = e.action == kMacroActionPressed;
+        QTableWidgetItem* action =
+            ReadOnlyItem(QString(QChar(pressed ? kPressedArrow : kReleasedArrow)));
+        action->setData(Qt::AccessibleTextRole,
+                        pressed ? actionNames_.pressed : actionNames_.released);
+        setItem(i, kEventGridActionColumn, action);
         auto* delay = new QTableWidgetItem(QString::number(e.delay));
         delay->setTextAlignment(Qt::AlignCenter);
         setItem(i, kEventGridDelayColumn, delay);

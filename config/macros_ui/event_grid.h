@@ -23,7 +23,12 @@ class CGridCtrl final : public QTableWidget {
     Q_OBJECT
   public:
     using KeyNamer = std::function<QString(uint8_t code)>;
-    CGridCtrl(KeyNamer keyNamer, QWidget* parent);
+    // What a screen reader says for the action arrows.
+    struct ActionNames {
+        QString pressed;
+        QString released;
+    };
+    CGridCtrl(KeyNamer keyNamer, ActionNames actionNames, QWidget* parent);
 
     void SetHeader(const QStringList& texts);
     // Rebuilds every event row. An open cell editor is committed first.
@@ -44,6 +49,7 @@ class CGridCtrl final : public QTableWidget {
 
   private:
     KeyNamer keyNamer_;
+    ActionNames actionNames_;
 };
 
 }  // namespace orvel

@@ -15,6 +15,7 @@
 #include "platform/on_screen_keyboard.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/posted_message.h"
@@ -105,8 +106,12 @@ void CMacroManager::BuildControls() {
     add(kMacroKeyUp, str::kMoveUp, 13);
     add(kMacroKeyDown, str::kMoveDown, 13);
     add(kMacroKeyToBottom, str::kMoveBottom, 13);
-    add(kMacroKeyDropDown, 0, 13);
-    add(kMacroKeyRecordDelays, 0, 13)->SetToggle(true);
+    add(kMacroKeyDropDown, 0, 13)->setAccessibleName(Text(str::kNameChooseMacro));
+    CBitmapBtn* delays = add(kMacroKeyRecordDelays, 0, 13);
+    delays->SetToggle(true);
+    // The box beside its label: a check box to whoever cannot see it.
+    delays->SetAccessibleRole(QAccessible::CheckBox);
+    delays->setAccessibleName(Text(str::kRecordDelays));
     add(kMacroKeyOk, str::kPageOk, 15);
     add(kMacroKeyCancel, str::kMacroManagerClose, 15);
     CBitmapBtn* keyboard = add(kMacroKeyKeyboard, 0, 13);
@@ -114,7 +119,8 @@ void CMacroManager::BuildControls() {
     const bool installed = !usesDesktopKeyboard_ || FindOnScreenKeyboard().has_value();
     keyboard->setEnabled(installed);
     keyboard->setToolTip(Text(installed ? str::kOnScreenKeyboardTip : str::kNoOnScreenKeyboardTip));
-    add(kMacroKeyNameLabel, 0, 13, kCaptionLeftAligned10);
+    // Shows the macro's name, which is its description; a click opens the name for editing.
+    add(kMacroKeyNameLabel, 0, 13, kCaptionLeftAligned10)->setAccessibleName(Text(str::kMacroName));
 
     auto edit = [&](int key, int id, int limit) {
         CBmpEdit* e = skin.AddEdit(key, id, limit);
@@ -125,6 +131,8 @@ void CMacroManager::BuildControls() {
     };
     repeatEdit_ = edit(kMacroKeyRepeat, kRepeatEditControlId, kRepeatEditLimit);
     nameEdit_ = edit(kMacroKeyNameEdit, kNameEditControlId, kNameEditLimit);
+    repeatEdit_->setAccessibleName(Text(str::kMacroRepeat));
+    nameEdit_->setAccessibleName(Text(str::kMacroName));
     nameEdit_->hide();
     nameEdit_->setEnabled(false);
     nameRect_ = skin.Rect(kMacroKeyNameEdit);
@@ -144,7 +152,8 @@ void CMacroManager::BuildControls() {
         [this](uint8_t code) {
             return ToQ(KeyCodeName(code, services_.layout, services_.strings));
         },
-        this);
+        {Text(str::kNamePressed), Text(str::kNameReleased)}, this);
+    grid_->setAccessibleName(Text(str::kMacroEvents));
     skin.Place(grid_, kMacroKeyGrid);
     grid_->SetHeader({Text(str::kColumnKey), Text(str::kColumnAction), Text(str::kColumnDelay)});
     connect(grid_, &CGridCtrl::selectionNotified, this,
@@ -246,7 +255,11 @@ void CMacroManager::ToggleDropDown(bool wasOpen) {
     options.visibleRows = DropDownVisibleRows(library.size());
     options.listKind = kMacroListKind;
     options.selectedRow = editor_->currentIndex();
+    options.name = Text(str::kNameChooseMacro);
     dropDown_ = new DropDownList(options, library, services_.skinFolder);
+    // Queued: the list is still in its key handler when it asks to go.
+    connect(dropDown_, &DropDownList::dismissed, this, [this] { CloseDropDown(); },
+            Qt::QueuedConnection);
 }
 
 // --- messages and input ---
@@ -284,9 +297,17 @@ bool CMacroManager::event(QEvent* event) {
 }
 
 void CMacroManager::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape never end the page.
-    const int key = event->key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return;
+    // What the focused control left: Enter presses the focused button as Space does; Escape
+    // closes an open list, and otherwise is the Close button. A held key acts once.
+    if (event->isAutoRepeat() && (IsEnterKey(*event) || event->key() == Qt::Key_Escape)) return;
+    if (IsEnterKey(*event)) {
+        PressFocusedButton(this);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (!CloseDropDown()) Command(kMacroKeyCancel);
+        return;
+    }
     SkinnedWidget<QDialog>::keyPressEvent(event);
 }
 

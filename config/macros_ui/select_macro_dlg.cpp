@@ -7,6 +7,7 @@
 #include "config/macros_ui/core/drop_down_geometry.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/string_ids.h"
 #include "skin/qt/posted_message.h"
 
 namespace orvel {
@@ -22,6 +23,9 @@ CSelectMacroDlg::CSelectMacroDlg(AssignPageHost& host, QWidget* parent, const Ma
     SkinBuilder skin(this, skinFolder, kSkinMacro);
     anchor_ = skin.Rect(kSelectMacroDropDownKey);
     button_ = skin.AddButton(kSelectMacroDropDownKey, {}, 13.0, kCaptionLeftAligned10);
+    // Its caption, the chosen macro, is what it describes.
+    button_->setAccessibleName(
+        QString::fromStdU16String(host.Strings().LoadString(str::kNameChooseMacro)));
     connect(button_, &QAbstractButton::clicked, this, &CSelectMacroDlg::ToggleDropDown);
     SetFace(skin.Finish());
 }
@@ -60,7 +64,11 @@ void CSelectMacroDlg::ToggleDropDown() {
     options.visibleRows = DropDownVisibleRows(library_.size());
     options.listKind = kMacroListKind;
     options.selectedRow = model_.selectedIndex();
+    options.name = button_->accessibleName();
     dropDown_ = new DropDownList(options, library_, skinFolder_);
+    // Queued: the list is still in its key handler when it asks to go.
+    connect(dropDown_, &DropDownList::dismissed, this, &CSelectMacroDlg::CloseDropDown,
+            Qt::QueuedConnection);
 }
 
 bool CSelectMacroDlg::event(QEvent* event) {

@@ -12,6 +12,8 @@
 #include "platform/keyboard/key_capture.h"
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/qt/bmp_edit.h"
+#include "skin/qt/keyboard_press.h"
 #include "skin/qt/posted_message.h"
 #include "skin/qt/skin_font.h"
 #include "skin/skin_file.h"
@@ -28,11 +30,6 @@ constexpr double kTitleSize = 15.0;
 // Room for the key's name too ("Key Assignment - Backspace"), up to the icon buttons.
 const QRect kTitleBox(24, 20, 420, 30);
 constexpr int kChildArea = 9;
-
-bool IsSwallowedKey(int key) {
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
-           key == Qt::Key_Space;
-}
 
 }  // namespace
 
@@ -56,6 +53,8 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
     cancel_ = builder.AddButton(4, caption(str::kPageCancel), kCaptionSize);
     singleKeyTab_ = builder.AddButton(5, caption(str::kTabSingleKey), kCaptionSize);
     mediaTab_ = builder.AddButton(7, caption(str::kTabMedia), kCaptionSize);
+    singleKeyTab_->SetAccessibleRole(QAccessible::PageTab);
+    mediaTab_->SetAccessibleRole(QAccessible::PageTab);
     singleKey_ = new CNormalSingleKeyDlg(*this, services_.skinFolder, this);
     media_ = new CNormalMediaDlg(*this, services_.skinFolder, this);
     builder.Place(singleKey_, kChildArea);
@@ -66,8 +65,10 @@ CAssignNormalKey::CAssignNormalKey(const NormalKeyServices& services, uint8_t co
 
     page_.Create();
     page_.ChooseInitialPage();
-    // Escape, Enter and Space must not end the dialog or press a button, whichever child has
-    // the focus.
+    // The keyboard starts on the capturing field, ready for Space or Enter.
+    if (page_.currentPage() == nkey::NormalPage::SingleKey)
+        singleKey_->readOut()->setFocus(Qt::TabFocusReason);
+    // Enter and Escape act on the dialog whichever child has the focus.
     qApp->installEventFilter(this);
 }
 
@@ -160,17 +161,9 @@ void CAssignNormalKey::mouseReleaseEvent(QMouseEvent*) {
     drag_.Release();
 }
 
-void CAssignNormalKey::keyPressEvent(QKeyEvent* event) {
-    if (IsSwallowedKey(event->key())) return;
-    SkinnedWidget<QDialog>::keyPressEvent(event);
-}
-
 bool CAssignNormalKey::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && IsSwallowedKey(static_cast<QKeyEvent*>(event)->key()))
-            return true;
-    }
+    // Escape is the Cancel button; Enter presses the focused control as Space does.
+    if (TakeDialogKey(this, watched, event, [this] { cancel_->Press(); })) return true;
     return SkinnedWidget<QDialog>::eventFilter(watched, event);
 }
 

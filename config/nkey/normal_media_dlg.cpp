@@ -5,6 +5,7 @@
 #include "config/assign/media_menu.h"
 #include "config/assign/popup_point.h"
 #include "skin/qt/bitmap_btn.h"
+#include "skin/string_ids.h"
 #include "skin/skin_file.h"
 
 namespace orvel {
@@ -14,6 +15,9 @@ CNormalMediaDlg::CNormalMediaDlg(NormalKeyHost& host, const std::filesystem::pat
     : SkinnedWidget<QWidget>(parent), host_(host) {
     SkinBuilder builder(this, skinFolder, kSkinMedia);
     dropDown_ = builder.AddButton(1);
+    // Its caption, the chosen function, is what it describes.
+    dropDown_->setAccessibleName(
+        QString::fromStdU16String(host_.Strings().LoadString(str::kNameChooseMedia)));
     SetFace(builder.Finish());
     connect(dropDown_, &CBitmapBtn::clicked, this, [this] { OpenMenu(); });
 }

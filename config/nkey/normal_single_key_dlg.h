@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "config/assign/capture_field.h"
+
 #include "config/nkey/normal_key_host.h"
 #include "platform/keyboard/qt/in_app_capture.h"
 #include "skin/qt/skin_builder.h"
@@ -33,6 +35,8 @@ class CNormalSingleKeyDlg final : public SkinnedWidget<QWidget> {
     void StopTakingKeys() { capturing_ = false; }
 
     CBmpEdit* readOut() const { return readOut_; }
+    bool IsListening() const { return field_->Listening(); }
+    void ActivateField() { field_->Start(); }
 
   protected:
     // WM_CAPTURE_CONTROL arrives as a posted message.
@@ -44,6 +48,8 @@ class CNormalSingleKeyDlg final : public SkinnedWidget<QWidget> {
     NormalKeyHost& host_;
     CBmpEdit* readOut_ = nullptr;
     bool capturing_ = false;
+    bool keyTaken_ = false;             // since the field last started listening
+    CaptureField* field_ = nullptr;     // owned by the read-out
     QueuedCaptureTarget captureTarget_;
 };
 

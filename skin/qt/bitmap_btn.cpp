@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "skin/qt/skin_accessible.h"
 #include "skin/qt/skin_font.h"
 
 namespace orvel {
@@ -16,6 +17,7 @@ CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
     // Tab reaches every button; a ring shows where it is (see paintEvent).
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    UseSkinAccessibility();
 }
 
 void CBitmapBtn::SetImages(const ButtonImages& images) {
@@ -70,6 +72,10 @@ void CBitmapBtn::SetCaption(const QString& caption) {
     // No caption, no tooltip.
     setToolTip(caption);
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void CBitmapBtn::SetCaptionSize(double pixels) {
@@ -91,6 +97,15 @@ void CBitmapBtn::SetChecked(bool checked) {
     if (checked == checked_) return;
     checked_ = checked;
     update();
+    ReportChecked();
+}
+
+void CBitmapBtn::ReportChecked() {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CBitmapBtn::ClearHover() {
@@ -168,9 +183,18 @@ void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
     QAbstractButton::keyReleaseEvent(event);
 }
 
+void CBitmapBtn::Press() {
+    if (!isEnabled()) return;
+    if (toggle_)
+        FlipAndReport();
+    else
+        click();
+}
+
 void CBitmapBtn::FlipAndReport() {
     checked_ = !checked_;
     repaint();
+    ReportChecked();
     emit clicked(checked_);
 }
 

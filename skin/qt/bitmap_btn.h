@@ -6,6 +6,7 @@
 // clicked(), so whoever handles the click reads the new state.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QString>
 #include <functional>
 
@@ -45,6 +46,13 @@ class CBitmapBtn : public QAbstractButton {
     // Redraws only when the state changes.
     void SetChecked(bool checked);
     bool IsChecked() const { return checked_; }
+    // What a click does, from the keyboard: a toggle flips and reports, a push button clicks.
+    void Press();
+
+    // What a screen reader calls it: a push button unless told (a tab, a check box, one of
+    // a set of radio buttons).
+    void SetAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
+    QAccessible::Role AccessibleRole() const { return accessibleRole_; }
 
     bool IsHover() const { return hover_; }
     // Back to the resting look, as after a menu it opened has closed.
@@ -68,6 +76,7 @@ class CBitmapBtn : public QAbstractButton {
   private:
     ButtonState State() const;
     void FlipAndReport();
+    void ReportChecked();
     void TrackHover(Qt::MouseButtons buttons);
 
     const QImage& ImageFor(ButtonImage which) const;
@@ -82,6 +91,7 @@ class CBitmapBtn : public QAbstractButton {
     bool checked_ = false;
     bool hover_ = false;
     bool keyboardFocus_ = false;
+    QAccessible::Role accessibleRole_ = QAccessible::PushButton;
     // Room left free on either side of a caption that is made to fit.
     static constexpr int kCaptionMargin = 4;
 };

@@ -80,7 +80,8 @@ void CBmpEdit::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
-            event->accept();
+            // The text stays as it is; the window decides what the key does there.
+            event->ignore();
             return;
         default:
             QLineEdit::keyPressEvent(event);

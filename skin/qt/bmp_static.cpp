@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/bmp_static.h"
 
+#include "skin/qt/skin_accessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,7 +10,9 @@
 
 namespace orvel {
 
-CBmpStatic::CBmpStatic(QWidget* parent) : QWidget(parent) {}
+CBmpStatic::CBmpStatic(QWidget* parent) : QWidget(parent) {
+    UseSkinAccessibility();
+}
 
 void CBmpStatic::SetBackground(const QImage& image) {
     background_ = image;

@@ -28,6 +28,7 @@
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
 #include "tests/config/qt_app.h"
+#include "tests/support/keyboard_presses.h"
 
 namespace orvel {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(AssignDialogTest, TitleAndIconButtonsSayWhatTheyAreFor) {
         EXPECT_EQ(d.button(kAssignKeyOnScreenKeyboard)->toolTip(), c.tip);
         EXPECT_EQ(d.button(kAssignKeyRestore)->toolTip(), "Restore this key's factory function");
         auto* single = static_cast<CSingleKeyDlg*>(d.page(AssignPage::SingleKey));
-        EXPECT_EQ(single->Box()->placeholderText(), "Press a key");
+        EXPECT_EQ(single->Box()->placeholderText(), "Space, Enter or a click here, then the keys");
     }
     if (saved) setenv("ORVEL_OSK", before.c_str(), 1);
     else unsetenv("ORVEL_OSK");
@@ -169,19 +170,35 @@ TEST_F(AssignDialogTest, TabsHandCaptureOverStopFirstAndEveryCommandClosesTheLis
     EXPECT_EQ(CheckedTabs(*d), (std::vector<bool>{true, false, false, false}));
 }
 
-TEST_F(AssignDialogTest, EscapeEnterAndSpaceNeitherCloseNorPress) {
-    auto d = Open(Entry(kGroupMedia, 0xA4, 0x7C), 0);
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
-    CBitmapBtn* ok = d->button(kAssignKeyOk);
-    ok->setFocus();
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(ok, key);
-        QTest::keyClick(d.get(), key);
+// Space, Enter and keypad Enter press the focused tab or button; Escape is Cancel wherever the
+// focus is.
+TEST_F(AssignDialogTest, PressingKeysPressTheFocusedControlAndEscapeCancels) {
+    const AssignPage single = AssignPage::SingleKey;
+    for (const testing::KeyboardPress& press : testing::kPressingKeys) {
+        SCOPED_TRACE(press.name);
+        auto d = Open(Entry(kGroupMedia, 0xA4, 0x7C), 0);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        testing::PressOn(d->button(kAssignKeyFirstTab + int(single)), press);
+        EXPECT_EQ(d->currentPage(), single);
+        EXPECT_EQ(CheckedTabs(*d), (std::vector<bool>{true, false, false, false}));
+        testing::PressOn(d->button(kAssignKeyOk), press);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
     }
-    QApplication::processEvents();
-    EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(d->result(), 0);
+    for (int focused : {int(kAssignKeyOk), kAssignKeyFirstTab + int(AssignPage::Media), 0}) {
+        SCOPED_TRACE(focused);
+        auto d = Open(Entry(kGroupMedia, 0xA4, 0x7C), 0);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QWidget* target = focused ? static_cast<QWidget*>(d->button(focused)) : d->page(AssignPage::Media);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(registry.Open(), nullptr) << "withdrawn as on Cancel";
+    }
 }
 
 TEST_F(AssignDialogTest, DrawsTheTitleOverTheBackground) {

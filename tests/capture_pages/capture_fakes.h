@@ -29,6 +29,8 @@ class MapStrings final : public LanguageStrings {
         {1047, u"EC"},
         {1048, u"F8 special"},
         {1049, u"F9 special"},
+        {1378, u"Space, Enter or a click here, then the keys"},
+        {1379, u"Listening: press the keys, then let go"},
     };
 };
 

@@ -23,6 +23,7 @@
 #include "platform/window_messages.h"
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_edit.h"
+#include "skin/qt/bmp_static.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
@@ -106,8 +107,10 @@ TEST_F(CapturePagesTest, SingleKeyPageTakesCapturedKeys) {
     EXPECT_EQ(Text(page.Box()), u"");
 
     Post(&page, WM_CAPTURE_CONTROL, 1);
-    EXPECT_EQ(log.starts, 1);
+    EXPECT_EQ(log.starts, 0) << "not before the field is activated";
     EXPECT_TRUE(page.IsCapturing());
+    page.ActivateField();
+    EXPECT_EQ(log.starts, 1);
     Post(&page, WM_KEY_CAPTURED, 0x0D, 0x01);
     EXPECT_EQ(host.entry.keyCode1, 0x58);
     EXPECT_EQ(Text(page.Box()), u"Num_Enter");
@@ -133,6 +136,7 @@ TEST_F(CapturePagesTest, AReportQueuedBehindTheStopIsDropped) {
     CSingleKeyDlg page(host, nullptr, kSkins, Us());
     page.ShowPage();
     Post(&page, WM_CAPTURE_CONTROL, 1);
+    page.ActivateField();
     Report(0x41, 0);  // queued ahead of the stop: taken
     PostWindowMessage(&page, WM_CAPTURE_CONTROL, 0);
     Report(0x42, 0);  // reported before the stop was handled, queued behind it
@@ -145,6 +149,7 @@ TEST_F(CapturePagesTest, PageGoingAwayEndsItsCapture) {
     {
         CShortCutDlg page(host, nullptr, kSkins, Us());
         Post(&page, WM_CAPTURE_CONTROL, 1);
+        page.ActivateField();
         EXPECT_EQ(log.starts, 1);
     }
     EXPECT_EQ(log.stops, 1);
@@ -159,6 +164,7 @@ TEST_F(CapturePagesTest, CombinationPageBuildsAndClears) {
     EXPECT_EQ(host.entry.functionGroup, kGroupCombination);
 
     Post(&page, WM_CAPTURE_CONTROL, 1);
+    page.ActivateField();
     Post(&page, WM_KEY_CAPTURED, 0xA2);
     Post(&page, WM_KEY_CAPTURED, 0x43);
     Post(&page, WM_KEY_CAPTURED, 0x43, 0x80);
@@ -169,6 +175,7 @@ TEST_F(CapturePagesTest, CombinationPageBuildsAndClears) {
     // A new activation starts a new combination.
     Post(&page, WM_CAPTURE_CONTROL, 0);
     Post(&page, WM_CAPTURE_CONTROL, 1);
+    page.ActivateField();
     Post(&page, WM_KEY_CAPTURED, 0x41);
     EXPECT_EQ(Text(page.Box()), u"A");
 
@@ -181,6 +188,58 @@ TEST_F(CapturePagesTest, CombinationPageBuildsAndClears) {
     page.ResetCombination();
     EXPECT_EQ(Text(page.Box()), u"");
     EXPECT_EQ(host.entry.keyCode1, 0);
+}
+
+// Showing the page captures nothing: a click, Space or Enter on its field starts the capture,
+// which takes the keys pressed from then on, ends when they are all released, and ends when
+// the field loses the focus. The page says which it is doing.
+TEST_F(CapturePagesTest, CaptureRunsFromActivatingTheFieldToReleasingTheKeys) {
+    const struct {
+        const char* how;
+        std::function<void(CBmpEdit*)> activate;
+        uint32_t activatingVk;  // its release still comes, through the capture
+    } ways[] = {
+        {"click", [](CBmpEdit* box) { QTest::mouseClick(box, Qt::LeftButton); }, 0},
+        {"Space", [](CBmpEdit* box) { QTest::keyPress(box, Qt::Key_Space); }, 0x20},
+        {"Return", [](CBmpEdit* box) { QTest::keyPress(box, Qt::Key_Return); }, 0x0D},
+        {"keypad Enter",
+         [](CBmpEdit* box) { QTest::keyPress(box, Qt::Key_Enter, Qt::KeypadModifier); }, 0x0D},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        host.entry = {};
+        CShortCutDlg page(host, nullptr, kSkins, Us());
+        page.ShowPage();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        Post(&page, WM_CAPTURE_CONTROL, 1);
+        EXPECT_FALSE(log.running);
+        const QString idle = page.Hint()->Text();
+
+        page.Box()->setFocus();
+        way.activate(page.Box());
+        ASSERT_TRUE(log.running);
+        EXPECT_EQ(page.Hint()->Text(), "Listening: press the keys, then let go");
+        if (way.activatingVk) Report(way.activatingVk, 0x80);
+        for (auto [vk, flags] : {std::pair{0xA2u, 0u}, {0x09u, 0u}, {0x09u, 0x80u}}) Report(vk, flags);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.running) << "Ctrl is still held";
+        Report(0xA2, 0x80);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.running);
+        EXPECT_EQ(Text(page.Box()), u"Ctrl+Tab");
+        EXPECT_EQ(host.entry.keyCode1, 0xE0);
+        EXPECT_EQ(host.entry.keyCode2, 0x2B);
+        EXPECT_EQ(page.Hint()->Text(), idle);
+
+        // Leaving the field ends a capture that has taken nothing yet.
+        way.activate(page.Box());
+        ASSERT_TRUE(log.running);
+        page.ClearButton()->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(log.running);
+        EXPECT_EQ(Text(page.Box()), u"Ctrl+Tab");
+        RemoveKeyCapture();
+    }
 }
 
 TEST_F(CapturePagesTest, SpecialCodeMenu) {
@@ -247,6 +306,17 @@ class PagesInDialogTest : public CapturePagesTest {
         d.button(kAssignKeyFirstTab + int(p))->click();
         QCoreApplication::processEvents();
     }
+    // The user activating the capturing page's field.
+    static void Activate(CAssignButton& d, AssignPage p) {
+        static_cast<CapturePage*>(d.page(p))->ActivateField();
+        QCoreApplication::processEvents();
+    }
+    // Keys pressed in order and released in reverse: one combination.
+    void Chord(std::initializer_list<uint32_t> keys) {
+        for (uint32_t vk : keys) Report(vk, 0);
+        for (auto vk = std::rbegin(keys); vk != std::rend(keys); ++vk) Report(*vk, 0x80);
+        QCoreApplication::processEvents();
+    }
     void Type(uint32_t vk) {
         Report(vk, 0);
         Report(vk, 0x80);
@@ -270,11 +340,13 @@ TEST_F(PagesInDialogTest, StoredFunctionsOpenOnTheirPages) {
 
 TEST_F(PagesInDialogTest, KeysGoToTheVisibleCapturingPageOnly) {
     auto d = Open(kGroupCombination, 0xE0, 0x1E, 0);
+    Activate(*d, AssignPage::Combination);
     Type(0x41);
     EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
 
     Tab(*d, AssignPage::SingleKey);
     EXPECT_EQ(d->WorkingEntry().keyCode1, 0) << "the single-key page took the entry over";
+    Activate(*d, AssignPage::SingleKey);
     Type(0x42);
     EXPECT_EQ(d->WorkingEntry().functionGroup, kGroupSingleKey);
     EXPECT_EQ(d->WorkingEntry().keyCode1, 0x05);
@@ -288,10 +360,32 @@ TEST_F(PagesInDialogTest, KeysGoToTheVisibleCapturingPageOnly) {
     EXPECT_EQ(log.starts, startsBefore);
 
     Tab(*d, AssignPage::Combination);
-    Type(0x44);
-    Type(0x45);
+    Activate(*d, AssignPage::Combination);
+    Chord({0x44, 0x45});
     EXPECT_EQ(d->WorkingEntry().functionGroup, kGroupCombination);
     EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"D+E");
+}
+
+// Enter and Escape are the dialog's own except where the field takes them: Enter on the field
+// starts the capture, and an Escape captured there is the key, not Cancel.
+TEST_F(PagesInDialogTest, EnterOnTheFieldCapturesAndCapturedEscapeIsAKey) {
+    auto d = Open(kGroupCombination, 0xE0, 0x1E, 0);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    CBmpEdit* box = static_cast<CShortCutDlg*>(d->page(AssignPage::Combination))->Box();
+    box->setFocus();
+    QTest::keyPress(box, Qt::Key_Return);
+    ASSERT_TRUE(log.running);
+    Report(0x0D, 0x80);  // the Return that activated the field
+    Type(0x1B);
+    EXPECT_FALSE(log.running);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Esc");
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 0x29);
+    // Capture over, Escape is Cancel again.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
 }
 
 TEST_F(PagesInDialogTest, KeysReportedBeforeAPageChangeAreDropped) {
@@ -306,6 +400,7 @@ TEST_F(PagesInDialogTest, KeysReportedBeforeAPageChangeAreDropped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.to));
         auto d = Open(kGroupCombination, 0xE0, 0x1E, 0);
+        Activate(*d, AssignPage::Combination);
         Report(0x41, 0);  // still queued when the tab is clicked
         Tab(*d, c.to);
         EXPECT_EQ(d->WorkingEntry().functionGroup, c.group);
@@ -314,50 +409,36 @@ TEST_F(PagesInDialogTest, KeysReportedBeforeAPageChangeAreDropped) {
     }
 }
 
-TEST_F(PagesInDialogTest, KeysPressedWhileTheSpecialMenuIsOpenAreNotTaken) {
+// Opening the special-code menu ends a capture that runs: the keys that work the menu (Down,
+// Return) choose there and are no part of the combination.
+TEST_F(PagesInDialogTest, KeysThatChooseFromTheSpecialMenuAreNotTaken) {
     auto d = Open(kGroupCombination, 0xE0, 0x22, 0);  // Ctrl+5
     auto* combo = static_cast<CShortCutDlg*>(d->page(AssignPage::Combination));
     d->show();
-    // Closes the menu if Escape did not, so that a failing run does not hang.
+    Activate(*d, AssignPage::Combination);
+    ASSERT_TRUE(log.running);
+    // Closes the menu if the keys did not, so that a failing run does not hang.
     QTimer rescue;
     rescue.setSingleShot(true);
-    bool rescued = false;
+    bool rescued = false, capturedInMenu = true;
     QObject::connect(&rescue, &QTimer::timeout, [&] {
         rescued = true;
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     });
     QTimer::singleShot(0, [&] {
-        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-        EXPECT_TRUE(log.running);
-        Report(0x28, 0);  // Down, meant for the menu
-        Report(0x28, 0x80);
-        Report(0x1B, 0);  // Escape
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        capturedInMenu = log.running;
         rescue.start(1000);
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(menu, k);
     });
     QTest::mouseClick(combo->DropDownButton(), Qt::LeftButton);
-    EXPECT_FALSE(rescued) << "Escape did not close the menu";
+    EXPECT_FALSE(rescued) << "Return did not choose";
+    EXPECT_FALSE(capturedInMenu);
     QCoreApplication::processEvents();
-    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Ctrl+5");
-    EXPECT_EQ(d->WorkingEntry().keyCode1, 0xE0);
-    EXPECT_EQ(d->WorkingEntry().keyCode2, 0x22);
-    EXPECT_EQ(d->WorkingEntry().keyCode3, 0);
-    // With the menu closed, keys build the combination again.
-    Type(0x41);
-    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"A");
-
-    // The arrows move in the menu and Enter chooses, as without the capture.
-    QTimer::singleShot(0, [&] {
-        for (uint32_t vk : {0x28u, 0x28u, 0x0Du}) {
-            Report(vk, 0);
-            Report(vk, 0x80);
-        }
-        rescue.start(1000);
-    });
-    QTest::mouseClick(combo->DropDownButton(), Qt::LeftButton);
-    EXPECT_FALSE(rescued) << "Enter did not choose";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(d->WorkingEntry().keyCode1, 0x04);
-    EXPECT_EQ(d->WorkingEntry().keyCode2, 242) << "the second special code";
+    EXPECT_EQ(d->WorkingEntry().keyCode1, 242) << "the second special code, alone";
+    EXPECT_EQ(d->WorkingEntry().keyCode2, 0);
+    EXPECT_EQ(BoxOf(*d, AssignPage::Combination), u"Kana");
 }
 
 TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
@@ -423,15 +504,16 @@ class CaptureThroughWindowTest : public PagesInDialogTest {
 TEST_F(CaptureThroughWindowTest, CapturedKeysAreStoredOnOk) {
     EditKey(3, [this](CAssignButton& d) {
         Tab(d, AssignPage::SingleKey);
+        Activate(d, AssignPage::SingleKey);
         Type(0xA3);  // right Ctrl alone
     });
     EXPECT_EQ(Stored(3).functionGroup, kGroupSingleKey);
     EXPECT_EQ(Stored(3).keyCode1, 0xE4);
     EXPECT_EQ(Stored(3).displayName.str(), u"Ctrl");
 
-    EditKey(9, [this](CAssignButton&) {
-        Type(0xA2);
-        Type(0x43);
+    EditKey(9, [this](CAssignButton& d) {
+        Activate(d, AssignPage::Combination);
+        Chord({0xA2, 0x43});
     });
     EXPECT_EQ(Stored(9).functionGroup, kGroupCombination);
     EXPECT_EQ(Stored(9).keyCode1, 0xE0);

@@ -75,12 +75,16 @@ TEST_F(SingleKeyOnXTest, TypedKeyBecomesTheFunction) {
     PostWindowMessage(&page, WM_CAPTURE_CONTROL, 1);
     ASSERT_TRUE(WaitFor([&] { return page.IsCapturing(); }));
 
+    // Each key pressed and let go is one capture, started by activating the field.
+    page.ActivateField();
     ASSERT_EQ(Type("b"), 0);
     EXPECT_TRUE(WaitFor([&] { return host.entry.keyCode1 == 0x05; }));
     EXPECT_EQ(host.entry.functionGroup, kGroupSingleKey);
     EXPECT_EQ(host.entry.displayName.str(), u"B");
     EXPECT_EQ(page.Box()->text(), "B");
+    EXPECT_TRUE(WaitFor([&] { return !page.IsListening(); }));
 
+    page.ActivateField();
     ASSERT_EQ(Type("KP_Enter"), 0);
     EXPECT_TRUE(WaitFor([&] { return host.entry.keyCode1 == 0x58; }));
     EXPECT_EQ(page.Box()->text(), "Num_Enter");
@@ -99,6 +103,7 @@ TEST_F(SingleKeyOnXTest, NamesFollowTheServerLayout) {
     ASSERT_TRUE(WaitFor([&] { return page.IsCapturing(); }));
 
     // On AZERTY the key typing A sits where US has Q.
+    page.ActivateField();
     ASSERT_EQ(Type("a"), 0);
     EXPECT_TRUE(WaitFor([&] { return host.entry.keyCode1 == 0x14; }));
     EXPECT_EQ(page.Box()->text(), "A");
@@ -112,10 +117,11 @@ TEST_F(SingleKeyOnXTest, KeysTypedIntoTheSpecialMenuWorkTheMenuNotTheCombination
     page.ShowPage();
     PostWindowMessage(&page, WM_CAPTURE_CONTROL, 1);
     ASSERT_TRUE(WaitFor([&] { return page.IsCapturing(); }));
+    page.ActivateField();
     ASSERT_EQ(Type("a"), 0);
     ASSERT_TRUE(WaitFor([&] { return page.Box()->text() == "A"; }));
 
-    // The capture's grab keeps the keyboard while the menu is open: Escape reaches the page.
+    // Opening the menu ends any capture: its keys reach the menu as they reach any menu.
     QTimer rescue;
     rescue.setSingleShot(true);
     bool rescued = false;
@@ -132,8 +138,10 @@ TEST_F(SingleKeyOnXTest, KeysTypedIntoTheSpecialMenuWorkTheMenuNotTheCombination
     EXPECT_EQ(page.Box()->text(), "A");
     EXPECT_EQ(host.entry.keyCode2, 0);
 
+    // A new activation starts a new combination.
+    page.ActivateField();
     ASSERT_EQ(Type("b"), 0);
-    EXPECT_TRUE(WaitFor([&] { return page.Box()->text() == "A+B"; }));
+    EXPECT_TRUE(WaitFor([&] { return page.Box()->text() == "B"; }));
     PostWindowMessage(&page, WM_CAPTURE_CONTROL, 0);
     ASSERT_TRUE(WaitFor([&] { return !page.IsCapturing(); }));
 }

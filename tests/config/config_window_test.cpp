@@ -11,6 +11,7 @@
 
 #include "config/app/config_dlg.h"
 #include "config/app/main_dlg.h"
+#include "config/core/main_page_model.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "settings/change_flags.h"
@@ -20,6 +21,7 @@
 #include "settings/record_defaults.h"
 #include "tests/config/config_fakes.h"
 #include "tests/config/qt_app.h"
+#include "tests/support/keyboard_presses.h"
 
 namespace orvel {
 namespace {
@@ -199,16 +201,74 @@ TEST_F(ConfigWindowTest, ResetWithProfileTwoKeepsNamesLeavesFiveSendsNothing) {
     EXPECT_EQ(file.writes, 0);
 }
 
-TEST_F(ConfigWindowTest, EnterEscAndSpaceDoNothing) {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
-        QTest::keyClick(window.get(), key);
-        QTest::keyClick(button(kKeyOk), key);
-        QTest::keyClick(button(kKeyCancel), key);
+// Space, Enter and keypad Enter press whatever has the focus: a profile, a programmable key,
+// the program link. Neither Enter nor Escape closes the window on its own.
+TEST_F(ConfigWindowTest, SpaceAndEnterPressTheFocusedButtonAndNoKeyClosesTheWindow) {
+    int keyOpened = -1;
+    children.key = [&](KeyEntry&, int k) { return keyOpened = k, false; };
+    for (const testing::KeyboardPress& press : testing::kPressingKeys) {
+        SCOPED_TRACE(press.name);
+        auto pressOn = [&](QWidget* target) { testing::PressOn(target, press); };
+        pressOn(button(kKeyProfile1 + 2));
+        EXPECT_EQ(session().edit().currentProfile, 2);
+        EXPECT_EQ(CheckedProfileButtons(), (std::vector<bool>{false, false, true, false, false}));
+        pressOn(button(kKeyProfile1));
+        EXPECT_EQ(session().edit().currentProfile, 0);
+
+        keyOpened = -1;
+        pressOn(window->mainPage()->programmableKey(0));
+        EXPECT_EQ(keyOpened, 0);
+
+        const int asked = linkChooser.asked;
+        pressOn(button(kKeyLink));
+        EXPECT_EQ(linkChooser.asked, asked + 1);
     }
-    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(window.get(), key);
+        QTest::keyClick(window->mainPage(), key);
+        QApplication::processEvents();
+    }
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(agent.posted.empty());
     EXPECT_EQ(file.writes, 0);
+}
+
+// The keyboard starts on the profile being edited, and Tab passes over keys that open nothing.
+TEST_F(ConfigWindowTest, FocusStartsOnTheCurrentProfileAndSkipsDeadKeys) {
+    EXPECT_EQ(QApplication::focusWidget(), button(kKeyProfile1));
+
+    shared.block->currentProfile = 3;
+    CConfigDlg second(ConfigServices{shared, agent, file, macros, strings, children, &chooser,
+                                     &linkChooser},
+                      kSkins);
+    second.Start();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    second.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(second.focusWidget(), second.button(kKeyProfile1 + 3));
+
+    int dead = 0;
+    for (int i = 0; i < kOrdinaryKeyCount; ++i) {
+        if (IsRemappableKey(i)) continue;
+        ++dead;
+        EXPECT_EQ(second.mainPage()->ordinaryKey(i)->focusPolicy(), Qt::NoFocus) << i;
+    }
+    EXPECT_GT(dead, 0);
+    // A whole round of Tab from the profile button meets none of them.
+    QWidget* start = second.focusWidget();
+    for (int step = 0; step < 400; ++step) {
+        QTest::keyClick(second.focusWidget(), Qt::Key_Tab);
+        QWidget* now = second.focusWidget();
+        ASSERT_NE(now, nullptr);
+        for (int i = 0; i < kOrdinaryKeyCount; ++i) {
+            if (!IsRemappableKey(i)) {
+                ASSERT_NE(now, second.mainPage()->ordinaryKey(i)) << i;
+            }
+        }
+        if (now == start) break;
+    }
+    EXPECT_EQ(second.focusWidget(), start) << "Tab came back round";
 }
 
 TEST_F(ConfigWindowTest, WhileBusyClicksMoveTheWindowInsteadOfPressingButtons) {

@@ -105,6 +105,46 @@ TEST_F(DropDownListTest, DoubleClickOnTheSelectedRowPostsItAgain) {
     EXPECT_EQ(owner.posted, (std::vector<Posted>{{WM_LIST_CHOICE, 0, kMacroListKind}}));
 }
 
+// From the keyboard the list is a combo box's: the arrows move the highlight and choose
+// nothing, Return chooses the highlighted row, Escape asks to close without a choice.
+TEST_F(DropDownListTest, ArrowsHighlightReturnChoosesEscapeCloses) {
+    const struct {
+        int macros, opened;
+        std::vector<Qt::Key> arrows;
+        int chosen;
+    } cases[] = {
+        {3, -1, {Qt::Key_Down}, 0},
+        {3, -1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 0},
+        {3, 0, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 2},  // stops at the last row
+        {1, -1, {Qt::Key_Down}, 0},
+        {4, 2, {Qt::Key_Up}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.macros * 10 + c.chosen);
+        owner.posted.clear();
+        auto d = Open(c.macros, c.opened);
+        for (Qt::Key k : c.arrows) QTest::keyClick(d->list(), k);
+        QApplication::processEvents();
+        EXPECT_TRUE(owner.posted.empty()) << "an arrow chose";
+        QTest::keyClick(d->list(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(owner.posted, (std::vector<Posted>{{WM_LIST_CHOICE, c.chosen, kMacroListKind}}));
+    }
+    // A click on the row the arrows highlighted chooses it.
+    owner.posted.clear();
+    auto d = Open(3, -1);
+    QTest::keyClick(d->list(), Qt::Key_Down);
+    Click(*d, 0);
+    EXPECT_EQ(owner.posted, (std::vector<Posted>{{WM_LIST_CHOICE, 0, kMacroListKind}}));
+
+    owner.posted.clear();
+    int dismissed = 0;
+    QObject::connect(d.get(), &DropDownList::dismissed, [&] { ++dismissed; });
+    QTest::keyClick(d->list(), Qt::Key_Escape);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(owner.posted.empty());
+}
+
 TEST_F(DropDownListTest, WithoutItsImageOrForAnotherKindTheListIsRectangular) {
     auto empty = testing::MakeMacroTempDir();
     auto d = Open(3, -1, kMacroListKind, empty);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/in_app_capture_only.h"
+#include "tests/support/keyboard_presses.h"
 #include "config/macros_ui/macro_manager.h"
 
 #include <gtest/gtest.h>
@@ -226,15 +227,41 @@ TEST_F(MacroManagerTest, DelayEditorCommitsWhenItLosesTheFocus) {
     EXPECT_EQ(store.library()[0].events[1].delay, 65535);
 }
 
-TEST_F(MacroManagerTest, EnterAndEscapeDoNotEndThePage) {
-    CMacroManager& m = Open();
-    m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
-    QTest::keyClick(&m, Qt::Key_Escape);
-    QTest::keyClick(&m, Qt::Key_Return);
-    QTest::keyClick(m.repeatEdit(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(m.isVisible());
+// Space, Enter and keypad Enter press the focused button, a toggle included; Escape closes the
+// open list first and then the page, as Close does, also from the repeat field.
+TEST_F(MacroManagerTest, PressingKeysPressTheFocusedButtonAndEscapeCloses) {
+    for (const testing::KeyboardPress& press : testing::kPressingKeys) {
+        SCOPED_TRACE(press.name);
+        CMacroManager& m = Open();
+        m.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+        testing::PressOn(m.button(kMacroKeyNew), press);
+        ASSERT_EQ(store.library().size(), 1u);
+        testing::PressOn(m.button(kMacroKeyRecordDelays), press);
+        EXPECT_TRUE(m.button(kMacroKeyRecordDelays)->IsChecked());
+        testing::PressOn(m.button(kMacroKeyDropDown), press);
+        EXPECT_NE(m.dropDown(), nullptr);
+        QTest::keyClick(&m, Qt::Key_Escape);
+        EXPECT_EQ(m.dropDown(), nullptr);
+        EXPECT_TRUE(m.isVisible()) << "the first Escape closes only the list";
+        testing::PressOn(m.button(kMacroKeyOk), press);
+        EXPECT_FALSE(m.isVisible());
+        EXPECT_EQ(m.result(), QDialog::Accepted);
+        manager.reset();
+        store.library().Clear();
+    }
+    for (bool fromRepeat : {false, true}) {
+        CMacroManager& m = Open();
+        m.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+        QWidget* target = fromRepeat ? static_cast<QWidget*>(m.repeatEdit()) : m.button(kMacroKeyNew);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(m.isVisible()) << fromRepeat;
+        EXPECT_EQ(m.result(), QDialog::Rejected) << fromRepeat;
+        manager.reset();
+    }
 }
 
 TEST_F(MacroManagerTest, CloseFromOutsideEndsLikeCancel) {

@@ -18,6 +18,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
+#include "tests/support/keyboard_presses.h"
 #include "skin/string_ids.h"
 
 namespace orvel {
@@ -76,6 +77,11 @@ class NormalKeyDialog : public ::testing::Test {
         return dialog;
     }
     // A key as the desktop grab reports it, delivered on the UI thread.
+    // The user activating the read-out, which starts the capture.
+    static void Activate(CAssignNormalKey& d) {
+        d.singleKeyPage()->ActivateField();
+        Deliver();
+    }
     static void Type(uint32_t vk, bool released = false) {
         if (!FakeGrab::running) return;
         KeyEventRecord record{vk, 0, released ? kKeyEventReleased : 0u, 0};
@@ -180,6 +186,9 @@ TEST_F(NormalKeyDialog, RestoreEndsOnTheSingleKeyPageWithTheFactoryCode) {
 TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
     auto d = Open(0x04, 45);
     Type(kVkB);
+    EXPECT_EQ(d->WorkingCode(), 0x04) << "nothing is taken before the field is activated";
+    Activate(*d);
+    Type(kVkB);
     Type(kVkB, true);
     EXPECT_EQ(d->WorkingCode(), 0x05);
     EXPECT_EQ(ReadOut(*d), "B");
@@ -192,8 +201,23 @@ TEST_F(NormalKeyDialog, CapturedKeysReachOnlyTheSingleKeyPageWhileItIsCurrent) {
 
     Click(*d, kSingleTab);
     ExpectOn(*d, NormalPage::SingleKey);
+    Activate(*d);
     Type(kVkA);
     EXPECT_EQ(d->WorkingCode(), 0x04);
+}
+
+// The dialog opens with the keyboard on its field: Space there starts the capture.
+TEST_F(NormalKeyDialog, OpensWithTheFocusOnTheFieldWhichSpaceActivates) {
+    auto d = Open(0x04, 45);
+    CBmpEdit* field = d->singleKeyPage()->readOut();
+    EXPECT_EQ(d->focusWidget(), field);
+    EXPECT_FALSE(FakeGrab::running);
+    QTest::keyPress(field, Qt::Key_Space);
+    EXPECT_TRUE(FakeGrab::running);
+    Type(kVkB);
+    Type(kVkB, true);
+    EXPECT_EQ(d->WorkingCode(), 0x05);
+    EXPECT_FALSE(FakeGrab::running) << "letting go of B ends the capture";
 }
 
 TEST_F(NormalKeyDialog, AKeyQueuedBehindTheSwitchToTheMediaPageIsDropped) {
@@ -222,12 +246,17 @@ TEST_F(NormalKeyDialog, AKeyQueuedBeforeTheSwitchToTheMediaPageIsDropped) {
 
 TEST_F(NormalKeyDialog, AnyCaptureControlButOneStops) {
     auto d = Open(0x04, 45);
+    EXPECT_FALSE(FakeGrab::running) << "not before the field is activated";
+    Activate(*d);
     ASSERT_TRUE(FakeGrab::running);
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 2);
     Deliver();
     EXPECT_FALSE(FakeGrab::running);
+    Activate(*d);
+    EXPECT_FALSE(FakeGrab::running) << "a stopped page's field does not capture";
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
     Deliver();
+    Activate(*d);
     EXPECT_TRUE(FakeGrab::running);
 }
 
@@ -245,6 +274,7 @@ TEST_F(NormalKeyDialog, TheReadOutCannotBeEdited) {
     // What capture shows still replaces the text.
     PostWindowMessage(d->singleKeyPage(), WM_CAPTURE_CONTROL, 1);
     Deliver();
+    Activate(*d);
     Type(kVkB);
     EXPECT_EQ(box->text(), "B");
 }
@@ -268,15 +298,24 @@ TEST_F(NormalKeyDialog, AMediaChoiceSetsTheByteAndTheCaption) {
     EXPECT_EQ(d->WorkingCode(), 0x72);
 }
 
-TEST_F(NormalKeyDialog, TheKeysThatWouldEndADialogDoNothing) {
-    auto d = Open(0x04, 45);
-    d->button(kOk)->setFocus();
-    for (auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.get(), key);
-        QTest::keyClick(d.get(), key);
+// Space, Enter and keypad Enter press the focused tab or button; Escape is Cancel.
+TEST_F(NormalKeyDialog, PressingKeysPressTheFocusedControlAndEscapeCancels) {
+    for (const testing::KeyboardPress& press : testing::kPressingKeys) {
+        SCOPED_TRACE(press.name);
+        auto d = Open(0x04, 45);
+        testing::PressOn(d->button(kMediaTab), press);
+        ExpectOn(*d, NormalPage::Media);
+        testing::PressOn(d->button(kOk), press);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    for (int focused : {kOk, kSingleTab}) {
+        auto d = Open(0x04, 45);
+        d->button(focused)->setFocus();
+        QTest::keyClick(d->button(focused), Qt::Key_Escape);
         QApplication::processEvents();
-        EXPECT_TRUE(d->isVisible()) << key;
-        EXPECT_EQ(d->result(), 0) << key;
+        EXPECT_FALSE(d->isVisible()) << focused;
+        EXPECT_EQ(d->result(), QDialog::Rejected) << focused;
     }
 }
 
@@ -329,6 +368,7 @@ TEST_F(EditOrdinaryKeyRun, OkStoresWhatThePagesMade) {
          0x7D},
         {"a key, then OK", 0x04,
          [](CAssignNormalKey& d) {
+             Activate(d);
              Type(kVkB);
              Click(d, kOk);
          },
@@ -350,6 +390,7 @@ TEST_F(EditOrdinaryKeyRun, OkStoresWhatThePagesMade) {
 TEST_F(EditOrdinaryKeyRun, CancelLeavesTheByteAlone) {
     uint8_t code = 0x04;
     EXPECT_FALSE(Run(code, 45, [](CAssignNormalKey& d) {
+        Activate(d);
         Type(kVkB);
         EXPECT_EQ(d.WorkingCode(), 0x05);
         Click(d, kCancel);

@@ -176,7 +176,7 @@ TEST(CBmpEdit, FiltersKeepTheSharedSetAndRebuildOtherTexts) {
     }
 }
 
-TEST(CBmpEdit, PostsOnEveryChangeAndSwallowsEnterAndEscape) {
+TEST(CBmpEdit, PostsOnEveryChangeAndLeavesEnterAndEscapeToItsWindow) {
     Parent parent;
     CBmpEdit e(&parent);
     e.setMaxLength(3);
@@ -203,10 +203,13 @@ TEST(CBmpEdit, PostsOnEveryChangeAndSwallowsEnterAndEscape) {
     int finished = 0;
     QObject::connect(&parent, &QDialog::finished, [&] { ++finished; });
     e.setFocus();
-    QTest::keyClick(&e, Qt::Key_Escape);
+    e.setText("12");
+    // Neither changes the text; Escape is the window's (here a dialog's: it closes).
     QTest::keyClick(&e, Qt::Key_Return);
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(parent.isVisible());
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_EQ(e.text(), "12");
+    EXPECT_EQ(finished, 1);
 }
 
 TEST(CBmpStatic, TextIsTheTooltipAndClicksAreReported) {

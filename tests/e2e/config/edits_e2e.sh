@@ -94,7 +94,13 @@ open_key() {
     click_at "$wid" skin_Main.ini "$1" "$page_x" "$page_y"
     wait_for 10 visible "^Key Assignment - G$1\$" >/dev/null || fail "G$1's dialog never appeared"
     dlg=$(visible "^Key Assignment - G$1\$")
-    capturing "$mark"  # each of these keys opens on the combination page
+}
+read -r area_x area_y _ _ <<< "$(skin_rect skin_function.ini 9)"
+# listen: a click on the combination page's field starts the capture there.
+listen() {
+    local mark; mark=$(debug_mark)
+    click_at "$dlg" skin_shortcut.ini 2 "$area_x" "$area_y"
+    capturing "$mark"
 }
 tab() { click_at "$dlg" skin_function.ini $((5 + $1)); sleep 0.2; }  # 0 single .. 3 combination
 dialog_ok() {
@@ -125,6 +131,7 @@ apply "G3"
 
 # A key pressed on G1's combination page, another tab and back: OK stores that key.
 open_key 1
+listen
 xdotool key b
 sleep 0.3
 tab 2

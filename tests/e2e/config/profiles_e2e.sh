@@ -190,6 +190,10 @@ page_click() {
     xdotool mousemove --sync $((X + x + w / 2)) $((Y + y + h / 2)) click 1
 }
 sleep 0.5
+# A click on the page's field starts the capture (the field sits in the page area).
+eval "$(xdotool getwindowgeometry --shell "$page")"
+xdotool mousemove --sync $((X + 20 + 30 + 150)) $((Y + 112 + 44 + 16)) click 1
+sleep 0.5
 xdotool key b
 sleep 0.3
 page_click 3
