@@ -25,10 +25,15 @@ bool HasEnv(const char* name) {
 
 ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
     slots_.reserve(8);
-    AddSlot([]() -> std::unique_ptr<ForegroundSource> {
+    // In a Wayland session X11 sees only the X clients, and the compositor's own window while
+    // a Wayland window has the focus: the desktop's service, which knows both kinds, is asked
+    // first, and X11 before the protocol that names app ids only.
+    const bool wayland = HasEnv("WAYLAND_DISPLAY");
+    const auto x11 = []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
-    });
+    };
+    if (!wayland) AddSlot(x11);
     AddSlot([]() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
@@ -51,6 +56,7 @@ ForegroundSources::ForegroundSources(QObject* parent) : QObject(parent) {
             return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
+    if (wayland) AddSlot(x11);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
         []() -> std::unique_ptr<ForegroundSource> {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The process that owns the foreground window, as far as the X server knows it: the window
-// that the window manager names in _NET_ACTIVE_WINDOW, its _NET_WM_PID, or, for a client that
-// does not set that property, the pid that the X-Resource extension reports for the client
-// that made the window. Without an X server (a Wayland session without X clients, a console)
+// that the window manager names in _NET_ACTIVE_WINDOW (unless it is one of the window
+// manager's own), its _NET_WM_PID, or, for a client that does not set that property, the pid
+// that the X-Resource extension reports for the client that made the window. Without an X server (a Wayland session without X clients, a console)
 // nothing is found.
 //
 // The server tells of changes: the root window's _NET_ACTIVE_WINDOW and the active window's
@@ -48,8 +48,9 @@ class X11ForegroundWindow {
     std::unique_ptr<State> state_;
 };
 
-// The X11 source of the watcher. Under a Wayland session an active window of 0 means that a
-// window of the compositor's own clients has the focus: the next source is asked then.
+// The X11 source of the watcher. It answers only for a program's window: under a Wayland
+// session an active window of 0, or one of the compositor's own, means that a Wayland window
+// has the focus, and the next source is asked then.
 class X11ForegroundSource final : public ForegroundSource {
   public:
     static std::unique_ptr<X11ForegroundSource> Connect(const char* display = nullptr);
