@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // For Orvel's tests only: what a user does with the mouse (focusing a window), and what a
-// user sees of the notice, over D-Bus.
+// user sees of the notice, over D-Bus. The form of GNOME Shell 43 and 44.
 'use strict';
 
 const { Gio } = imports.gi;
