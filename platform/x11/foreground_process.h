@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The process that owns the foreground window, as far as the X server knows it: the window
-// that the window manager names in _NET_ACTIVE_WINDOW (unless it is one of the window
-// manager's own), its _NET_WM_PID, or, for a client that does not set that property, the pid
-// that the X-Resource extension reports for the client that made the window. Without an X server (a Wayland session without X clients, a console)
+// that the window manager names in _NET_ACTIVE_WINDOW, its _NET_WM_PID, or, for a client that
+// does not set that property, the pid that the X-Resource extension reports for the client
+// that made the window. Without an X server (a Wayland session without X clients, a console)
 // nothing is found.
 //
 // The server tells of changes: the root window's _NET_ACTIVE_WINDOW and the active window's
