@@ -3,8 +3,9 @@
 # The tree on Debian 13, from a machine of another release: in a chroot of Debian 13
 # (scripts/chroot.sh), the build with warnings as errors, and the unit, component and desktop
 # tests (KWin 6, GNOME Shell 48, sway, weston) on that release's compilers, Qt and
-# compositors. The sanitizer builds stay with the host's stage: without them the build takes
-# half the time, which keeps the whole test command within its time on two cores.
+# compositors. The sanitizer builds stay with the host's stage, and -O1 keeps the warnings
+# that need the optimiser's flow analysis at half the build time of -O2: together they keep
+# the whole test command within its time on two cores.
 #
 # The chroot with the build and test dependencies installed is kept between runs in
 # $ORVEL_CHROOT_CACHE (default /var/cache/orvel) as dev-trixie, and made again from the clean
@@ -41,8 +42,8 @@ echo "debian13: chroot ready after $((SECONDS - start)) s"
 in_chroot bash -c "set -eo pipefail; cd '$src'
   . /etc/os-release && echo \"debian13: \$PRETTY_NAME, \$(gcc --version | head -n1)\"
   cmake --preset default -B build-deb13 -DORVEL_WERROR=ON -DORVEL_BENCH=OFF \\
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG' \\
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG' >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -DNDEBUG' \\
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -DNDEBUG' >/dev/null
   cmake --build build-deb13 -j $jobs
   ctest --test-dir build-deb13 -j $jobs --timeout 300 | tee build-deb13/ctest-summary.log"
 echo "debian13: built and tested in $((SECONDS - start)) s"
