@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, running and testing the system need.
+# Installs the Debian packages that building, running and testing the system need: those of
+# every release and those of the running one, where a name differs between releases.
 # Only the package manager is used; nothing is downloaded from anywhere else.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/debian-packages.txt")
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+lists=("$here/debian-packages.txt")
+if [ -f "$here/debian-packages-$release.txt" ]; then
+  lists+=("$here/debian-packages-$release.txt")
+else
+  echo "Debian ${release:-(unknown)} is not one of the supported releases" \
+    "($(cd "$here" && ls debian-packages-*.txt | sed 's/debian-packages-\(.*\)\.txt/\1/' | xargs));" \
+    "installing the common list only" >&2
+fi
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v -E '^\s*(#|$)')
 
 missing=()
 for p in "${wanted[@]}"; do

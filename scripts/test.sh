@@ -42,8 +42,25 @@ start=$SECONDS
 ORVEL_CHROOT_JOBS=$jobs bash tests/package/chroot_test.sh bookworm
 echo "package: built in a clean chroot, installed, run and removed in $((SECONDS - start)) s"
 
+# The same tree on Debian 13 in a chroot of that release, where this machine runs another one:
+# the build with warnings as errors and the unit, component and desktop tests.
+deb13=
+if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
+  echo "debian13: this machine runs Debian 13; its stage is the one above"
+elif [ ! -f scripts/chroot.sh ]; then
+  echo "debian13: skipped, scripts/chroot.sh is missing"
+else
+  bash tests/release/debian13.sh "$jobs"
+  deb13=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
+    build-deb13/ctest-summary.log | tail -1)
+fi
+
 # One closing line for the whole run, from the test runner's own count.
 summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
   build-ci/ctest-summary.log | tail -1)
 read -r failed total <<<"$summary"
 echo "all: $((total - failed)) passed, $failed failed"
+if [ -n "$deb13" ]; then
+  read -r failed total <<<"$deb13"
+  echo "Debian 13: $((total - failed)) passed, $failed failed"
+fi

@@ -29,10 +29,15 @@ ForegroundSources::ForegroundSources(QObject* parent)
       program_([](pid_t pid) { return ReadProcessNames(pid); },
                [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); }) {
     slots_.reserve(8);
-    AddSlot("X11", []() -> std::unique_ptr<ForegroundSource> {
+    // In a Wayland session X11 sees only the X clients, and the compositor's own window while
+    // a Wayland window has the focus: the desktop's service, which knows both kinds, is asked
+    // first, and X11 before the protocol that names app ids only.
+    const bool wayland = HasEnv("WAYLAND_DISPLAY");
+    const auto x11 = []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
-    });
+    };
+    if (!wayland) AddSlot("X11", x11);
     AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
@@ -57,6 +62,7 @@ ForegroundSources::ForegroundSources(QObject* parent)
             return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
+    if (wayland) AddSlot("X11", x11);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
         "foreign-toplevel",

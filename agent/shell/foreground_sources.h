@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The watcher's view of the desktop: the focused window from whichever source knows it (X11
-// first, then the Wayland compositor's own service), and a signal when a source reports a
-// change, so that the switch need not wait for the next tick.
+// The watcher's view of the desktop: the focused window from whichever source knows it (on
+// X11 the window manager's properties; in a Wayland session the compositor's own service
+// first), and a signal when a source reports a change, so that the switch need not wait for
+// the next tick.
 
 #include <QObject>
 #include <QSocketNotifier>

@@ -51,6 +51,21 @@ struct X11ForegroundWindow::State {
         if (connection) xcb_disconnect(connection);
     }
 
+    // A window of the window manager's own connection, such as the one Mutter makes active
+    // while a Wayland window has the focus: it has no pid but the compositor's through
+    // X-Resource, and is no program's. Windows of one client share the bits outside the
+    // server's resource id mask.
+    bool OfTheWindowManager(xcb_window_t window) {
+        xcb_window_t check = XCB_WINDOW_NONE;
+        ReplyError error;
+        if (!xcb_ewmh_get_supporting_wm_check_reply(
+                &ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, root), &check, error.out()) ||
+            check == XCB_WINDOW_NONE)
+            return false;
+        const uint32_t client = ~xcb_get_setup(connection)->resource_id_mask;
+        return (window & client) == (check & client);
+    }
+
     std::optional<pid_t> PidFromProperty(xcb_window_t window) {
         uint32_t pid = 0;
         ReplyError error;
@@ -139,6 +154,7 @@ struct X11ForegroundWindow::State {
         if (!xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, screen),
                                               &window, error.out()))
             window = XCB_WINDOW_NONE;
+        if (window != XCB_WINDOW_NONE && OfTheWindowManager(window)) window = XCB_WINDOW_NONE;
         // Watch before reading the pid, so that a pid set in between still sends its event.
         Watch(window);
         answer.reset();

@@ -51,8 +51,9 @@ class X11ForegroundWindow {
     std::unique_ptr<State> state_;
 };
 
-// The X11 source of the watcher. Under a Wayland session an active window of 0 means that a
-// window of the compositor's own clients has the focus: the next source is asked then.
+// The X11 source of the watcher. It answers only for a program's window: under a Wayland
+// session an active window of 0, or one of the compositor's own, means that a Wayland window
+// has the focus, and the next source is asked then.
 class X11ForegroundSource final : public ForegroundSource {
   public:
     static std::unique_ptr<X11ForegroundSource> Connect(const char* display = nullptr);

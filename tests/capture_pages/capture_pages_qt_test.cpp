@@ -256,7 +256,9 @@ TEST_F(CapturePagesTest, SpecialCodeMenu) {
         for (QAction* a : menu->actions()) items << a->text();
         // The right button chooses as well as the left.
         QRect row = menu->actionGeometry(menu->actions().at(3));
-        QTest::mouseMove(menu, row.center());
+        // A menu takes a release only after the pointer has moved over it, and Qt 6.8 counts
+        // the moves: a hand makes many on its way to the row, so the test does too.
+        for (int dx = -8; dx <= 0; ++dx) QTest::mouseMove(menu, row.center() + QPoint(dx, 0));
         QTest::mouseClick(menu, Qt::RightButton, {}, row.center());
     });
     QTest::mouseClick(page.DropDownButton(), Qt::LeftButton);

@@ -148,6 +148,12 @@ class FakeWindowManager {
     void Activate(xcb_window_t window) {
         SetCardinal(root_, "_NET_ACTIVE_WINDOW", window, XCB_ATOM_WINDOW);
     }
+    // Names a window of this connection as the window manager's, as EWMH has it.
+    void ClaimWindowManager() {
+        const xcb_window_t check = CreateWindow();
+        SetCardinal(check, "_NET_SUPPORTING_WM_CHECK", check, XCB_ATOM_WINDOW);
+        SetCardinal(root_, "_NET_SUPPORTING_WM_CHECK", check, XCB_ATOM_WINDOW);
+    }
 
   private:
     xcb_atom_t Atom(const char* name) {
@@ -255,6 +261,46 @@ TEST(ForegroundProcess, FindsNothingWithoutAnXServer) {
     ForegroundProcessProbe probe((runtime.path / "no-such-display").string());
     EXPECT_FALSE(probe.Probe());
     EXPECT_FALSE(X11ForegroundWindow::Connect(":65000"));
+}
+
+// While a Wayland window has the focus, Mutter names a window of its own connection as the
+// active one: no _NET_WM_PID, and X-Resource gives the compositor's pid. That is no program
+// in front, whatever the window says; the X clients' windows are followed as before.
+TEST(ForegroundProcess, AWindowOfTheWindowManagerIsNoProgramInFront) {
+    testing::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    FakeWindowManager wm(server.display()), client(server.display());
+    wm.ClaimWindowManager();
+    TempDir folder;
+    NamedProcess game(folder.path, "FOO.EXE");
+    ASSERT_GT(game.pid(), 0);
+    auto source = X11ForegroundSource::Connect(server.display().c_str());
+    ASSERT_TRUE(source);
+    const auto pidBecomes = [&](pid_t wanted) {
+        std::optional<ForegroundWindow> window;
+        for (int i = 0; i < 200; ++i) {
+            window = source->Current();
+            if (wanted ? window && window->pid == wanted : !window) return true;
+            usleep(10000);
+        }
+        return false;
+    };
+
+    const xcb_window_t gameWindow = client.CreateWindow();
+    client.SetPid(gameWindow, game.pid());
+    const xcb_window_t quietWindow = client.CreateWindow();
+    const xcb_window_t own = wm.CreateWindow();
+    wm.Activate(gameWindow);
+    EXPECT_TRUE(pidBecomes(game.pid()));
+    wm.Activate(own);
+    EXPECT_TRUE(pidBecomes(0)) << "the window manager's own window";
+    wm.Activate(quietWindow);
+    EXPECT_TRUE(pidBecomes(getpid())) << "a client's window, its pid through X-Resource";
+    wm.SetPid(own, game.pid());
+    wm.Activate(own);
+    EXPECT_TRUE(pidBecomes(0)) << "the window manager's own window, with a pid";
+    wm.Activate(gameWindow);
+    EXPECT_TRUE(pidBecomes(game.pid()));
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ class GnomeSession final : public FocusDesktop {
         const fs::path extensions = run / "data" / "gnome-shell" / "extensions";
         fs::create_directories(extensions);
         fs::copy(ORVEL_GNOME_EXTENSION_DIR, extensions / "orvel@orvel.org");
-        fs::copy(ORVEL_SOURCE_DIR "/tests/foreground/gnome-test-extension",
+        // The test hooks in the form of the shell that Orvel's own extension was chosen for.
+        fs::copy(fs::path(ORVEL_SOURCE_DIR "/tests/foreground/gnome-test-extension") /
+                     fs::path(ORVEL_GNOME_EXTENSION_DIR).filename(),
                  extensions / "orvel-test@orvel.org");
         fs::create_directories(run / "config" / "glib-2.0" / "settings");
         {

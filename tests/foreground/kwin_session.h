@@ -14,9 +14,10 @@ namespace orvel::e2e {
 
 using namespace std::chrono_literals;
 
-// Without Xwayland: KWin 5.27's Xwayland, started beside the suite's many Xvfb servers, made
-// another test's freshly started Xvfb unreachable (seen with config_e2e), so the KWin tests
-// keep to Wayland clients; Xwayland windows are the X11 source's, tested under sway and GNOME.
+// Without Xwayland clients: KWin 5.27's Xwayland, started beside the suite's many Xvfb
+// servers, made another test's freshly started Xvfb unreachable (seen with config_e2e), so the
+// KWin tests keep to Wayland clients; Xwayland windows are the X11 source's, tested under sway
+// and GNOME. The session's DISPLAY is still handed on, as a Plasma session has it.
 //
 // Where the installed binary carries file capabilities that a container refuses, a plain
 // copy starts; KWin picks its own platform plugin only under its own file name.
@@ -95,7 +96,7 @@ class KWinSession final : public FocusDesktop {
     std::map<std::string, std::string> ClientEnv() const override {
         return {{"XDG_RUNTIME_DIR", folder_.path().string()},
                 {"WAYLAND_DISPLAY", "wayland-orvel"},
-                {"DISPLAY", ""},
+                {"DISPLAY", display_},
                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
                 {"SWAYSOCK", ""}};
     }

@@ -25,7 +25,9 @@ std::string Narrow(const std::u16string& s) {
     return out;
 }
 
-const KeyboardLayout& Layout(const std::string& name) {
+// Named by a plain string: a reference to the cache taken from a call with a temporary
+// argument would look dangling to the compiler.
+const KeyboardLayout& Layout(const char* name) {
     static std::map<std::string, std::unique_ptr<MappedKeyboardLayout>> cache;
     auto& slot = cache[name];
     if (!slot) slot = LoadNamedKeyboardLayout({name, "", "pc105", ""});

@@ -138,7 +138,8 @@ TEST(CBitmapBtn, KeyboardFocusIsVisible) {
     Skin(b);
     b.move(0, 30);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     before.setFocus();
     const QImage resting = b.grab().toImage();
     b.setFocus(Qt::MouseFocusReason);

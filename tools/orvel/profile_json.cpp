@@ -344,7 +344,8 @@ void BuildReadable(const Json& v, tagPROFILE& p) {
     }
     if (v.contains("deviceState")) ReadDeviceState(v["deviceState"], "deviceState", p);
     if (v.contains("keys")) {
-        const Json& keys = ExpectArray(v["keys"], "keys", kProgrammableKeyCount);
+        const Json& keys = v["keys"];
+        ExpectArray(keys, "keys", kProgrammableKeyCount);
         bool seen[kProgrammableKeyCount] = {};
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string kp = Index("keys", i);

@@ -110,7 +110,8 @@ echo "notice shown over foot at ($inside_x, $inside_y) as $expected and gone aft
 probe_shortcuts "$2"
 [ "$probe_said" = inhibitor ] || fail "the probe got '$probe_said'"
 grep -q "the desktop passes its shortcuts on" "$work/debug.txt" || fail "sway did not grant it"
-[ "$(grep -c 'zwp_keyboard_shortcuts_inhibit_manager_v1@[0-9]*\.inhibit_shortcuts' "$work/probe.log")" = 2 ] ||
+# libwayland's trace names an object `@N` up to 1.22 and `#N` from 1.23.
+[ "$(grep -c 'zwp_keyboard_shortcuts_inhibit_manager_v1[@#][0-9]*\.inhibit_shortcuts' "$work/probe.log")" = 2 ] ||
     fail "not asked twice: $(grep -c inhibit_shortcuts "$work/probe.log")"
 ! grep -q "error" "$work/probe.log" || fail "a protocol error: $(grep error "$work/probe.log")"
 echo "shortcuts passed on to the capturing window"

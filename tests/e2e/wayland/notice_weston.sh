@@ -45,7 +45,8 @@ for s in profile macro; do
     diff=$(compare -metric AE "$work/before.png" "$work/$s.png" null: 2>&1) || true
     [ "$diff" = 0 ] || fail "the screen changed during the $s notice ($diff pixels)"
 done
-grep -q "wl_display@1.get_registry" "$work/osd.log" || fail "no trace of osd's Wayland requests"
+# libwayland's trace names an object `@N` up to 1.22 and `#N` from 1.23.
+grep -q "wl_display[@#]1\.get_registry" "$work/osd.log" || fail "no trace of osd's Wayland requests"
 ! grep -E "create_surface|get_xdg_surface|get_toplevel" "$work/osd.log" ||
     fail "osd made a Wayland surface"
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // For Orvel's tests only: what a user does with the mouse (focusing a window, pointing and
 // clicking), what a user sees of the notice, and where the shell has put each window, over
-// D-Bus.
-'use strict';
+// D-Bus. The form of GNOME Shell 45 and later (ES modules).
+import Clutter from 'gi://Clutter';
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
 
-const { Clutter, Gio, GLib } = imports.gi;
-const Main = imports.ui.main;
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import { Extension } from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const IFACE = `<node>
   <interface name="org.orvel.ShellTest">
@@ -35,7 +37,7 @@ const IFACE = `<node>
   </interface>
 </node>`;
 
-class OrvelTest {
+export default class OrvelTest extends Extension {
     enable() {
         this._exported = Gio.DBusExportedObject.wrapJSObject(IFACE, this);
         this._exported.export(Gio.DBus.session, '/org/orvel/ShellTest');
@@ -62,6 +64,20 @@ class OrvelTest {
         return false;
     }
 
+    Notice() {
+        const group = Main.layoutManager.uiGroup;
+        const notice = group.get_children().find(a => a.get_name() === 'orvel-notice');
+        const a = Main.layoutManager.getWorkAreaForMonitor(Main.layoutManager.primaryIndex);
+        const area = [a.x, a.y, a.width, a.height];
+        if (!notice)
+            return [false, '', [], area, 0, '', false, false];
+        const [x, y] = notice.get_transformed_position();
+        const [w, h] = notice.get_transformed_size();
+        const children = group.get_children();
+        return [notice.visible, notice.text, [x, y, w, h].map(Math.round), area, notice.opacity,
+            notice.get_style() || '', notice.reactive, children[children.length - 1] === notice];
+    }
+
     // Every window with its pid, title, type (Meta.WindowType) and frame rectangle.
     Windows() {
         return JSON.stringify(global.get_window_actors().map(actor => {
@@ -85,22 +101,4 @@ class OrvelTest {
                 button === 1 ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED);
         }
     }
-
-    Notice() {
-        const group = Main.layoutManager.uiGroup;
-        const notice = group.get_children().find(a => a.get_name() === 'orvel-notice');
-        const a = Main.layoutManager.getWorkAreaForMonitor(Main.layoutManager.primaryIndex);
-        const area = [a.x, a.y, a.width, a.height];
-        if (!notice)
-            return [false, '', [], area, 0, '', false, false];
-        const [x, y] = notice.get_transformed_position();
-        const [w, h] = notice.get_transformed_size();
-        const children = group.get_children();
-        return [notice.visible, notice.text, [x, y, w, h].map(Math.round), area, notice.opacity,
-            notice.get_style() || '', notice.reactive, children[children.length - 1] === notice];
-    }
-}
-
-function init() {
-    return new OrvelTest();
 }
