@@ -4,7 +4,7 @@
 # shell's own window geometry (a test-only extension reports it and drives the pointer): a drag
 # on its surface moves it by as much as the pointer moved, and each pop-up opens with its
 # top-left corner at its button's bottom-left corner.
-#   config_gnome.sh BUNDLE_DIR SOURCE_DIR
+#   config_gnome.sh BUNDLE_DIR SOURCE_DIR EXTENSION_DIR
 set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need gnome-shell gdbus dbus-daemon jq
@@ -18,7 +18,9 @@ pids+=($!)
 wait_for 5 test -S "$work/system-bus" || fail "the second dbus-daemon did not start"
 
 mkdir -p "$work/data/gnome-shell/extensions" "$work/config/glib-2.0/settings"
-cp -r "$2/tests/foreground/gnome-test-extension" "$work/data/gnome-shell/extensions/orvel-test@orvel.org"
+# The test hooks in the form of the shell that Orvel's own extension ($3) was chosen for.
+cp -r "$2/tests/foreground/gnome-test-extension/$(basename "$3")" \
+    "$work/data/gnome-shell/extensions/orvel-test@orvel.org"
 cat >"$work/config/glib-2.0/settings/keyfile" <<'KEYS'
 [org/gnome/shell]
 enabled-extensions=['orvel-test@orvel.org']
