@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTranslator>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +27,12 @@
 #include "platform/keyboard/mapped_layout.h"
 #include "settings/record_defaults.h"
 #include "skin/language_module.h"
+#include "skin/qt/bitmap_btn.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
 #include "skin/qt/theme.h"
+#include "skin/string_ids.h"
+#include "skin/text_format.h"
 #include "tests/config/config_fakes.h"
 #include "tests/support/in_app_capture_only.h"
 
@@ -129,7 +136,8 @@ TEST_F(ThemedWindows, TopLevelWindowMenuAndStockDialogs) {
                     "This file is not a profile: a profile file holds exactly 20864 bytes.",
                     QMessageBox::Ok | QMessageBox::Cancel, &window);
     Check("message box", box);
-    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport, InitialProfileFileName()));
+    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport,
+                                                             InitialProfileFileName(), english));
     files->resize(640, 420);
     Check("file dialog", *files);
 
@@ -202,6 +210,59 @@ TEST_F(ThemedWindows, AssignmentPagesMacroManagerAndLists) {
     options.listKind = kMacroListKind;
     CDlgMenuFunc list(options, macros.library(), kSkins);
     Check("drop-down list", list);
+}
+
+TEST_F(ThemedWindows, TheCombinationPagesClearButtonTakesTheTheme) {
+    KeyEntry entry;
+    LoadKeyDefault(entry, 0, english);
+    CAssignButton assign(entry, 0, english, kSkins, nullptr, nullptr);
+    assign.button(kAssignKeyFirstTab + int(AssignPage::Combination))->click();
+    assign.show();
+    QApplication::processEvents();
+    CBitmapBtn* clear = nullptr;
+    for (CBitmapBtn* b : assign.findChildren<CBitmapBtn*>())
+        if (b->isVisible() && b->Caption() == "Clear") clear = b;
+    ASSERT_NE(clear, nullptr);
+    const QImage shot = clear->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(LightBlockShare(shot), 0.01) << "a light button on the dark page";
+    int brightest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    EXPECT_GT(brightest, 180) << "its caption is light on the dark button, not black";
+}
+
+// German captions are longer: each stock button keeps its whole caption in every state,
+// focused too, and the delete question names its macro.
+TEST_F(ThemedWindows, GermanStockButtonsKeepTheirWholeCaption) {
+    auto* translator = new QTranslator;
+    if (!translator->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        GTEST_SKIP() << "Qt's German translation is not installed";
+    }
+    QCoreApplication::installTranslator(translator);
+    const LanguageModule german = LanguageModule::Load(kBundle / "lang" / "lan-de.dll");
+    const std::u16string question =
+        FormatText(german.LoadString(str::kConfirmDeleteNamedMacro), u"Jump Shot");
+    EXPECT_EQ(question, u"Das Makro „Jump Shot“ löschen?");
+    QWidget owner;
+    QMessageBox box(QMessageBox::Warning, "Orvel", QString::fromStdU16String(question),
+                    QMessageBox::Ok | QMessageBox::Cancel, &owner);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Abbrechen");
+    for (QAbstractButton* focused : box.buttons()) {
+        focused->setFocus();
+        QApplication::processEvents();
+        for (QAbstractButton* b : box.buttons()) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text()))
+                << b->text().toStdString() << (b->hasFocus() ? " with" : " without") << " the focus";
+        }
+    }
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 }  // namespace
