@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "config/app/file_dialog_columns.h"
 #include "platform/program_folder.h"
 #include "skin/string_ids.h"
 
@@ -43,6 +44,7 @@ QFileDialog* MakeProfileFileDialog(QWidget* parent, ProfileFileMode mode,
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
     }
+    FitFileDialogColumns(*dialog);
     return dialog;
 }
 

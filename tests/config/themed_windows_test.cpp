@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeView>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,6 +77,10 @@ class ThemedWindows : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!QApplication::instance()) {
+            // Qt's file dialog takes its column widths from the user's settings: a fresh set,
+            // as a new user has, not what the last run left behind.
+            static const fs::path settings = testing::MakeTempDir();
+            setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
             static int argc = 1;
             static char name[] = "config_theme_tests";
             static char* argv[] = {name, nullptr};
@@ -260,6 +267,21 @@ TEST_F(ThemedWindows, GermanStockButtonsKeepTheirWholeCaption) {
             EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text()))
                 << b->text().toStdString() << (b->hasFocus() ? " with" : " without") << " the focus";
         }
+    }
+
+    // The file dialogs' column titles, whole in German.
+    std::unique_ptr<QFileDialog> files(
+        MakeProfileFileDialog(nullptr, ProfileFileMode::kImport, InitialProfileFileName(), german));
+    files->setViewMode(QFileDialog::Detail);
+    files->show();
+    QApplication::processEvents();
+    auto* view = files->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    for (int i = 1; i < header->count(); ++i) {
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        // What the header itself says a title needs: text, padding and the sort arrow.
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << title.toStdString() << " is cut";
     }
     QCoreApplication::removeTranslator(translator);
     delete translator;
