@@ -19,8 +19,8 @@ namespace orvel {
 // on the screen (or at once, when something needs them sooner). Used from the GUI thread.
 class LateStateImages {
   public:
-    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths)
-        : paths_(std::move(paths)) {
+    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths, double ratio)
+        : paths_(std::move(paths)), ratio_(ratio) {
         states_.normal = std::move(normal);
     }
     // Starts decoding; `then` runs on the GUI thread once the images are there.
@@ -41,15 +41,16 @@ class LateStateImages {
     void Start(std::function<void()> then) {
         done_ = std::async(std::launch::async, [this, then = std::move(then)]() mutable {
             // Disable first: a page whose keys cannot react shows it in its first frame.
-            states_.disable = LoadSkinImage(paths_[2]);
-            states_.down = LoadSkinImage(paths_[1]);
-            states_.over = LoadSkinImage(paths_[0]);
+            states_.disable = LoadSkinImageFor(paths_[2], ratio_);
+            states_.down = LoadSkinImageFor(paths_[1], ratio_);
+            states_.over = LoadSkinImageFor(paths_[0], ratio_);
             // The application outlives every window, so it is there to take the call.
             if (then) QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
         });
     }
 
     std::array<std::filesystem::path, 3> paths_;
+    double ratio_;
     StateImages states_;
     std::future<void> done_;  // last: its end waits for the decoding, before states_ goes
 };
@@ -66,7 +67,8 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
     // window at the corner of the screen; a dialog that has not been moved since is centred
     // over its owner when it is shown, as the platform's dialog handling does.
     if (qobject_cast<QDialog*>(window_)) window_->setAttribute(Qt::WA_Moved, false);
-    if (!face_.background.isNull()) window_->resize(face_.background.size());
+    if (!face_.background.isNull())
+        window_->resize(face_.background.deviceIndependentSize().toSize());
 }
 
 void SkinBuilder::LoadImages() {
@@ -74,18 +76,22 @@ void SkinBuilder::LoadImages() {
     // shape is made from the mask on the same thread; the background is
     // the Normal image itself (QImage shares it), not a second decode of the same file.
     // The paths are looked up here: the skin file is read by one thread at a time.
+    // The shape always comes from the 1x mask: a widget's mask is in its own pixels, so the
+    // click areas are the same on every screen; the pictures follow the screen's density.
     const std::filesystem::path maskPath = file_.ImagePath(SkinImage::Mask);
+    const double ratio = window_->devicePixelRatioF();
     {
         std::jthread mask([this, &maskPath] {
             face_.mask = LoadSkinImage(maskPath);
             face_.region = RegionFromMask(face_.mask);
         });
-        face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
+        face_.background = LoadSkinImageFor(file_.ImagePath(SkinImage::Normal), ratio);
     }
     late_ = std::make_shared<LateStateImages>(
         face_.background,
         std::array{file_.ImagePath(SkinImage::Over), file_.ImagePath(SkinImage::Down),
-                   file_.ImagePath(SkinImage::Disable)});
+                   file_.ImagePath(SkinImage::Disable)},
+        ratio);
 }
 
 const StateImages& SkinBuilder::states() const { return late_->Get(); }

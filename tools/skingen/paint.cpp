@@ -368,9 +368,10 @@ void Decorate(QPainter& p, const WindowLayout& w) {
 
 }  // namespace
 
-QImage PaintWindow(const WindowLayout& layout, State state) {
-    QImage image(layout.size, QImage::Format_RGB32);
+QImage PaintWindow(const WindowLayout& layout, State state, int scale) {
+    QImage image(layout.size * scale, QImage::Format_RGB32);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     Background(p, layout);
@@ -379,10 +380,11 @@ QImage PaintWindow(const WindowLayout& layout, State state) {
     return image;
 }
 
-QImage PaintMask(const WindowLayout& layout) {
-    QImage image(layout.size, QImage::Format_RGB32);
+QImage PaintMask(const WindowLayout& layout, int scale) {
+    QImage image(layout.size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     // No antialiasing: the mask is a clean inside/outside decision.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
