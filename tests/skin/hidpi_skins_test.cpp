@@ -36,9 +36,7 @@ int MixedBlocks(const QImage& picture) {
 
 class HiDpiSkins : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (qApp->devicePixelRatio() != 2.0) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
-    }
+    void SetUp() override { ASSERT_EQ(qApp->devicePixelRatio(), 2.0); }
 };
 
 TEST_F(HiDpiSkins, A2xScreenGets2xPicturesAndTheSameClickAreas) {
@@ -101,3 +99,12 @@ TEST(CutImage, TakesThe2xPartOfA2xPicture) {
 
 }  // namespace
 }  // namespace orvel
+
+// The screen is made twice as dense before the application exists, as a user's setting does.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
