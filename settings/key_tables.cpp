@@ -90,7 +90,7 @@ struct NamedKey {
 
 // clang-format off
 constexpr NamedKey kVirtualKeyNames[] = {
-    {0x08, u"BackSpace"},   {0x09, u"Tab"},          {0x0C, u"Clr"},
+    {0x08, u"Backspace"},   {0x09, u"Tab"},          {0x0C, u"Clr"},
     {0x0D, u"Enter"},       {0x10, u"Shift"},        {0x11, u"Ctrl"},
     {0x12, u"Alt"},         {0x13, u"Pause"},        {0x14, u"Caps Lock"},
     {0x1B, u"Esc"},         {0x20, u"Space"},        {0x21, u"Page Up"},
@@ -99,7 +99,7 @@ constexpr NamedKey kVirtualKeyNames[] = {
     {0x28, u"Down Arrow"},  {0x29, u"Select"},       {0x2A, u"Print Screen"},
     {0x2B, u"Exe"},         {0x2C, u"Print Screen"}, {0x2D, u"Insert"},
     {0x2E, u"Delete"},      {0x2F, u"Help"},         {0x5B, u"Left Windows Button"},
-    {0x5C, u"Right Windows Button"},                 {0x5D, u"APP"},
+    {0x5C, u"Right Windows Button"},                 {0x5D, u"Menu"},
     {0x60, u"Num0"},        {0x61, u"Num1"},         {0x62, u"Num2"},
     {0x63, u"Num3"},        {0x64, u"Num4"},         {0x65, u"Num5"},
     {0x66, u"Num6"},        {0x67, u"Num7"},         {0x68, u"Num8"},
@@ -132,13 +132,10 @@ constexpr NamedKey kKeyCodeNames[] = {
     {0x5B, u"Num_3"},       {0x5C, u"Num_4"},        {0x5D, u"Num_5"},
     {0x5E, u"Num_6"},       {0x5F, u"Num_7"},        {0x60, u"Num_8"},
     {0x61, u"Num_9"},       {0x62, u"Num_0"},        {0x63, u"Num_."},
-    {0x64, u"\\"},          {0x65, u"APP"},          {0x82, u"Sleep"},
+    {0x64, u"\\"},          {0x65, u"Menu"},          {0x82, u"Sleep"},
     {0x88, u"Kana/Roma"},   {0xB7, u"L Button"},     {0xB8, u"R Button"},
     {0xB9, u"M Button"},    {0xBA, u"Button 5"},     {0xBB, u"Button 4"},
     {0xC0, u"Scroll Up"},   {0xC1, u"Scroll Down"},  {0xDD, u"]"},
-    {0xE0, u"Ctrl"},        {0xE1, u"Shift"},        {0xE2, u"Alt"},
-    {0xE3, u"Win"},         {0xE4, u"Ctrl"},         {0xE5, u"Shift"},
-    {0xE6, u"Alt"},         {0xE7, u"Win"},
 };
 // clang-format on
 
@@ -151,6 +148,19 @@ struct StringKey {
 constexpr StringKey kKeyCodeStrings[] = {
     {0xDC, 1118}, {0xF1, 1043}, {0xF2, 1044}, {0xF3, 1045},
     {0xF4, 1047}, {0xF5, 1046}, {0xF8, 1048}, {0xF9, 1049},
+};
+
+// The modifiers are named as the user's language names them on its keycaps ("Strg" in
+// German), without their side; a language module that lacks these texts keeps the English.
+struct ModifierKey {
+    uint32_t code;
+    int stringId;
+    std::u16string_view english;
+};
+
+constexpr ModifierKey kModifierNames[] = {
+    {0xE0, 1402, u"Ctrl"}, {0xE1, 1403, u"Shift"}, {0xE2, 1404, u"Alt"}, {0xE3, 1405, u"Win"},
+    {0xE4, 1402, u"Ctrl"}, {0xE5, 1403, u"Shift"}, {0xE6, 1404, u"Alt"}, {0xE7, 1405, u"Win"},
 };
 
 template <std::size_t N>
@@ -211,6 +221,11 @@ std::u16string KeyCodeName(uint32_t keyCode, const KeyboardLayout& layout,
     }
     if (const std::u16string_view* name = FindName(kKeyCodeNames, keyCode))
         return std::u16string(*name);
+    for (const ModifierKey& entry : kModifierNames) {
+        if (entry.code != keyCode) continue;
+        std::u16string name = strings.LoadString(entry.stringId);
+        return name.empty() ? std::u16string(entry.english) : name;
+    }
     for (const StringKey& entry : kKeyCodeStrings)
         if (entry.code == keyCode) return strings.LoadString(entry.stringId);
     return {};

@@ -66,4 +66,12 @@ std::filesystem::path ProgramSkinFolder() {
     return ProgramFolder() / kSkinFolderName;
 }
 
+std::filesystem::path HiDpiImagePath(const std::filesystem::path& image) {
+    if (image.empty() || !image.has_filename()) return {};
+    std::filesystem::path name = image.stem();
+    name += "@2x";
+    name += image.extension();
+    return image.parent_path() / name;
+}
+
 }  // namespace orvel

@@ -72,4 +72,9 @@ class SkinFile {
 // The skin folder of the running program.
 std::filesystem::path ProgramSkinFolder();
 
+// The picture of `image` drawn at twice the density, for screens of a device pixel ratio above
+// 1: "main_normal.png" becomes "main_normal@2x.png" beside it. A skin without such files is
+// shown from its 1x pictures.
+std::filesystem::path HiDpiImagePath(const std::filesystem::path& image);
+
 }  // namespace orvel

@@ -171,6 +171,11 @@ inline constexpr int kChooserFilter = 1273;
 inline constexpr int kChooserReadingLibraries = 1274;
 inline constexpr int kGameLinkFirst = kLinkedGame;
 inline constexpr int kGameLinkCount = 5;
+// A question that names its macro, the profile files' type, the modifier keys' names.
+inline constexpr int kConfirmDeleteNamedMacro = 1400;  // "%1" the macro's name
+inline constexpr int kProfileFileType = 1401;
+inline constexpr int kModifierNameFirst = 1402;  // Ctrl, Shift, Alt, Win
+inline constexpr int kModifierNameCount = 4;
 
 namespace detail {
 inline constexpr int kSingles[] = {
@@ -243,6 +248,8 @@ inline constexpr int kSingles[] = {
     kCaptureIdle,
     kCaptureListening,
     kDesktopKeepsKeys,
+    kConfirmDeleteNamedMacro,
+    kProfileFileType,
 };
 inline constexpr struct {
     int first, count;
@@ -252,6 +259,7 @@ inline constexpr struct {
     {kSpecialFirst, kSpecialCount},
     {kProfileBarFirst, kProfileBarCount},
     {kGameLinkFirst, kGameLinkCount},
+    {kModifierNameFirst, kModifierNameCount},
 };
 constexpr std::size_t CountAll() {
     std::size_t n = std::size(kSingles);

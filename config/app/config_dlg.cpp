@@ -45,7 +45,7 @@ CConfigDlg::CConfigDlg(const ConfigServices& services, const std::filesystem::pa
                                                            services_.file, services_.macros, *this,
                                                            *this, services_.strings});
     if (!services_.chooser) {
-        ownChooser_ = std::make_unique<QtProfileFileChooser>(this);
+        ownChooser_ = std::make_unique<QtProfileFileChooser>(this, services_.strings);
         services_.chooser = ownChooser_.get();
     }
     saveFailure_ = std::make_unique<SaveFailureBox>(this, services_.strings);

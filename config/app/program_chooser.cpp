@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "config/app/file_dialog_columns.h"
 #include "config/app/installed_games.h"
 #include "config/app/qt_text.h"
 #include "platform/debug_output.h"
@@ -262,6 +263,7 @@ void SetUpProgramFileDialog(QFileDialog& dialog, const LanguageStrings& strings,
                          proxy->SetWindowsPrograms(filter != linuxPrograms);
                      });
     dialog.setDirectory(folder);
+    FitFileDialogColumns(dialog);
 }
 
 void CProgramChooserDlg::Browse() {

@@ -29,12 +29,8 @@ CShortCutDlg::CShortCutDlg(AssignPageHost& host, QWidget* parent,
     : CapturePage(host, parent, std::move(layouts)), model_(host.WorkingEntry(), host.Strings()) {
     const LanguageStrings& strings = host.Strings();
     SkinBuilder b(this, skinFolder, kSkinShortcut);
+    // A button like every other on the dark skin, with the ordinary caption colours.
     clear_ = b.AddButton(1, strings.LoadString(str::kComboClear), 13);
-    CaptionColors clearColors;
-    clearColors.normal = 0xFF000000;
-    clearColors.hover = 0xFF6E6E6E;
-    clearColors.pressed = 0xFF000000;
-    clear_->SetCaptionColors(clearColors);
 
     box_ = b.AddEdit(2, kReadOutId, kReadOutLimit);
     box_->SetTextColor(kBlack);

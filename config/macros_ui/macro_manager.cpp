@@ -20,6 +20,7 @@
 #include "skin/qt/bmp_static.h"
 #include "skin/qt/posted_message.h"
 #include "skin/string_ids.h"
+#include "skin/text_format.h"
 
 namespace orvel {
 namespace {
@@ -381,8 +382,18 @@ void CMacroManager::ShowRecording(bool recording) {
 
 bool CMacroManager::Confirm(int captionString, int textString) {
     if (services_.confirmer) return services_.confirmer(captionString, textString);
-    QMessageBox box(QMessageBox::Warning, Text(captionString), Text(textString),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    return RunWarningBox(Text(captionString), Text(textString));
+}
+
+bool CMacroManager::ConfirmNamed(int captionString, int textString, const std::u16string& name) {
+    if (services_.confirmer) return services_.confirmer(captionString, textString);
+    return RunWarningBox(Text(captionString),
+                         ToQ(FormatText(services_.strings.LoadString(textString), name)));
+}
+
+bool CMacroManager::RunWarningBox(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -109,6 +109,8 @@ class CMacroManager final : public SkinnedWidget<QDialog>,
     void EnableEventButtons(bool enabled) override;
     void ShowRecording(bool recording) override;
     bool Confirm(int captionString, int textString) override;
+    bool ConfirmNamed(int captionString, int textString, const std::u16string& name) override;
+    bool RunWarningBox(const QString& caption, const QString& text);
     // MacroCapturePort
     void Install() override;
     void Remove() override;

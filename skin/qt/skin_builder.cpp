@@ -20,8 +20,8 @@ namespace orvel {
 // on the screen (or at once, when something needs them sooner). Used from the GUI thread.
 class LateStateImages {
   public:
-    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths)
-        : paths_(std::move(paths)) {
+    LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths, double ratio)
+        : paths_(std::move(paths)), ratio_(ratio) {
         states_.normal = std::move(normal);
     }
     // Starts decoding; `then` runs on the GUI thread once the images are there.
@@ -42,15 +42,16 @@ class LateStateImages {
     void Start(std::function<void()> then) {
         done_ = std::async(std::launch::async, [this, then = std::move(then)]() mutable {
             // Disable first: a page whose keys cannot react shows it in its first frame.
-            states_.disable = LoadSkinImage(paths_[2]);
-            states_.down = LoadSkinImage(paths_[1]);
-            states_.over = LoadSkinImage(paths_[0]);
+            states_.disable = LoadSkinImageFor(paths_[2], ratio_);
+            states_.down = LoadSkinImageFor(paths_[1], ratio_);
+            states_.over = LoadSkinImageFor(paths_[0], ratio_);
             // The application outlives every window, so it is there to take the call.
             if (then) QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
         });
     }
 
     std::array<std::filesystem::path, 3> paths_;
+    double ratio_;
     StateImages states_;
     std::future<void> done_;  // last: its end waits for the decoding, before states_ goes
 };
@@ -70,11 +71,12 @@ SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolde
     if (face_.background.isNull()) return;
     // A window is as big as its skin and no other size: said as minimum = maximum, a tiling
     // compositor floats it whole instead of cutting it to a tile. A page inside a window is
-    // sized by the rectangle its owner gives it.
+    // sized by the rectangle its owner gives it. A 2x picture is as big as its 1x one on screen.
+    const QSize size = face_.background.deviceIndependentSize().toSize();
     if (window_->isWindow())
-        window_->setFixedSize(face_.background.size());
+        window_->setFixedSize(size);
     else
-        window_->resize(face_.background.size());
+        window_->resize(size);
 }
 
 void SkinBuilder::LoadImages() {
@@ -82,18 +84,22 @@ void SkinBuilder::LoadImages() {
     // shape is made from the mask on the same thread; the background is
     // the Normal image itself (QImage shares it), not a second decode of the same file.
     // The paths are looked up here: the skin file is read by one thread at a time.
+    // The shape always comes from the 1x mask: a widget's mask is in its own pixels, so the
+    // click areas are the same on every screen; the pictures follow the screen's density.
     const std::filesystem::path maskPath = file_.ImagePath(SkinImage::Mask);
+    const double ratio = window_->devicePixelRatioF();
     {
         std::jthread mask([this, &maskPath] {
             face_.mask = LoadSkinImage(maskPath);
             face_.region = RegionFromMask(face_.mask);
         });
-        face_.background = LoadSkinImage(file_.ImagePath(SkinImage::Normal));
+        face_.background = LoadSkinImageFor(file_.ImagePath(SkinImage::Normal), ratio);
     }
     late_ = std::make_shared<LateStateImages>(
         face_.background,
         std::array{file_.ImagePath(SkinImage::Over), file_.ImagePath(SkinImage::Down),
-                   file_.ImagePath(SkinImage::Disable)});
+                   file_.ImagePath(SkinImage::Disable)},
+        ratio);
 }
 
 const StateImages& SkinBuilder::states() const { return late_->Get(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/skin_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,12 +12,24 @@
 #include "platform/bounded_file.h"
 #include "skin/qt/png_rgb32.h"
 #include "skin/qt/skin_image_preload.h"
+#include "skin/skin_file.h"
 
 namespace orvel {
 
 QImage LoadSkinImage(const std::filesystem::path& path) {
     if (std::optional<QImage> preloaded = TakePreloadedSkinImage(path)) return *std::move(preloaded);
     return DecodeSkinImageFile(path);
+}
+
+QImage LoadSkinImageFor(const std::filesystem::path& path, double screenRatio) {
+    if (screenRatio > 1.0) {
+        QImage sharp = LoadSkinImage(HiDpiImagePath(path));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return LoadSkinImage(path);
 }
 
 namespace {
@@ -117,7 +130,12 @@ QRegion RegionFromMask(const QImage& mask) {
 
 QImage CutImage(const QImage& source, const QRect& rect) {
     if (rect.isEmpty() || source.isNull()) return {};
-    return source.copy(QRect(rect.topLeft(), rect.size().boundedTo(source.size())));
+    const int ratio = std::max(1, qRound(source.devicePixelRatio()));
+    const QSize logical = source.size() / ratio;
+    const QRect part(rect.topLeft(), rect.size().boundedTo(logical));
+    QImage cut = source.copy(QRect(part.topLeft() * ratio, part.size() * ratio));
+    cut.setDevicePixelRatio(ratio);
+    return cut;
 }
 
 ButtonImages StateImages::Cut(const QRect& rect) const {

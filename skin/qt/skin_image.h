@@ -17,6 +17,10 @@ namespace orvel {
 // or takes it from the pictures decoded ahead (skin_image_preload.h). A missing or
 // undecodable file, or an empty path, gives a null image.
 QImage LoadSkinImage(const std::filesystem::path& path);
+// The picture for a screen of `screenRatio` device pixels per pixel: above 1, the skin's 2x
+// picture (HiDpiImagePath) with its device pixel ratio set to 2, so it paints at the 1x size;
+// otherwise, or where the skin has none, the 1x picture.
+QImage LoadSkinImageFor(const std::filesystem::path& path, double screenRatio);
 // The same, always from the file.
 QImage DecodeSkinImageFile(const std::filesystem::path& path);
 // A PNG file decoded with no Qt object made on the way (the file is read by the C++ library),
@@ -35,7 +39,8 @@ inline QRect ToQRect(const SkinRect& r) {
     return QRect(s.x, s.y, s.width, s.height);
 }
 
-// A new image of the rectangle's size holding that part of `source`; parts outside the
+// A new image of the rectangle's size holding that part of `source`, the rectangle being in
+// pixels of the 1x picture (a 2x source gives the 2x part, with its ratio); parts outside the
 // source are black. An empty rectangle or a null source gives a null image. A rectangle
 // larger than the whole source is cut to the source's size from its top-left corner: a
 // control can show no more of its window than the window has, and the picture stays small.

@@ -123,7 +123,9 @@ QPalette ThemePalette(const Theme& t) {
 
 QString ThemeStyleSheet(const Theme& t) {
     // Rules only for the stock widgets: the skinned controls paint themselves, and the menus
-    // keep their own style (a QMenu rule here would take their drawing over).
+    // keep their own style (a QMenu rule here would take their drawing over). The focus ring's
+    // wider border takes its pixel from the padding: a layout sizes a button once, so a box
+    // that grew with the focus would cut its caption ("Abbreche").
     QString css = QStringLiteral(R"(
 QDialog, QMessageBox, QFileDialog { background: %window; color: %text; }
 QLabel { color: %text; background: transparent; }
@@ -152,7 +154,8 @@ QPushButton:hover, QToolButton:hover { border-color: %accent; }
 QPushButton:pressed, QToolButton:pressed, QToolButton:checked { background: %selection;
     color: %selectionText; }
 QPushButton:default { border-color: %accent; }
-QPushButton:focus, QToolButton:focus { border: 2px solid %accent; }
+QPushButton:focus { border: 2px solid %accent; padding: 3px 11px; }
+QToolButton:focus { border: 2px solid %accent; padding: 2px; }
 QPushButton:disabled, QToolButton:disabled { color: %disabled; }
 QCheckBox, QRadioButton { color: %text; }
 QSplitter::handle { background: %window; }

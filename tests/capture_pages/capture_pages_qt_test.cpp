@@ -511,7 +511,7 @@ TEST_F(CaptureThroughWindowTest, CapturedKeysAreStoredOnOk) {
     });
     EXPECT_EQ(Stored(3).functionGroup, kGroupSingleKey);
     EXPECT_EQ(Stored(3).keyCode1, 0xE4);
-    EXPECT_EQ(Stored(3).displayName.str(), u"Ctrl");
+    EXPECT_EQ(Stored(3).displayName.str(), u"S1402");  // the language's name of Ctrl
 
     EditKey(9, [this](CAssignButton& d) {
         Activate(d, AssignPage::Combination);
@@ -521,7 +521,7 @@ TEST_F(CaptureThroughWindowTest, CapturedKeysAreStoredOnOk) {
     EXPECT_EQ(Stored(9).keyCode1, 0xE0);
     EXPECT_EQ(Stored(9).keyCode2, 0x06);
     EXPECT_EQ(Stored(9).lastKeyIndex, 1);
-    EXPECT_EQ(Stored(9).displayName.str(), u"Ctrl+C");
+    EXPECT_EQ(Stored(9).displayName.str(), u"S1402+C");
 }
 
 TEST_F(CaptureThroughWindowTest, EmptyPagesStoreNothing) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/keyboard/mapped_layout.h"
+#include "settings/key_tables.h"
 #include "settings/macro_library.h"
 #include "settings/record_defaults.h"
 #include "skin/language_module.h"
@@ -29,6 +30,35 @@ KeyEntry Entry(uint8_t kind, uint8_t group, const char16_t* name, int repeat = 1
     e.displayName.assign(name);
     e.macroRepeat = repeat;
     return e;
+}
+
+const LanguageModule& German() {
+    static LanguageModule m = LanguageModule::Load(std::string(ORVEL_BUNDLE_DIR) + "/lang/lan-de.dll");
+    return m;
+}
+
+// Keys read as the user's language and keyboard name them: the modifiers as a German keycap
+// says, the special codes by what the desktop does when the keyboard sends them.
+TEST(KeyTooltip, KeyNamesFollowTheLanguage) {
+    auto us = FixedUsLayout();
+    KeyEntry factoryG1;
+    LoadKeyDefault(factoryG1, 0, German());
+    EXPECT_EQ(ProgrammableKeyTooltip(factoryG1, 0, *us, German()), u"G1: Strg+1");
+    KeyEntry combo = Entry(kKindKeys, kGroupCombination, u"");
+    combo.keyCode1 = 0xE1;  // left Shift
+    combo.keyCode2 = 0xE6;  // right Alt
+    combo.keyCode3 = 0xF9;
+    combo.lastKeyIndex = 2;
+    EXPECT_EQ(ProgrammableKeyTooltip(combo, 1, *us, German()), u"G2: Umschalt+Alt+Bildschirm sperren");
+    EXPECT_EQ(ProgrammableKeyTooltip(combo, 1, *us, English()), u"G2: Shift+Alt+Lock Screen");
+    const std::pair<uint32_t, const char16_t*> special[] = {
+        {0xF1, u"Back"},      {0xF2, u"Forward"}, {0xF3, u"Stop Loading"}, {0xF4, u"Find"},
+        {0xF5, u"Scroll Up"}, {0xF8, u"Sleep"},   {0xF9, u"Lock Screen"},
+    };
+    for (auto [code, name] : special) EXPECT_EQ(KeyCodeName(code, *us, English()), name) << code;
+    // One name per key, the keycap's.
+    EXPECT_EQ(KeyCodeName(0x2A, *us, English()), u"Backspace");
+    EXPECT_EQ(KeyCodeName(0x65, *us, English()), u"Menu");
 }
 
 TEST(KeyTooltip, ProgrammableKeysGiveTheirNumberAndWholeFunction) {

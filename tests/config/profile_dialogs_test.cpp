@@ -25,6 +25,7 @@
 #include "config/app/profile_file_dialog.h"
 #include "config/app/program_chooser.h"
 #include "platform/program_folder.h"
+#include "skin/language_module.h"
 #include "skin/string_ids.h"
 #include "tests/config/qt_app.h"
 #include "tests/settings/test_strings.h"
@@ -35,9 +36,18 @@ namespace {
 using testing::QtTest;
 
 TEST_F(QtTest, ProfileFileDialogs) {
+    const LanguageModule english =
+        LanguageModule::Load(std::filesystem::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-en.dll");
+    const LanguageModule german =
+        LanguageModule::Load(std::filesystem::path(ORVEL_BUNDLE_DIR) / "lang" / "lan-de.dll");
     for (ProfileFileMode mode : {ProfileFileMode::kExport, ProfileFileMode::kImport}) {
-        std::unique_ptr<QFileDialog> d(MakeProfileFileDialog(nullptr, mode, InitialProfileFileName()));
-        EXPECT_EQ(d->nameFilters(), QStringList{"Gaming Keyboard Profile(*.gkp)"});
+        // The file type follows the user's language; the pattern is the same in every one.
+        std::unique_ptr<QFileDialog> de(
+            MakeProfileFileDialog(nullptr, mode, InitialProfileFileName(), german));
+        EXPECT_EQ(de->nameFilters(), QStringList{"Tastaturprofil (*.gkp)"});
+        std::unique_ptr<QFileDialog> d(
+            MakeProfileFileDialog(nullptr, mode, InitialProfileFileName(), english));
+        EXPECT_EQ(d->nameFilters(), QStringList{"Gaming Keyboard Profile (*.gkp)"});
         EXPECT_FALSE(d->filter() & QDir::CaseSensitive) << "upper-case .GKP files are offered too";
         EXPECT_EQ(d->defaultSuffix(), "gkp");
         EXPECT_EQ(d->directory().absolutePath().toStdString(), ConfigFolder().string());

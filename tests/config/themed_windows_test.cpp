@@ -6,7 +6,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTranslator>
+#include <QTreeView>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +30,12 @@
 #include "platform/keyboard/mapped_layout.h"
 #include "settings/record_defaults.h"
 #include "skin/language_module.h"
+#include "skin/qt/bitmap_btn.h"
 #include "skin/qt/ex_menu.h"
 #include "skin/qt/menu_frame.h"
 #include "skin/qt/theme.h"
+#include "skin/string_ids.h"
+#include "skin/text_format.h"
 #include "tests/config/config_fakes.h"
 #include "tests/support/in_app_capture_only.h"
 
@@ -67,6 +77,10 @@ class ThemedWindows : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!QApplication::instance()) {
+            // Qt's file dialog takes its column widths from the user's settings: a fresh set,
+            // as a new user has, not what the last run left behind.
+            static const fs::path settings = testing::MakeTempDir();
+            setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
             static int argc = 1;
             static char name[] = "config_theme_tests";
             static char* argv[] = {name, nullptr};
@@ -129,7 +143,8 @@ TEST_F(ThemedWindows, TopLevelWindowMenuAndStockDialogs) {
                     "This file is not a profile: a profile file holds exactly 20864 bytes.",
                     QMessageBox::Ok | QMessageBox::Cancel, &window);
     Check("message box", box);
-    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport, InitialProfileFileName()));
+    std::unique_ptr<QFileDialog> files(MakeProfileFileDialog(&window, ProfileFileMode::kImport,
+                                                             InitialProfileFileName(), english));
     files->resize(640, 420);
     Check("file dialog", *files);
 
@@ -202,6 +217,74 @@ TEST_F(ThemedWindows, AssignmentPagesMacroManagerAndLists) {
     options.listKind = kMacroListKind;
     CDlgMenuFunc list(options, macros.library(), kSkins);
     Check("drop-down list", list);
+}
+
+TEST_F(ThemedWindows, TheCombinationPagesClearButtonTakesTheTheme) {
+    KeyEntry entry;
+    LoadKeyDefault(entry, 0, english);
+    CAssignButton assign(entry, 0, english, kSkins, nullptr, nullptr);
+    assign.button(kAssignKeyFirstTab + int(AssignPage::Combination))->click();
+    assign.show();
+    QApplication::processEvents();
+    CBitmapBtn* clear = nullptr;
+    for (CBitmapBtn* b : assign.findChildren<CBitmapBtn*>())
+        if (b->isVisible() && b->Caption() == "Clear") clear = b;
+    ASSERT_NE(clear, nullptr);
+    const QImage shot = clear->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(LightBlockShare(shot), 0.01) << "a light button on the dark page";
+    int brightest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    EXPECT_GT(brightest, 180) << "its caption is light on the dark button, not black";
+}
+
+// German captions are longer: each stock button keeps its whole caption in every state,
+// focused too, and the delete question names its macro.
+TEST_F(ThemedWindows, GermanStockButtonsKeepTheirWholeCaption) {
+    auto* translator = new QTranslator;
+    if (!translator->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        GTEST_SKIP() << "Qt's German translation is not installed";
+    }
+    QCoreApplication::installTranslator(translator);
+    const LanguageModule german = LanguageModule::Load(kBundle / "lang" / "lan-de.dll");
+    const std::u16string question =
+        FormatText(german.LoadString(str::kConfirmDeleteNamedMacro), u"Jump Shot");
+    EXPECT_EQ(question, u"Das Makro „Jump Shot“ löschen?");
+    QWidget owner;
+    QMessageBox box(QMessageBox::Warning, "Orvel", QString::fromStdU16String(question),
+                    QMessageBox::Ok | QMessageBox::Cancel, &owner);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Abbrechen");
+    for (QAbstractButton* focused : box.buttons()) {
+        focused->setFocus();
+        QApplication::processEvents();
+        for (QAbstractButton* b : box.buttons()) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text()))
+                << b->text().toStdString() << (b->hasFocus() ? " with" : " without") << " the focus";
+        }
+    }
+
+    // The file dialogs' column titles, whole in German.
+    std::unique_ptr<QFileDialog> files(
+        MakeProfileFileDialog(nullptr, ProfileFileMode::kImport, InitialProfileFileName(), german));
+    files->setViewMode(QFileDialog::Detail);
+    files->show();
+    QApplication::processEvents();
+    auto* view = files->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    for (int i = 1; i < header->count(); ++i) {
+        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+        // What the header itself says a title needs: text, padding and the sort arrow.
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << title.toStdString() << " is cut";
+    }
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 }  // namespace

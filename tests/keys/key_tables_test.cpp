@@ -156,7 +156,7 @@ TEST(KeyCodeName, FollowsTheLayout) {
         {"fr", 0x28, "Enter"},
         {"de", 0x2C, "Space"},
         {"fr", 0x39, "Caps Lock"},
-        {"de", 0x2A, "BackSpace"},
+        {"de", 0x2A, "Backspace"},
         {"us", 0x29, "Esc"},
         {"fr", 0x2B, "Tab"},
     };
@@ -181,21 +181,21 @@ TEST(KeyCodeName, FixedNamesAndLanguageStrings) {
         {0x62, "Num_0"},
         {0x63, "Num_."},
         {0x64, "\\"},
-        {0x65, "APP"},
+        {0x65, "Menu"},
         {0x82, "Sleep"},
         {0x88, "Kana/Roma"},
         {0xB7, "L Button"},
         {0xC1, "Scroll Down"},
         {0xDD, "]"},
-        // Modifiers without their side.
-        {0xE0, "Ctrl"},
-        {0xE4, "Ctrl"},
-        {0xE1, "Shift"},
-        {0xE5, "Shift"},
-        {0xE2, "Alt"},
-        {0xE6, "Alt"},
-        {0xE3, "Win"},
-        {0xE7, "Win"},
+        // Modifiers without their side, named by the language module.
+        {0xE0, "S1402"},
+        {0xE4, "S1402"},
+        {0xE1, "S1403"},
+        {0xE5, "S1403"},
+        {0xE2, "S1404"},
+        {0xE6, "S1404"},
+        {0xE3, "S1405"},
+        {0xE7, "S1405"},
         {0xDC, "S1118"},
         {0xF1, "S1043"},
         {0xF2, "S1044"},
@@ -223,6 +223,15 @@ TEST(KeyCodeName, FixedNamesAndLanguageStrings) {
     };
     for (auto [code, name] : cases)
         EXPECT_EQ(Narrow(KeyCodeName(code, us, strings)), name) << std::hex << code;
+}
+
+TEST(KeyCodeName, ModifiersKeepTheirEnglishNamesWhereTheModuleHasNone) {
+    // A translation made before the modifiers were named by it: not an empty combination text.
+    const KeyboardLayout& us = Layout("us");
+    EXPECT_EQ(Narrow(KeyCodeName(0xE0, us, NoLanguageStrings())), "Ctrl");
+    EXPECT_EQ(Narrow(KeyCodeName(0xE5, us, NoLanguageStrings())), "Shift");
+    EXPECT_EQ(Narrow(KeyCodeName(0xE6, us, NoLanguageStrings())), "Alt");
+    EXPECT_EQ(Narrow(KeyCodeName(0xE7, us, NoLanguageStrings())), "Win");
 }
 
 TEST(KeyConversions, EdgeCases) {
@@ -282,7 +291,7 @@ TEST(KeyConversions, EveryTableKeyRoundTrips) {
 TEST(VkName, TableNamesThenTypedCharacter) {
     const KeyboardLayout& us = Layout("us");
     const std::pair<uint32_t, const char*> cases[] = {
-        {0x08, "BackSpace"},
+        {0x08, "Backspace"},
         {0x0C, "Clr"},
         {0x10, "Shift"},
         {0x2A, "Print Screen"},

@@ -385,7 +385,9 @@ TEST_F(MacroEditorTest, DeletingAsksAndLoadsTheNextMacro) {
     EXPECT_EQ(store.library().size(), 3u);
     view.confirmAnswer = true;
     editor->DeleteMacroCommand();
-    EXPECT_EQ(view.confirms.back(), std::make_pair(str::kWarningCaption, str::kConfirmDeleteMacro));
+    EXPECT_EQ(view.confirms.back(),
+              std::make_pair(str::kWarningCaption, str::kConfirmDeleteNamedMacro));
+    EXPECT_EQ(view.confirmedName, u"C") << "the question names the macro it deletes";
     EXPECT_EQ(editor->currentIndex(), 1);
     EXPECT_EQ(view.name, u"B");
     EXPECT_EQ(Reloaded().size(), 2u);

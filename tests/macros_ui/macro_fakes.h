@@ -37,6 +37,7 @@ struct FakeManagerView final : MacroManagerView {
     bool recordingShown = false;
     std::vector<std::pair<int, int>> confirms;
     bool confirmAnswer = true;
+    std::u16string confirmedName;
 
     void ShowEvents(const MacroEvent* events, int count) override {
         shown.assign(events, events + count);
@@ -53,6 +54,10 @@ struct FakeManagerView final : MacroManagerView {
     bool Confirm(int caption, int text) override {
         confirms.emplace_back(caption, text);
         return confirmAnswer;
+    }
+    bool ConfirmNamed(int caption, int text, const std::u16string& macroName) override {
+        confirmedName = macroName;
+        return Confirm(caption, text);
     }
 };
 

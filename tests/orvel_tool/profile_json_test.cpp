@@ -291,7 +291,7 @@ TEST(KeyNamesTest, FileNamesStayFixed) {
     } cases[] = {
         {0x04, "A", "A"},
         {0x27, "0", "0"},
-        {0x2A, "BackSpace", "BackSpace"},
+        {0x2A, "Backspace", "Backspace"},
         {0x31, "\\", "\\"},
         {0x39, "Caps Lock", "Caps Lock"},
         {0x45, "F12", "F12"},
@@ -299,7 +299,7 @@ TEST(KeyNamesTest, FileNamesStayFixed) {
         {0x59, "Num_1", "Num_1"},
         {0x63, "Num_.", "Num_."},
         {0x64, "Non-US \\", "\\"},
-        {0x65, "APP", "APP"},
+        {0x65, "Menu", "Menu"},
         {0x7C, "Play/Pause", ""},
         {0x82, "Sleep", "Sleep"},
         {0xB7, "L Button", "L Button"},
@@ -315,6 +315,9 @@ TEST(KeyNamesTest, FileNamesStayFixed) {
         EXPECT_EQ(KeyCodeJsonName(c.code).value_or(""), c.json) << int(c.code);
         EXPECT_EQ(KeyCaption(c.code), c.caption) << int(c.code);
     }
+    // Files written while the tables still said "APP" and "BackSpace" read as they did.
+    EXPECT_EQ(KeyCodeFromJsonName("APP"), std::optional<uint8_t>(0x65));
+    EXPECT_EQ(KeyCodeFromJsonName("BackSpace"), std::optional<uint8_t>(0x2A));
 }
 
 }  // namespace

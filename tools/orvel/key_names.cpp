@@ -52,6 +52,12 @@ constexpr NamedCode kOwnNames[] = {
     {0xF4, "Special 5"}, {0xF5, "Special 4"},  {0xF8, "Special 6"},   {0xF9, "Special 7"},
 };
 
+// Names the tables gave in earlier releases, still read so that files written then keep
+// their meaning.
+constexpr NamedCode kEarlierNames[] = {
+    {0x65, "APP"},
+};
+
 // A layout that knows no key: the key tables then give only the names that do not depend on
 // the user's layout (function, editing, keypad, mouse and system keys).
 class NoLayout final : public KeyboardLayout {
@@ -116,6 +122,8 @@ std::optional<uint8_t> KeyCodeFromJsonName(std::string_view name) {
     for (int c = 0; c < 256; ++c) {
         if (!table[c].empty() && SameNameIgnoringCase(table[c], name)) return uint8_t(c);
     }
+    for (const NamedCode& old : kEarlierNames)
+        if (SameNameIgnoringCase(old.name, name)) return old.code;
     return std::nullopt;
 }
 

@@ -59,12 +59,17 @@ void Generate(const fs::path& layouts, const fs::path& out) {
         for (const auto& i : images) {
             std::string name = w.images + i.suffix;
             ini.SetString("SCREEN", SkinImageKey(i.image), name);
-            QImage image = i.image == SkinImage::Mask     ? PaintMask(w)
-                           : i.image == SkinImage::Normal ? PaintWindow(w, State::Normal)
-                           : i.image == SkinImage::Over   ? PaintWindow(w, State::Over)
-                           : i.image == SkinImage::Down   ? PaintWindow(w, State::Down)
-                                                          : PaintWindow(w, State::Disable);
-            Save(image, out / name);
+            // Each picture also at twice the density, named as the loader looks for it
+            // (HiDpiImagePath): a 2x screen shows it sharp instead of the 1x one doubled.
+            for (int scale : {1, 2}) {
+                QImage image = i.image == SkinImage::Mask ? PaintMask(w, scale)
+                               : i.image == SkinImage::Normal
+                                   ? PaintWindow(w, State::Normal, scale)
+                               : i.image == SkinImage::Over ? PaintWindow(w, State::Over, scale)
+                               : i.image == SkinImage::Down ? PaintWindow(w, State::Down, scale)
+                                                            : PaintWindow(w, State::Disable, scale);
+                Save(image, scale == 1 ? out / name : HiDpiImagePath(out / name));
+            }
         }
         for (const Control& c : w.controls) {
             // The label says what the control is, for whoever edits the skin by hand.

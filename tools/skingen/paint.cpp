@@ -217,23 +217,6 @@ void Field(QPainter& p, const QRect& r, State s, bool arrow) {
         Chevron(p, QPointF(r.right() - 17, r.center().y() + 1), 5, s == State::Down, GlyphColor(s));
 }
 
-void Light(QPainter& p, const QRect& r, State s) {
-    switch (s) {
-        case State::Normal:
-            Box(p, r, QColor(0xE8, 0xE8, 0xE8), QColor(0xC8, 0xC8, 0xC8));
-            break;
-        case State::Over:
-            Box(p, r, QColor(0xF6, 0xF6, 0xF6), color::kAccent);
-            break;
-        case State::Down:
-            Box(p, r, QColor(0xCD, 0xE6, 0xF7), color::kAccent, kRadius, 2);
-            break;
-        case State::Disable:
-            Box(p, r, QColor(0x80, 0x80, 0x84), QColor(0x6A, 0x6A, 0x6E));
-            break;
-    }
-}
-
 // The box behind an edit field; the field paints its own colour inside its rectangle.
 void EditFrame(QPainter& p, const QRect& r, bool white) {
     QRect frame = r.adjusted(-3, -3, 3, 3);
@@ -313,8 +296,6 @@ void Control1(QPainter& p, const Control& c, State s) {
         Field(p, c.rect, s, true);
     else if (k == "field")
         Field(p, c.rect, s, false);
-    else if (k == "light")
-        Light(p, c.rect, s);
     else if (k == "edit")
         EditFrame(p, c.rect, c.text == "white");
     else if (k == "area" || k == "grid")
@@ -387,9 +368,10 @@ void Decorate(QPainter& p, const WindowLayout& w) {
 
 }  // namespace
 
-QImage PaintWindow(const WindowLayout& layout, State state) {
-    QImage image(layout.size, QImage::Format_RGB32);
+QImage PaintWindow(const WindowLayout& layout, State state, int scale) {
+    QImage image(layout.size * scale, QImage::Format_RGB32);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     Background(p, layout);
@@ -398,10 +380,11 @@ QImage PaintWindow(const WindowLayout& layout, State state) {
     return image;
 }
 
-QImage PaintMask(const WindowLayout& layout) {
-    QImage image(layout.size, QImage::Format_RGB32);
+QImage PaintMask(const WindowLayout& layout, int scale) {
+    QImage image(layout.size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     // No antialiasing: the mask is a clean inside/outside decision.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);

@@ -16,9 +16,10 @@ inline constexpr const char* kImageFontFace = "DejaVu Sans";
 enum class State { Normal, Over, Down, Disable };
 
 // The whole window with every control in `state`.
-QImage PaintWindow(const WindowLayout& layout, State state);
+// `scale` 2 paints the picture for a screen of twice the pixel density, at the same layout.
+QImage PaintWindow(const WindowLayout& layout, State state, int scale = 1);
 // Pure white outside the window's shape, black inside.
-QImage PaintMask(const WindowLayout& layout);
+QImage PaintMask(const WindowLayout& layout, int scale = 1);
 // Background of the drop-down list; every pixel belongs to the list's shape.
 QImage PaintListMask();
 

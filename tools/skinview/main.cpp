@@ -138,8 +138,6 @@ int main(int argc, char** argv) {
                                  {I::Static, 4, str::kComboHint, 15, 1},
                                  {I::Static, 5, str::kComboSpecial, 15, 1}},
                                 strings);
-        CBitmapBtn* clear = page->findChildren<CBitmapBtn*>().value(0);
-        if (clear) clear->SetCaptionColors({0xFF000000, 0xFF6E6E6E, 0xFF000000, 0xFF6E6E6E});
         page->setParent(parent);
         return page;
     };

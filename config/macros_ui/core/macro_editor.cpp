@@ -111,7 +111,11 @@ void MacroEditor::NewMacro() {
 
 void MacroEditor::DeleteMacroCommand() {
     if (currentIndex_ < 0) return;
-    if (ports_.view.Confirm(str::kWarningCaption, str::kConfirmDeleteMacro)) DeleteMacro();
+    // The question names the macro: the list shows only one name at a time, and a deleted
+    // macro cannot be brought back.
+    const std::u16string name = current_ ? current_->name.str() : std::u16string();
+    if (ports_.view.ConfirmNamed(str::kWarningCaption, str::kConfirmDeleteNamedMacro, name))
+        DeleteMacro();
 }
 
 void MacroEditor::DeleteMacro() {

@@ -36,6 +36,8 @@ class MacroManagerView {
     virtual void ShowRecording(bool recording) = 0;
     // Warning box with OK and Cancel; true for OK.
     virtual bool Confirm(int captionString, int textString) = 0;
+    // The same, with "%1" of the text replaced by `name`.
+    virtual bool ConfirmNamed(int captionString, int textString, const std::u16string& name) = 0;
 };
 
 // Keystroke capture with the manager as target.
