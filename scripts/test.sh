@@ -55,12 +55,14 @@ else
     build-deb13/ctest-summary.log | tail -1)
 fi
 
-# One closing line for the whole run, from the test runner's own count.
+# One closing line for the whole run, from the test runners' own counts: this release's and,
+# where it ran, Debian 13's.
 summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
   build-ci/ctest-summary.log | tail -1)
 read -r failed total <<<"$summary"
-echo "all: $((total - failed)) passed, $failed failed"
 if [ -n "$deb13" ]; then
-  read -r failed total <<<"$deb13"
-  echo "Debian 13: $((total - failed)) passed, $failed failed"
+  read -r failed13 total13 <<<"$deb13"
+  echo "debian13: $((total13 - failed13)) passed, $failed13 failed"
+  failed=$((failed + failed13)) total=$((total + total13))
 fi
+echo "all: $((total - failed)) passed, $failed failed"
