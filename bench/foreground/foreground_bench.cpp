@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "tests/support/xvfb_server.h"
+#include "agent/foreground_program.h"
 #include "agent/foreground_watch.h"
+#include "platform/process_environment.h"
 #include "platform/x11/foreground_process.h"
 
 extern char** environ;
@@ -194,14 +196,21 @@ void BM_X11FocusChange(benchmark::State& state) {
 }
 BENCHMARK(BM_X11FocusChange)->Unit(benchmark::kMicrosecond);
 
+// The agent's own look: the source's window, then what the agent's reader knows of its
+// process, with the readers the agent uses.
 void BM_X11IdleTick(benchmark::State& state) {
     Desktop& d = TheDesktop();
     if (!d.x) return state.SkipWithError("Xvfb is not available");
     auto source = X11ForegroundSource::Connect(d.server.display().c_str());
+    ForegroundProgramReader reader(
+        [](pid_t pid) { return ReadProcessNames(pid); },
+        [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); });
     for (auto _ : state) {
         const auto window = source->Current();
         if (!window) return state.SkipWithError("no foreground window");
-        benchmark::DoNotOptimize(ForegroundSwitchTarget(*d.record, *ReadProcessNames(window->pid)));
+        const auto program = reader.Read(*window);
+        if (!program) return state.SkipWithError("no foreground process");
+        benchmark::DoNotOptimize(ForegroundSwitchTarget(*d.record, *program));
     }
     state.counters["per_idle_minute"] = IdleMinute(state);
 }
