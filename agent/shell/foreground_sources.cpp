@@ -27,7 +27,8 @@ bool HasEnv(const char* name) {
 ForegroundSources::ForegroundSources(QObject* parent)
     : QObject(parent),
       program_([](pid_t pid) { return ReadProcessNames(pid); },
-               [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); }) {
+               [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); },
+               [](pid_t pid) { return ReadProcessStartTime(pid); }) {
     slots_.reserve(8);
     // In a Wayland session X11 sees only the X clients, and the compositor's own window while
     // a Wayland window has the focus: the desktop's service, which knows both kinds, is asked
@@ -89,6 +90,8 @@ void ForegroundSources::Revive(Slot& slot) {
     slot.notifier.reset();
     slot.source = slot.make();
     if (!slot.source) return;
+    // A new source may name another window than the one before it, without telling.
+    program_.FocusChanged();
     // Queued: the look that follows may replace a source that went away, which must not
     // happen inside that source's own handler.
     slot.source->SetChangeCallback([this] {

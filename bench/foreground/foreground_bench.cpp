@@ -204,7 +204,8 @@ void BM_X11IdleTick(benchmark::State& state) {
     auto source = X11ForegroundSource::Connect(d.server.display().c_str());
     ForegroundProgramReader reader(
         [](pid_t pid) { return ReadProcessNames(pid); },
-        [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); });
+        [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); },
+        [](pid_t pid) { return ReadProcessStartTime(pid); });
     for (auto _ : state) {
         const auto window = source->Current();
         if (!window) return state.SkipWithError("no foreground window");

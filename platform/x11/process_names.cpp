@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <string_view>
 
 namespace orvel {
@@ -57,6 +58,32 @@ std::optional<ProcessNames> ReadProcessNames(pid_t pid, const std::filesystem::p
         names.argv0Name = PathFileName(args.substr(0, args.find('\0')));
     }
     return names;
+}
+
+std::optional<uint64_t> ReadProcessStartTime(pid_t pid, const std::filesystem::path& procRoot) {
+    if (pid <= 0) return std::nullopt;
+    const auto stat = ReadSmallFile(procRoot / std::to_string(pid) / "stat", 4096);
+    if (!stat) return std::nullopt;
+    // The name in parentheses (field 2) may hold blanks and ')': the fields that follow begin
+    // after the last ')', with the state, field 3.
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::string_view rest = std::string_view(*stat).substr(close + 1);
+    constexpr int kFieldsBeforeStartTime = 22 - 3;
+    for (int field = 0; field < kFieldsBeforeStartTime; ++field) {
+        const auto begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) return std::nullopt;
+        const auto end = rest.find(' ', begin);
+        if (end == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(end);
+    }
+    const auto begin = rest.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(begin);
+    uint64_t startTime = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), startTime);
+    if (error != std::errc() || end == rest.data()) return std::nullopt;
+    return startTime;
 }
 
 }  // namespace orvel

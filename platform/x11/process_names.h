@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ struct ProcessNames {
 
 // nullopt when the process does not exist (or /proc cannot be read).
 std::optional<ProcessNames> ReadProcessNames(pid_t pid,
+                                             const std::filesystem::path& procRoot = "/proc");
+
+// When the process started (field 22 of /proc/PID/stat, clock ticks since boot): with the pid,
+// it names one process, while a pid alone may be reused by a later one. nullopt when the
+// process does not exist.
+std::optional<uint64_t> ReadProcessStartTime(pid_t pid,
                                              const std::filesystem::path& procRoot = "/proc");
 
 // What follows the last '/' or '\' (and a leading drive letter such as "C:").

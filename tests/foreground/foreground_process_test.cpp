@@ -114,6 +114,38 @@ TEST(HostPid, TheServersPidElseTheOneSandboxedProcessOfThatInnerPid) {
             << c.window.value_or(-1) << " " << c.server.value_or(-1);
 }
 
+// The name in parentheses may hold blanks and ')' of its own: the fields are counted after the
+// last one.
+TEST(ProcessNames, ReadsTheStartTimeFromTheProcessesStat) {
+    TempDir proc;
+    const fs::path dir = proc.path / "42";
+    fs::create_directories(dir);
+    WriteFile(dir / "stat",
+              "42 (Foo ) 1 2 3) S 1 42 42 0 -1 4194560 1250 0 0 0 17 4 0 0 20 0 3 0 "
+              "8812345 221184000 5012 18446744073709551615 1 1 0 0 0 0 0 4096 65536 0 0 0 17 "
+              "2 0 0 0 0 0\n");
+    EXPECT_EQ(ReadProcessStartTime(42, proc.path), 8812345u);
+
+    fs::create_directories(proc.path / "43");
+    WriteFile(proc.path / "43" / "stat", "43 (cut) S 1 43");
+    EXPECT_FALSE(ReadProcessStartTime(43, proc.path));
+    EXPECT_FALSE(ReadProcessStartTime(44, proc.path));
+    EXPECT_FALSE(ReadProcessStartTime(0, proc.path));
+
+    // This process started before a child that it starts now.
+    const auto self = ReadProcessStartTime(getpid());
+    ASSERT_TRUE(self);
+    usleep(30000);  // the clock ticks at 100 Hz or faster
+    pid_t child = 0;
+    char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("5"), nullptr};
+    ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    const auto later = ReadProcessStartTime(child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(later);
+    EXPECT_GT(*later, *self);
+}
+
 TEST(ProcessNames, ReadsThisProcess) {
     const auto names = ReadProcessNames(getpid());
     ASSERT_TRUE(names);

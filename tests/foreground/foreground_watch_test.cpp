@@ -5,6 +5,7 @@
 
 #include "agent/foreground_program.h"
 
+#include <map>
 #include <memory>
 
 namespace orvel {
@@ -175,39 +176,99 @@ TEST(ForegroundWatch, GameLinksMatchByTheLaunchersVariablesOrSteamsWindowClass) 
     }
 }
 
-// The environment is read when the focus moves or another process is in front, not on every
-// tick; the names are read on every look.
-TEST(ForegroundWatch, TheEnvironmentIsReadOncePerFocusChange) {
-    int namesRead = 0, environmentsRead = 0;
-    ForegroundProgramReader reader(
-        [&](pid_t pid) -> std::optional<ProcessNames> {
-            ++namesRead;
-            if (pid == 99) return std::nullopt;
-            return Exe("game" + std::to_string(pid));
-        },
-        [&](pid_t pid) {
-            ++environmentsRead;
-            return std::map<std::string, std::string>{{"SteamAppId", std::to_string(pid)}};
-        });
+// A fake /proc: the processes by pid, each with its start time; the reads are counted.
+struct FakeProcesses {
+    struct Process {
+        uint64_t startTime;
+        std::string exe;
+        std::string appIdVariable;
+    };
+    std::map<pid_t, Process> running;
+    int namesRead = 0, environmentsRead = 0, startTimesRead = 0;
+
+    int Reads() const { return namesRead + environmentsRead + startTimesRead; }
+    ForegroundProgramReader Reader() {
+        return ForegroundProgramReader(
+            [this](pid_t pid) -> std::optional<ProcessNames> {
+                ++namesRead;
+                auto it = running.find(pid);
+                if (it == running.end()) return std::nullopt;
+                return Exe(it->second.exe);
+            },
+            [this](pid_t pid) {
+                ++environmentsRead;
+                auto it = running.find(pid);
+                if (it == running.end()) return std::map<std::string, std::string>{};
+                return std::map<std::string, std::string>{{"SteamAppId", it->second.appIdVariable}};
+            },
+            [this](pid_t pid) -> std::optional<uint64_t> {
+                ++startTimesRead;
+                auto it = running.find(pid);
+                if (it == running.end()) return std::nullopt;
+                return it->second.startTime;
+            });
+    }
+};
+
+// While the same window stays in front, the ticks read nothing of its process; after the
+// desktop reports a change, the process is asked again, and a pid that now names a later
+// process is seen as that process.
+TEST(ForegroundWatch, TheFrontProcessIsReadOnlyWhenTheFocusMovesOrItsPidChanges) {
+    FakeProcesses proc;
+    proc.running[570] = {1000, "game.exe", "570"};
+    proc.running[620] = {1200, "other.exe", "620"};
+    ForegroundProgramReader reader = proc.Reader();
     const auto look = [&](pid_t pid) { return reader.Read(ForegroundWindow{pid, "class", ""}); };
+
     auto first = look(570);
     ASSERT_TRUE(first && first->process);
+    EXPECT_EQ(first->process->exeName, "game.exe");
     EXPECT_EQ(first->environment.at("SteamAppId"), "570");
     EXPECT_EQ(first->appId, "class");
-    for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(look(570)->environment.at("SteamAppId"), "570");
-    EXPECT_EQ(environmentsRead, 1);
-    EXPECT_EQ(namesRead, 6);
+    const int afterFirst = proc.Reads();
+    for (int tick = 0; tick < 30; ++tick) {
+        auto again = look(570);
+        ASSERT_TRUE(again && again->process);
+        EXPECT_EQ(again->process->exeName, "game.exe");
+        EXPECT_EQ(again->environment.at("SteamAppId"), "570");
+    }
+    EXPECT_EQ(proc.Reads(), afterFirst) << "an idle tick read the process again";
+
+    // The focus moved and came back to the same process: its names are kept, its game
+    // variables read again.
     reader.FocusChanged();
-    look(570);
-    EXPECT_EQ(environmentsRead, 2);
-    EXPECT_EQ(look(620)->environment.at("SteamAppId"), "620");
-    EXPECT_EQ(environmentsRead, 3);
-    EXPECT_FALSE(look(99));  // gone
-    // A window without a pid: its app id only.
+    EXPECT_EQ(look(570)->process->exeName, "game.exe");
+    EXPECT_EQ(proc.namesRead, 1);
+    EXPECT_EQ(proc.environmentsRead, 2);
+
+    // The game ended and its pid went to a later process, in front after a change.
+    proc.running[570] = {5000, "editor", "0"};
+    reader.FocusChanged();
+    auto reused = look(570);
+    ASSERT_TRUE(reused && reused->process);
+    EXPECT_EQ(reused->process->exeName, "editor");
+    EXPECT_EQ(reused->environment.at("SteamAppId"), "0");
+
+    // Another pid in front is read without a notice of the desktop.
+    auto other = look(620);
+    EXPECT_EQ(other->process->exeName, "other.exe");
+    EXPECT_EQ(other->environment.at("SteamAppId"), "620");
+
+    // A process gone: nothing, also at the next tick, until it is there again.
+    proc.running.erase(570);
+    reader.FocusChanged();
+    EXPECT_FALSE(look(570));
+    EXPECT_FALSE(look(570));
+    proc.running[570] = {6000, "game.exe", "570"};
+    EXPECT_EQ(look(570)->process->exeName, "game.exe");
+
+    // A window without a pid: its app id only, and nothing read.
+    const int beforeNoPid = proc.Reads();
     auto byAppId = look(0);
     ASSERT_TRUE(byAppId);
     EXPECT_FALSE(byAppId->process);
     EXPECT_TRUE(byAppId->environment.empty());
+    EXPECT_EQ(proc.Reads(), beforeNoPid);
 }
 
 }  // namespace
