@@ -4,16 +4,21 @@
 // delays, counted by running the same send on a clock that only adds up its sleeps); and the
 // agent's memory, CPU time and wake-ups while idle beside a bare Qt tray program.
 //
-// The idle run is a user's desktop: a private X server with a tray (trayer), the agent with its
-// tray icon and its notice program, the bare program with its icon in the same tray. It lasts
-// ORVEL_BENCH_IDLE_SECONDS (default 60). CPU time and wake-ups come from the scheduler's own
-// per-thread figures (schedstat: time on a processor, and the number of times a thread was put
-// on one).
+// The idle run is a user's desktop: a private X server with a window manager (openbox), a
+// session bus, a tray (trayer) and a program's window in front; the agent with its tray icon,
+// its notice program and its debug output off, as users run it, and the bare program with its
+// icon in the same tray. It lasts ORVEL_BENCH_IDLE_SECONDS (default 60), cut into
+// ORVEL_BENCH_IDLE_ROUNDS rounds (default 4) in which the two are sampled in alternating
+// order; the figures are the rounds' medians, and the ratios the agent's over the bare
+// program's. ORVEL_BENCH_AGENT names another agent program to measure in the same desktop (a
+// build of another version). CPU time and wake-ups come from the scheduler's own per-thread
+// figures (schedstat: time on a processor, and the number of times a thread was put on one).
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +38,7 @@
 #include "settings/record_defaults.h"
 #include "settings/shared_channel.h"
 #include "skin/language_module.h"
+#include "tests/support/window_manager.h"
 
 namespace orvel {
 namespace {
@@ -212,31 +218,95 @@ pid_t ChildNamed(pid_t parent, const std::string& name) {
     return -1;
 }
 
-void Report(benchmark::State& state, const char* who, const ProcessFigures& a,
-            const ProcessFigures& b, double perMinute) {
-    state.counters[std::string(who) + "_rss_kB"] = double(b.rssKb);
-    state.counters[std::string(who) + "_cpu_ms_per_min"] = (b.cpuMs - a.cpuMs) * perMinute;
-    state.counters[std::string(who) + "_wakeups_per_min"] = double(b.wakeups - a.wakeups) * perMinute;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Per-minute figures of one process, one entry per round.
+struct Rounds {
+    std::vector<double> cpuMsPerMin, wakeupsPerMin;
+    long rssKb = 0;
+    void Add(const ProcessFigures& a, const ProcessFigures& b, double perMinute) {
+        cpuMsPerMin.push_back((b.cpuMs - a.cpuMs) * perMinute);
+        wakeupsPerMin.push_back(double(b.wakeups - a.wakeups) * perMinute);
+        rssKb = b.rssKb;
+    }
+};
+
+void Report(benchmark::State& state, const std::string& who, const Rounds& r) {
+    state.counters[who + "_rss_kB"] = double(r.rssKb);
+    state.counters[who + "_cpu_ms_per_min"] = Median(r.cpuMsPerMin);
+    state.counters[who + "_wakeups_per_min"] = Median(r.wakeupsPerMin);
+}
+
+// The session bus of the desktop: a private dbus-daemon, its address read from its output.
+std::optional<std::string> StartSessionBus(e2e::Process& bus, const std::filesystem::path& out) {
+    bus = e2e::Process::Start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"},
+                              {}, out);
+    std::string address;
+    e2e::WaitUntil(
+        [&] {
+            std::ifstream in(out);
+            return std::getline(in, address) && !address.empty();
+        },
+        10s);
+    if (address.empty()) return std::nullopt;
+    return address;
+}
+
+// True when the window manager names a window as the active one.
+bool HasActiveWindow(const std::string& display) {
+    const std::string probe = "xprop -display " + display +
+                              " -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -q 'window id # 0x[1-9a-f]'";
+    return std::system(probe.c_str()) == 0;
 }
 
 void BM_Idle(benchmark::State& state) {
     const char* secondsText = std::getenv("ORVEL_BENCH_IDLE_SECONDS");
     const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
+    const char* roundsText = std::getenv("ORVEL_BENCH_IDLE_ROUNDS");
+    const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 4;
     bench::XvfbServer x;
     if (x.display().empty()) {
         state.SkipWithError("no X server");
+        return;
+    }
+    testing::OpenboxSession wm(x.display());
+    if (!wm.managing()) {
+        state.SkipWithError("openbox did not take the screen");
         return;
     }
     e2e::AgentWorld world;
     for (const char* f : {"osd", "osd.data"}) {
         std::filesystem::copy(std::filesystem::path(ORVEL_BUNDLE_DIR) / f, world.bundle() / f);
     }
+    if (const char* other = std::getenv("ORVEL_BENCH_AGENT"); other && *other) {
+        std::filesystem::copy_file(other, world.bundle() / "Tessel",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    e2e::Process bus;
+    const auto address = StartSessionBus(bus, world.bundle() / "bus.out");
+    if (!address) {
+        state.SkipWithError("no session bus");
+        return;
+    }
     auto desktop = world.env();
     desktop["DISPLAY"] = x.display();
     desktop["QT_QPA_PLATFORM"] = "xcb";
+    desktop["DBUS_SESSION_BUS_ADDRESS"] = *address;
+    desktop["ORVEL_DEBUG"] = "0";
     e2e::Process tray = e2e::Process::Start("/usr/bin/trayer", {"--edge", "bottom", "--align", "right"},
                                             desktop, world.bundle() / "trayer.out");
+    e2e::Process front = e2e::Process::Start(ORVEL_X_GAME_WINDOW, {"Game", "game.exe"}, desktop,
+                                             world.bundle() / "front.out");
     std::this_thread::sleep_for(1s);
+    if (!e2e::WaitUntil([&] { return HasActiveWindow(x.display()); }, 10s)) {
+        state.SkipWithError("no window in front");
+        return;
+    }
     world.StartKeyboard();
     e2e::Process agent =
         e2e::Process::Start(world.bundle() / "Tessel", {}, desktop, world.bundle() / "agent.out");
@@ -248,22 +318,49 @@ void BM_Idle(benchmark::State& state) {
     }
     std::this_thread::sleep_for(2s);  // let the exit of the send and the icons settle
     const pid_t osd = ChildNamed(agent.pid(), "osd");
+    const double roundSeconds = double(seconds) / rounds;
+    const double perMinute = 60.0 / roundSeconds;
     for (auto _ : state) {
-        ProcessFigures a0 = Sample(agent.pid()), o0 = Sample(osd), b0 = Sample(baseline.pid());
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        ProcessFigures a1 = Sample(agent.pid()), o1 = Sample(osd), b1 = Sample(baseline.pid());
-        const double perMinute = 60.0 / seconds;
-        Report(state, "agent", a0, a1, perMinute);
-        Report(state, "osd", o0, o1, perMinute);
-        Report(state, "baseline", b0, b1, perMinute);
+        Rounds a, o, b;
+        for (int round = 0; round < rounds; ++round) {
+            // Whichever is sampled first is sampled last at the end: alternate, so that neither
+            // is always the one whose interval holds the other's sampling.
+            const bool agentFirst = round % 2 == 0;
+            ProcessFigures a0, o0, b0, a1, o1, b1;
+            if (agentFirst) {
+                a0 = Sample(agent.pid()), o0 = Sample(osd), b0 = Sample(baseline.pid());
+            } else {
+                b0 = Sample(baseline.pid()), a0 = Sample(agent.pid()), o0 = Sample(osd);
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(roundSeconds));
+            if (agentFirst) {
+                a1 = Sample(agent.pid()), o1 = Sample(osd), b1 = Sample(baseline.pid());
+            } else {
+                b1 = Sample(baseline.pid()), a1 = Sample(agent.pid()), o1 = Sample(osd);
+            }
+            a.Add(a0, a1, perMinute);
+            o.Add(o0, o1, perMinute);
+            b.Add(b0, b1, perMinute);
+        }
+        Report(state, "agent", a);
+        Report(state, "osd", o);
+        Report(state, "baseline", b);
+        const double baselineCpu = Median(b.cpuMsPerMin), baselineWakeups = Median(b.wakeupsPerMin);
+        if (baselineCpu > 0) state.counters["cpu_ratio"] = Median(a.cpuMsPerMin) / baselineCpu;
+        if (baselineWakeups > 0)
+            state.counters["wakeup_ratio"] = Median(a.wakeupsPerMin) / baselineWakeups;
         state.counters["idle_s"] = seconds;
     }
     agent.Signal(SIGTERM);
     agent.Wait(5s);
     baseline.Signal(SIGTERM);
     baseline.Wait(5s);
+    front.Signal(SIGTERM);
+    front.Wait(2s);
     tray.Signal(SIGTERM);
     tray.Wait(2s);
+    bus.Signal(SIGTERM);
+    bus.Wait(2s);
 }
 BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
 

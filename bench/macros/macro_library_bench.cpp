@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Load and save of macro libraries of 10 to 65,536 full macros (50 events each), the file on
-// disk in the temporary folder, each beside a plain linear pass over the same bytes: the
-// baseline save appends the same text line by line and writes it the same way; the baseline
-// load reads the file, splits it once and decodes every value. The ratio of the two is what
-// the library file code adds; "text only" leaves the disk out.
+// disk in the temporary folder, each beside the floor of any file format: the load beside a
+// plain read() of the same file into a fresh buffer, the save beside write() of the same
+// bytes to a temporary file, fsync() and rename() over the old one. The ratio is what the
+// library file's text, its parse and its encoding add; "text only" leaves the disk out.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,29 +65,47 @@ std::string LinearText(const MacroLibrary& lib) {
     return out;
 }
 
-// Read the way the library file is read, so that the ratio is the parsing alone.
-std::string ReadAll(const std::filesystem::path& path) {
-    return ReadRegularFile(path, kMacroLibraryMaxBytes).bytes;
+// The file's bytes into a buffer of its size, as any reader has to get them. The buffer is
+// fresh memory, as at the start of the program that loads the library, and not a block the
+// allocator kept from the last round.
+std::size_t PlainRead(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st;
+    std::size_t got = 0;
+    if (::fstat(fd, &st) == 0) {
+        const std::size_t size = std::size_t(st.st_size);
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                              -1, 0);
+        if (memory != MAP_FAILED) {
+            char* buffer = static_cast<char*>(memory);
+            while (got < size) {
+                const ssize_t n = ::read(fd, buffer + got, size - got);
+                if (n <= 0) break;
+                got += std::size_t(n);
+            }
+            benchmark::DoNotOptimize(buffer);
+            ::munmap(memory, size);
+        }
+    }
+    ::close(fd);
+    return got;
 }
 
-// One pass over the lines, every value decoded into its macro.
-std::size_t LinearLoad(const std::filesystem::path& path, MacroLibrary& lib) {
-    std::string text = ReadAll(path);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        std::size_t eol = rest.find('\n');
-        std::string_view line = rest.substr(0, eol);
-        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || line.substr(0, eq) == "number") continue;
-        tagElement m = EmptyMacro();
-        if (auto bytes = DecodeStruct(line.substr(eq + 1), sizeof m)) {
-            std::memcpy(&m, bytes->data(), sizeof m);
-        }
-        lib.Append(m);
+// The bytes to a new file beside the old one, flushed to the disk, renamed over it.
+bool PlainReplace(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
     }
-    return lib.size();
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -100,17 +123,14 @@ void BM_SaveLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLibrary)->Apply(Sizes);
 
-void BM_SaveLinearBaseline(benchmark::State& state) {
-    MacroLibrary lib = BigLibrary(int(state.range(0)));
+void BM_SaveWriteBaseline(benchmark::State& state) {
+    const std::string text = MacroLibraryText(BigLibrary(int(state.range(0))));
     TempFile file;
     for (auto _ : state) {
-        std::string text = LinearText(lib);
-        if (!ReplaceFileContents(file.path, std::as_bytes(std::span(text.data(), text.size())))) {
-            state.SkipWithError("save failed");
-        }
+        if (!PlainReplace(file.path, text)) state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_SaveLinearBaseline)->Apply(Sizes);
+BENCHMARK(BM_SaveWriteBaseline)->Apply(Sizes);
 
 void BM_SaveLibraryTextOnly(benchmark::State& state) {
     MacroLibrary lib = BigLibrary(int(state.range(0)));
@@ -135,14 +155,11 @@ void BM_LoadLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLibrary)->Apply(Sizes);
 
-void BM_LoadLinearBaseline(benchmark::State& state) {
+void BM_LoadReadBaseline(benchmark::State& state) {
     TempFile file;
     SaveMacroLibrary(BigLibrary(int(state.range(0))), file.path);
-    for (auto _ : state) {
-        MacroLibrary lib;
-        benchmark::DoNotOptimize(LinearLoad(file.path, lib));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(PlainRead(file.path));
 }
-BENCHMARK(BM_LoadLinearBaseline)->Apply(Sizes);
+BENCHMARK(BM_LoadReadBaseline)->Apply(Sizes);
 
 }  // namespace
