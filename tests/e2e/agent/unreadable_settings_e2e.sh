@@ -36,9 +36,9 @@ mkdir "$b/Config" "$work/run"
 chmod 700 "$work/run"
 # The user's own settings: every byte 0x5A, as no default record has them.
 head -c 105076 /dev/zero | tr '\0' 'Z' > "$b/Config/Config.data"
+md5_before=$(md5sum < "$b/Config/Config.data")
 chmod 000 "$b/Config/Config.data"
 [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$work"
-md5_before=$(md5sum < "$b/Config/Config.data")
 
 run() {
     "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
@@ -65,5 +65,7 @@ wait_for 10 grep -q "^1425 1 -13$" "$work/config.txt" ||
     fail "config was not told which file and why: $(cat "$work/config.txt")"
 
 [ "$(stat -c %a "$b/Config/Config.data")" = 0 ] || fail "the file's mode changed"
+# Readable again only to compare it: an ordinary user running the test owns the file.
+chmod 600 "$b/Config/Config.data"
 [ "$(md5sum < "$b/Config/Config.data")" = "$md5_before" ] || fail "the user's settings were replaced"
 echo "PASS: the unreadable settings file was kept and the failure reported"
