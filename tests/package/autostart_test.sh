@@ -43,13 +43,17 @@ cp "$entry" "$work/system/orvel-agent.desktop"
 printf '#!/bin/sh\nexit 0\n' > "$work/bin/orvel-agent"
 chmod +x "$work/bin/orvel-agent"
 runs() {  # runs PATH SEARCH-PATHS: what dex would start in a MATE session
-    PATH=$1 dex --autostart --dry-run --environment MATE --search-paths "$2" 2>&1
+    # dex 0.10 (Debian 13) reports an entry whose TryExec is missing as a failed execution
+    # and exits non-zero; what counts is whether it would have run the command.
+    PATH=$1 dex --autostart --dry-run --environment MATE --search-paths "$2" 2>&1 || true
 }
 out=$(runs "$work/bin:/usr/bin:/bin" "$work/user:$work/system")
 [[ $out == *"Executing command: orvel-agent"* ]] || fail "dex does not start the agent: $out"
 out=$(runs /usr/bin:/bin "$work/user:$work/system")
-[[ $out != *orvel-agent* ]] || fail "dex starts the agent that is not installed: $out"
+[[ $out != *"Executing command: orvel-agent"* ]] ||
+    fail "dex starts the agent that is not installed: $out"
 { cat "$entry"; echo Hidden=true; } > "$work/user/orvel-agent.desktop"
 out=$(runs "$work/bin:/usr/bin:/bin" "$work/user:$work/system")
-[[ $out != *orvel-agent* ]] || fail "dex starts the agent the user turned off: $out"
+[[ $out != *"Executing command: orvel-agent"* ]] ||
+    fail "dex starts the agent the user turned off: $out"
 echo "autostart entry: PASS"
