@@ -21,12 +21,21 @@ TEST(WorkingCopy, SnapshotsNeverSeeAHalfReplacedRecord) {
     copy.Replace(*a);
 
     std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
+    // One replacement per copy taken, each started as the reader starts its next copy: a
+    // writer that took the lock again at once could starve the reader for minutes under a
+    // sanitizer, while this way every copy still races a replacement.
     std::thread window([&] {
-        for (int i = 0; !stop; ++i) copy.Replace(i % 2 ? *a : *b);
+        for (int i = 0; !stop; ++i) {
+            const int seen = taken;
+            copy.Replace(i % 2 ? *a : *b);
+            while (taken == seen && !stop) std::this_thread::yield();
+        }
     });
     int mixed = 0;
     for (int i = 0; i < 300; ++i) {
         auto snap = copy.Snapshot();
+        ++taken;
         const auto* bytes = reinterpret_cast<const uint8_t*>(snap.get());
         const uint8_t first = bytes[0];
         for (std::size_t k = 1; k < sizeof *snap; ++k) {
