@@ -59,13 +59,11 @@ function clamp(value, low, high) {
 // the work area, as the shell places the dialogs it knows as such: Qt cannot mark a Wayland
 // window as a dialog to this shell, which would place it as an unrelated window, at the top left.
 function placeOverParent(window) {
+    // A window the shell knows as a dialog it has placed itself (GNOME 48 centres Qt 6.8's).
     const parent = window.get_transient_for();
     if (!parent || window.get_wm_class() !== CONFIG_APP_ID ||
-        window.get_client_type() !== Meta.WindowClientType.WAYLAND)
-        return;
-    const type = window.get_window_type();
-    if (type !== Meta.WindowType.NORMAL && type !== Meta.WindowType.DIALOG &&
-        type !== Meta.WindowType.MODAL_DIALOG)
+        window.get_client_type() !== Meta.WindowClientType.WAYLAND ||
+        window.get_window_type() !== Meta.WindowType.NORMAL)
         return;
     const over = parent.get_frame_rect();
     const own = window.get_frame_rect();

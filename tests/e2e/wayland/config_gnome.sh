@@ -101,6 +101,9 @@ popup_under() {
         [ -n "$popup" ]
     }
     wait_for 5 opened || fail "$name: no pop-up opened: $(windows)"
+    # GNOME Shell 48 may list a pop-up at its parent's corner for a moment before placing it.
+    sleep 0.3
+    opened || fail "$name: the pop-up closed by itself"
     read -r px py _ _ < <(rect "$popup")
     local ox=$((px - ex)) oy=$((py - ey))
     [ ${ox#-} -le 2 ] && [ ${oy#-} -le 2 ] ||
