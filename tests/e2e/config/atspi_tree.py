@@ -14,10 +14,14 @@ import pyatspi
 
 # The roles of what a user presses, types into or chooses.
 INTERACTIVE = {
-    'push button', 'toggle button', 'check box', 'radio button', 'combo box', 'text', 'entry',
-    'password text', 'spin button', 'page tab', 'list item', 'menu item', 'check menu item',
-    'radio menu item',
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PAGE_TAB,
+    pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+    pyatspi.ROLE_RADIO_MENU_ITEM,
 }
+# at-spi2 2.50 and later call a push button "button".
+ROLE_NAMES = {'button': 'push button'}
 WAIT_SECONDS = 20
 MAX_NODES = 5000
 
@@ -42,7 +46,8 @@ def find_window(pid, title):
 def walk(node, depth, out):
     if len(out) >= MAX_NODES:
         return
-    out.append((depth, node.getRoleName(), node.name or ''))
+    role = node.getRoleName()
+    out.append((depth, ROLE_NAMES.get(role, role), node.name or '', node.getRole() in INTERACTIVE))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
@@ -58,16 +63,16 @@ def main():
         return 2
     nodes = []
     walk(window, 0, nodes)
-    for depth, role, name in nodes:
+    for depth, role, name, _ in nodes:
         print(f'{"  " * depth}{role}: {name}')
 
     faults = []
     if nodes[0][1] not in window_roles:
         faults.append(f'the window "{title}" is a {nodes[0][1]}, not a {" or ".join(window_roles)}')
-    unnamed = [role for _, role, name in nodes if role in INTERACTIVE and not name.strip()]
+    unnamed = [role for _, role, name, acts in nodes if acts and not name.strip()]
     if unnamed:
         faults.append(f'{len(unnamed)} controls without a name: {", ".join(sorted(set(unnamed)))}')
-    heard = {(role, name) for _, role, name in nodes}
+    heard = {(role, name) for _, role, name, _ in nodes}
     for role, name in wanted:
         if (role, name) not in heard:
             faults.append(f'no {role} named "{name}"')
