@@ -3,13 +3,16 @@
 # Takes a picture of every window and page as a user sees them, for the README's gallery: the
 # bundle runs from a temporary copy under a private X server with openbox as its window
 # manager, with the simulated keyboard and the agent, and is driven by xdotool at the skin's
-# rectangles. Pictures are written as small palette PNGs.
-#   scripts/screenshots.sh [BUNDLE_DIR] [OUTPUT_DIR]
+# rectangles. Pictures are written as small palette PNGs. With SCALE 2 the screen is twice as
+# large each way and the programs run at that scale (QT_SCALE_FACTOR), as on a 2x screen.
+#   scripts/screenshots.sh [BUNDLE_DIR] [OUTPUT_DIR] [SCALE]
 # Needs Xvfb, openbox, xdotool, xprop, xwininfo and ImageMagick (import, convert).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bundle=$(cd "${1:-$here/build/bundle}" && pwd)
 out=${2:-$here/docs/screenshots}
+s=${3:-1}
+[[ "$s" =~ ^[1-4]$ ]] || { echo "screenshots: the scale is a whole number from 1 to 4" >&2; exit 1; }
 
 for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
@@ -33,14 +36,14 @@ b=$work/bundle
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME" "$out"
-export FEATLINK_BACKEND=sim QT_QPA_PLATFORM=xcb
+export FEATLINK_BACKEND=sim QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$s
 # The pictures show no on-screen keyboard program; its button is greyed the way users
 # without one see it.
 export ORVEL_OSK=orvel-no-on-screen-keyboard
 unset WAYLAND_DISPLAY
 
 exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 $((1280 * s))x$((800 * s))x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 exec 5>&-
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
@@ -101,15 +104,16 @@ rect() {
     sed -n "s/^$2=[^,]*,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p" \
         "$b/skins/$1" | tr -d '\r'
 }
-# click WINDOW SKIN KEY [DX DY]: the centre of a control, DX DY further in for child pages.
+# click WINDOW SKIN KEY [DX DY]: the centre of a control, DX DY further in for child pages
+# (skin units, which are S screen pixels each).
 click() {
     local x y w h
     read -r x y w h <<< "$(rect "$2" "$3")"
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove --sync $((X + ${4:-0} + x + w / 2)) $((Y + ${5:-0} + y + h / 2)) click 1
+    xdotool mousemove --sync $((X + s * (${4:-0} + x + w / 2))) $((Y + s * (${5:-0} + y + h / 2))) click 1
     sleep 0.4
 }
-rest_pointer() { xdotool mousemove --sync 1279 799; sleep 0.3; }
+rest_pointer() { xdotool mousemove --sync $((1280 * s - 1)) $((800 * s - 1)); sleep 0.3; }
 over() {  # over WINDOW: the pointer on a window, so that keys reach it
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
@@ -122,9 +126,9 @@ shot main "$wid"
 read -r px py _ _ <<< "$(rect skin_Config.ini 20)"
 read -r kx ky kw kh <<< "$(rect skin_Main.ini 1)"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove --sync $((X + px + kx + kw / 2)) $((Y + py + ky + kh / 2))
+xdotool mousemove --sync $((X + s * (px + kx + kw / 2))) $((Y + s * (py + ky + kh / 2)))
 sleep 1.8
-shot_area tooltip $((X + px + kx - 20)) $((Y + py + ky - 20)) 360 110
+shot_area tooltip $((X + s * (px + kx - 20))) $((Y + s * (py + ky - 20))) $((360 * s)) $((110 * s))
 rest_pointer
 
 # The macro manager: a new macro, recording, then idle with its events.
@@ -163,7 +167,7 @@ click "$d" skin_function.ini 7
 click "$d" skin_media.ini 1 "$ax" "$ay"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$d")"
-shot_area menu-media $((X)) $((Y)) $((WIDTH)) $((HEIGHT + 150))
+shot_area menu-media $((X)) $((Y)) $((WIDTH)) $((HEIGHT + 150 * s))
 xdotool key Escape
 sleep 0.3
 click "$d" skin_function.ini 4
@@ -190,7 +194,7 @@ click "$wid" skin_Config.ini 3
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 read -r mx my _ _ <<< "$(rect skin_Config.ini 3)"
-shot_area menu $((X + mx - 150)) $((Y + my - 8)) 340 120
+shot_area menu $((X + s * (mx - 150))) $((Y + s * (my - 8))) $((340 * s)) $((120 * s))
 xdotool key Escape
 sleep 0.3
 menu 3
@@ -253,6 +257,6 @@ sleep 0.5
 # The notice of a profile chosen on the keyboard, in the screen's corner.
 "$b/kbdsim" event 0x1000 3 >/dev/null
 sleep 0.6
-shot_area notice 1000 680 280 120
+shot_area notice $((1000 * s)) $((680 * s)) $((280 * s)) $((120 * s))
 
 du -ch "$out"/*.png | tail -n1

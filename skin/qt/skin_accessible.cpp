@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QWidget>
 
 #include "skin/qt/bitmap_btn.h"
 #include "skin/qt/bmp_static.h"
@@ -73,6 +75,16 @@ class StaticTextAccessible final : public QAccessibleWidget {
     }
 };
 
+// A skinned window is a plain widget with a window of its own (a class built straight on
+// QWidget), which Qt calls a client area. It is described when asked at its own class, the
+// first name asked: Qt's own description of QWidget is asked before the skin's at that name
+// once the application has installed it after the skin's (see below).
+bool IsPlainWindow(const QString& className, const QWidget* widget) {
+    const QMetaObject* own = widget->metaObject();
+    return widget->isWindow() && className == QLatin1String(own->className()) &&
+           (own == &QWidget::staticMetaObject || own->superClass() == &QWidget::staticMetaObject);
+}
+
 QAccessibleInterface* DescribeSkinned(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -80,9 +92,7 @@ QAccessibleInterface* DescribeSkinned(const QString& className, QObject* object)
         return new BitmapButtonAccessible(static_cast<CBitmapBtn*>(widget));
     if (className == QLatin1String(CBmpStatic::staticMetaObject.className()))
         return new StaticTextAccessible(static_cast<CBmpStatic*>(widget));
-    // A skinned window is a plain widget with a window of its own, which Qt calls a pane.
-    if (className == QLatin1String("QWidget") && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (IsPlainWindow(className, widget)) return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -95,5 +105,13 @@ void UseSkinAccessibility() {
     }();
     (void)installed;
 }
+
+namespace {
+// Installed as the application is made, before any window exists: Qt keeps the first
+// description of a window, and Qt 6.8 asks for one as soon as the window is made, before any
+// skinned control calls the function above.
+void UseSkinAccessibilityFromTheStart() { UseSkinAccessibility(); }
+Q_COREAPP_STARTUP_FUNCTION(UseSkinAccessibilityFromTheStart)
+}  // namespace
 
 }  // namespace orvel

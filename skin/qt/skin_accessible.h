@@ -9,7 +9,8 @@
 
 namespace orvel {
 
-// Installs the description once per process; the skinned controls call it when made.
+// Installs the description once per process. It is installed as the application is made; the
+// skinned controls also call it when made.
 void UseSkinAccessibility();
 
 }  // namespace orvel

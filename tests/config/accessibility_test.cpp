@@ -101,11 +101,7 @@ TEST_P(AccessibilityTest, MainWindow) {
     EXPECT_EQ(UnnamedControls(tree), std::vector<std::string>{});
 
     ASSERT_FALSE(tree.empty());
-    // Qt 6.8 describes a plain top-level widget itself, before the skin's description is
-    // asked for, and calls it a client area: the role is checked where the skin's holds.
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     EXPECT_EQ(tree.front().role, QAccessible::Window);
-#endif
     EXPECT_EQ(tree.front().name, "Orvel");
     const AccessibleNode* minimise = NodeOf(tree, w.button(kKeyMinimise));
     ASSERT_NE(minimise, nullptr);

@@ -76,12 +76,17 @@ class Sample : public SkinnedWidget<QWidget> {
 };
 
 void Grab(QWidget& w, const QString& path) {
+    // At the screen's device pixel ratio: on a 2x screen the picture has twice the window's
+    // size in each direction, as the screen shows it.
     QImage shot = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    // Outside the window's shape the desktop shows: transparent in the picture.
+    const qreal ratio = shot.devicePixelRatio();
+    // Outside the window's shape the desktop shows: transparent in the picture. The shape is
+    // in the window's own units, a picture pixel is 1/ratio of one.
     if (!w.mask().isEmpty()) {
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                if (!w.mask().contains(QPoint(x, y))) shot.setPixel(x, y, 0);
+                if (!w.mask().contains(QPoint(int(x / ratio), int(y / ratio))))
+                    shot.setPixel(x, y, 0);
     }
     if (!shot.save(path)) std::fprintf(stderr, "skinview: cannot write %s\n", qPrintable(path));
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Orvel's helper in GNOME Shell (versions 43 and 44): tells the Orvel agent which window has
-// the focus, and draws Orvel's notices, which ordinary Wayland clients cannot place.
+// the focus, draws Orvel's notices and places the configuration program's dialogs, which
+// ordinary Wayland clients cannot place.
 'use strict';
 
-const { Gio, GLib, St, Clutter } = imports.gi;
+const { Gio, GLib, Meta, St, Clutter } = imports.gi;
 const Main = imports.ui.main;
 
 const SERVICE = 'org.orvel.Shell';
@@ -12,6 +13,8 @@ const STRIP_HEIGHT = 56;
 // The gap the notice keeps from the corner of the work area, as osd keeps it elsewhere.
 const CORNER_MARGIN = 10;
 const TEXT_MARGIN = 30;
+// The configuration program's Wayland app id (its desktop file's name).
+const CONFIG_APP_ID = 'orvel-config';
 
 const IFACE = `<node>
   <interface name="org.orvel.Shell">
@@ -44,6 +47,30 @@ function colour(text, fallback) {
     return /^#[0-9a-fA-F]{6}$/.test(text) ? text : fallback;
 }
 
+function clamp(value, low, high) {
+    return Math.max(low, Math.min(value, high));
+}
+
+// A dialog of the configuration program opens centred over the window it belongs to, inside
+// the work area, as the shell places the dialogs it knows as such: Qt cannot mark a Wayland
+// window as a dialog to this shell, which would place it as an unrelated window, at the top left.
+function placeOverParent(window) {
+    // A window the shell knows as a dialog it has placed itself (GNOME 48 centres Qt 6.8's).
+    const parent = window.get_transient_for();
+    if (!parent || window.get_wm_class() !== CONFIG_APP_ID ||
+        window.get_client_type() !== Meta.WindowClientType.WAYLAND ||
+        window.get_window_type() !== Meta.WindowType.NORMAL)
+        return;
+    const over = parent.get_frame_rect();
+    const own = window.get_frame_rect();
+    const area = parent.get_work_area_current_monitor();
+    const x = clamp(over.x + Math.round((over.width - own.width) / 2), area.x,
+        Math.max(area.x, area.x + area.width - own.width));
+    const y = clamp(over.y + Math.round((over.height - own.height) / 2), area.y,
+        Math.max(area.y, area.y + area.height - own.height));
+    window.move_frame(false, x, y);
+}
+
 class OrvelShell {
     enable() {
         this._notice = null;
@@ -54,10 +81,18 @@ class OrvelShell {
         this._focusId = global.display.connect('notify::focus-window', () => this._focusChanged());
         this._titleId = 0;
         this._focusChanged();
+        // A Wayland window has its app id, parent and size only once its first frame is drawn.
+        this._firstFrames = new Map();
+        this._createdId = global.display.connect('window-created', (display, window) =>
+            this._awaitFirstFrame(window));
     }
 
     disable() {
         global.display.disconnect(this._focusId);
+        global.display.disconnect(this._createdId);
+        for (const [actor, ids] of this._firstFrames)
+            ids.forEach(id => actor.disconnect(id));
+        this._firstFrames.clear();
         this._watchTitle(null);
         this.HideNotice();
         Gio.bus_unown_name(this._name);
@@ -118,6 +153,23 @@ class OrvelShell {
             return;
         this._notice.destroy();
         this._notice = null;
+    }
+
+    _awaitFirstFrame(window) {
+        const actor = window.get_compositor_private();
+        if (!actor)
+            return;
+        const done = () => {
+            this._firstFrames.get(actor).forEach(id => actor.disconnect(id));
+            this._firstFrames.delete(actor);
+        };
+        this._firstFrames.set(actor, [
+            actor.connect('first-frame', () => {
+                done();
+                placeOverParent(window);
+            }),
+            actor.connect('destroy', done),
+        ]);
     }
 
     _watchTitle(window) {

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The configuration window as a native Wayland client of GNOME Shell, headless, seen through the
 # shell's own window geometry (a test-only extension reports it and drives the pointer): a drag
-# on its surface moves it by as much as the pointer moved, and each pop-up opens with its
-# top-left corner at its button's bottom-left corner.
+# on its surface moves it by as much as the pointer moved, each pop-up opens with its top-left
+# corner at its button's bottom-left corner, and the dialogs open centred over the window.
 #   config_gnome.sh BUNDLE_DIR SOURCE_DIR EXTENSION_DIR
 set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
@@ -18,12 +18,14 @@ pids+=($!)
 wait_for 5 test -S "$work/system-bus" || fail "the second dbus-daemon did not start"
 
 mkdir -p "$work/data/gnome-shell/extensions" "$work/config/glib-2.0/settings"
-# The test hooks in the form of the shell that Orvel's own extension ($3) was chosen for.
+# Orvel's own extension ($3), which places the dialogs, and the test hooks in the form of the
+# shell it was chosen for.
+cp -r "$3" "$work/data/gnome-shell/extensions/orvel@orvel.org"
 cp -r "$2/tests/foreground/gnome-test-extension/$(basename "$3")" \
     "$work/data/gnome-shell/extensions/orvel-test@orvel.org"
 cat >"$work/config/glib-2.0/settings/keyfile" <<'KEYS'
 [org/gnome/shell]
-enabled-extensions=['orvel-test@orvel.org']
+enabled-extensions=['orvel@orvel.org', 'orvel-test@orvel.org']
 disable-extension-version-validation=true
 welcome-dialog-last-shown-version='999'
 KEYS
@@ -47,6 +49,16 @@ shell_window() { windows | jq -c "[.[] | select(.title == \"$1\")][0] // empty";
 pointer() { test_call Pointer "$1" "$2" "$3" >/dev/null; }
 click() { pointer "$1" "$2" 0; sleep 0.1; pointer "$1" "$2" 1; pointer "$1" "$2" 2; }
 rect() { jq -r '"\(.x) \(.y) \(.width) \(.height)"' <<<"$1"; }
+# centred TITLE: that window's centre is the main window's (within 3 pixels), as the shell
+# centres a dialog over its parent.
+centred() {
+    local x y w h
+    read -r x y w h < <(rect "$(shell_window "$1")")
+    local ox=$((x + w / 2 - wx - ww / 2)) oy=$((y + h / 2 - wy - wh / 2))
+    [ ${ox#-} -le 3 ] && [ ${oy#-} -le 3 ] ||
+        fail "$1 opened at $x,$y ${w}x$h, not centred over the window at $wx,$wy ${ww}x$wh"
+    echo "GNOME: $1 at $x,$y ${w}x$h, centred over the window at $wx,$wy ${ww}x$wh"
+}
 
 pointer 5 5 0  # the shell's pointer device is made at its first use
 QT_QPA_PLATFORM=wayland "$b/config" >"$work/config.log" 2>&1 &
@@ -89,6 +101,9 @@ popup_under() {
         [ -n "$popup" ]
     }
     wait_for 5 opened || fail "$name: no pop-up opened: $(windows)"
+    # GNOME Shell 48 may list a pop-up at its parent's corner for a moment before placing it.
+    sleep 0.3
+    opened || fail "$name: the pop-up closed by itself"
     read -r px py _ _ < <(rect "$popup")
     local ox=$((px - ex)) oy=$((py - ey))
     [ ${ox#-} -le 2 ] && [ ${oy#-} -le 2 ] ||
@@ -104,8 +119,8 @@ popup_under menu $((wx + 1006)) $((wy + 16)) 32 32
 click $((wx + 16 + 20 + 28)) $((wy + 76 + 122 + 18))
 wait_for 5 has_window "Key Assignment - G1" || fail "G1's assignment dialog did not open: $(windows)"
 sleep 0.5
+centred "Key Assignment - G1"
 read -r dx dy dw dh < <(rect "$(shell_window "Key Assignment - G1")")
-echo "GNOME: the dialog at $dx,$dy"
 # The media page (tab at 280,72; pages at 20,112), its drop-down at 30,40 in the page.
 click $((dx + 280 + 63)) $((dy + 72 + 18))
 sleep 0.5
@@ -122,6 +137,7 @@ sleep 0.5
 click $((wx + 840 + 75)) $((wy + 14 + 18))
 wait_for 5 has_window "Macro Manager" || fail "the macro manager did not open: $(windows)"
 sleep 0.5
+centred "Macro Manager"
 read -r mx my _ _ < <(rect "$(shell_window "Macro Manager")")
 click $((mx + 24 + 54)) $((my + 152 + 18))
 sleep 0.3
@@ -137,3 +153,11 @@ click $((dx + 150 + 63)) $((dy + 72 + 18))
 sleep 0.5
 popup_under macro-page-list $((dx + 20 + 30)) $((dy + 112 + 40)) 244 36 \
     $((dx + 20 + 30)) $((dy + 112 + 40 + 36 + 1))
+click $((dx + 424 + 58)) $((dy + 364 + 18)) # Cancel
+sleep 0.5
+
+# The link chooser (Link program... at 16,476).
+click $((wx + 16 + 85)) $((wy + 476 + 18))
+wait_for 10 has_window "Link a program" || fail "the link chooser did not open: $(windows)"
+sleep 0.5
+centred "Link a program"
