@@ -47,9 +47,12 @@ start_xvfb() {
     export DISPLAY=:$(head -n1 "$1/display")
 }
 
-# openbox as the window manager, once it has announced itself.
+# openbox as the window manager, once it has taken the screen: it names its check window in
+# _NET_SUPPORTING_WM_CHECK (xprop also succeeds while the property is missing). A loaded machine
+# running the whole suite at once can take many seconds to get openbox that far.
 start_openbox() {
     openbox --config-file /dev/null >/dev/null 2>&1 &
     pids+=($!)
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || true
+    wait_for 30 wm_managing || fail "openbox did not take the screen"
 }
+wm_managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

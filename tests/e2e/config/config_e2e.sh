@@ -41,8 +41,7 @@ start_xvfb "$work"
 if [ "$wm" = openbox ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for 10 wm_ready || fail "openbox did not take the screen"
+    wait_for 30 wm_managing || fail "openbox did not take the screen"
 fi
 
 "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &

@@ -31,8 +31,6 @@ b=$work/bundle
 use_private_world "$work"
 start_xvfb "$work"
 start_openbox
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || fail "openbox did not take the screen"
 
 "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
 pids+=($!)
