@@ -26,6 +26,8 @@
 #include "settings/record_defaults.h"
 #include "settings/settings_file.h"
 #include "skin/language_module.h"
+#include "tests/support/fake_window_manager.h"
+#include "tests/support/named_process.h"
 #include "tests/support/xvfb_server.h"
 
 extern char** environ;
@@ -36,65 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The window manager's part: windows with _NET_WM_PID, and the root's _NET_ACTIVE_WINDOW.
-class Windows {
-  public:
-    explicit Windows(const std::string& display) : x_(xcb_connect(display.c_str(), nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
-    }
-    ~Windows() { xcb_disconnect(x_); }
-    xcb_window_t WindowOf(pid_t pid) {
-        const xcb_window_t window = xcb_generate_id(x_);
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const uint32_t value = uint32_t(pid);
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_PID"),
-                            XCB_ATOM_CARDINAL, 32, 1, &value);
-        Sync();
-        return window;
-    }
-    void Activate(xcb_window_t window) {
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_ACTIVE_WINDOW"),
-                            XCB_ATOM_WINDOW, 32, 1, &window);
-        Sync();
-    }
-
-  private:
-    xcb_atom_t Atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(strlen(name)), name),
-                                        nullptr);
-        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return atom;
-    }
-    void Sync() { free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr)); }
-
-    xcb_connection_t* x_;
-    xcb_window_t root_;
-};
-
-// A process whose executable carries a game's name; it idles until the end.
-class Game {
-  public:
-    Game(const fs::path& folder, const std::string& name) {
-        const fs::path exe = folder / name;
-        fs::copy_file("/bin/sleep", exe);
-        const std::string path = exe.string();
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("3600"), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~Game() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
+// Game processes idle until the end of the run.
+using Game = testing::NamedProcess;
+using Windows = testing::FakeWindowManager;
 
 struct Figures {
     long rssKb = 0;
@@ -151,7 +97,7 @@ void BM_SwitchSoak(benchmark::State& state) {
         const std::string name = "GAME" + std::to_string(p) + ".EXE";
         const std::u16string linked = u"C:\\Games\\GAME" + std::u16string(1, u'0' + p) + u".EXE";
         record->profiles[p].linkedProgram.assign(linked);
-        games.push_back(std::make_unique<Game>(world.bundle(), name));
+        games.push_back(std::make_unique<Game>(world.bundle(), name, 3600));
     }
     if (!WriteSettingsFile(*record, world.settingsFile())) {
         state.SkipWithError("the settings file could not be written");

@@ -125,7 +125,7 @@ ButtonImage CBitmapBtn::CurrentImage() const {
 void CBitmapBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage& image = ImageFor(CurrentImage());
-    if (!image.isNull()) p.drawImage(0, 0, image);
+    DrawSkinImage(p, {0, 0}, image);
     if (keyboardFocus_ && hasFocus()) {
         // Only for focus that came by keyboard: a click shows where it went already.
         p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight).lighter(130), 2));

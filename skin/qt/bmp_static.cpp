@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "skin/qt/skin_font.h"
+#include "skin/qt/skin_image.h"
 
 namespace orvel {
 
@@ -42,7 +43,7 @@ void CBmpStatic::SetAlignment(int alignment) {
 
 void CBmpStatic::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!background_.isNull()) p.drawImage(0, 0, background_);
+    DrawSkinImage(p, {0, 0}, background_);
     if (text_.isEmpty()) return;
     p.setFont(SkinFont(textSize_));
     p.setPen(QColor::fromRgba(textColor_));

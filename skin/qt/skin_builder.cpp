@@ -167,7 +167,7 @@ void PaintSkinBackground(QWidget* window, const SkinFace& face) {
     // (ShapeWindow) the cut-off corners must be left clear by the painting itself.
     if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty())
         p.setClipRegion(window->mask());
-    p.drawImage(0, 0, face.background);
+    DrawSkinImage(p, {0, 0}, face.background);
 }
 
 }  // namespace orvel

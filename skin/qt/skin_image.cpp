@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "skin/qt/skin_image.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -136,6 +140,14 @@ QImage CutImage(const QImage& source, const QRect& rect) {
     QImage cut = source.copy(QRect(part.topLeft() * ratio, part.size() * ratio));
     cut.setDevicePixelRatio(ratio);
     return cut;
+}
+
+void DrawSkinImage(QPainter& painter, QPoint at, const QImage& image) {
+    if (image.isNull()) return;
+    const double scale = painter.device()->devicePixelRatioF() / image.devicePixelRatio();
+    const bool whole = scale >= 1 && std::abs(scale - std::round(scale)) < 1e-6;
+    if (!whole) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(at, image);
 }
 
 ButtonImages StateImages::Cut(const QRect& rect) const {

@@ -4,12 +4,15 @@
 // out of the whole-window images.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <filesystem>
 
 #include "skin/button_pos.h"
 #include "skin/screen_geometry.h"
+
+class QPainter;
 
 namespace orvel {
 
@@ -45,6 +48,12 @@ inline QRect ToQRect(const SkinRect& r) {
 // larger than the whole source is cut to the source's size from its top-left corner: a
 // control can show no more of its window than the window has, and the picture stays small.
 QImage CutImage(const QImage& source, const QRect& rect);
+
+// Draws a skin picture with its top-left corner at `at`. Where the painter's density is not a
+// whole multiple of the picture's (a 2x picture on a 1.5x screen), it is resampled smoothly:
+// taking the nearest pixel would drop whole rows and columns of its thin lines. A picture
+// drawn at its own density, or enlarged a whole number of times, stays pixel for pixel.
+void DrawSkinImage(QPainter& painter, QPoint at, const QImage& image);
 
 // The five pictures of a skinned button.
 struct ButtonImages {

@@ -27,6 +27,7 @@
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
+#include "tests/config/config_window_world.h"
 #include "tests/config/qt_app.h"
 #include "tests/support/keyboard_presses.h"
 
@@ -213,42 +214,21 @@ TEST_F(AssignDialogTest, DrawsTheTitleOverTheBackground) {
 }
 
 // Through the application: a click on a programmable key opens the dialog over the window.
-class AssignThroughWindowTest : public testing::QtTest {
+class AssignThroughWindowTest : public testing::QtTest, protected testing::ConfigWindowWorld {
   protected:
+    AssignThroughWindowTest() : ConfigWindowWorld(kSkins) {}
     void SetUp() override {
         testing::UseInAppCaptureOnly();
         if (!fs::exists(kSkins / kSkinFunction)) GTEST_SKIP() << "no skins in the bundle";
-        MakeDefaultRecord(*shared.block, strings);
-        window = std::make_unique<CConfigDlg>(
-            ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
-        window->Start();
-        window->show();
+        OpenWindow();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Clicks key `key` and runs `inside` once the dialog is up.
     void ClickKey(int key, std::function<void(CAssignButton&)> inside) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<CAssignButton*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ran = true;
-            inside(*d);
-        });
-        window->mainPage()->programmableKey(key)->click();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        testing::InsideModal<CAssignButton>(
+            [&] { window->mainPage()->programmableKey(key)->click(); }, inside);
     }
-    const KeyEntry& Stored(int key) { return window->session().edit().profiles[0].keys[key]; }
-
-    testing::NumberedStrings strings;
-    testing::FakeShared shared;
-    testing::FakeAgent agent;
-    testing::FakeFile file;
-    fs::path dir = testing::MakeTempDir();
-    MacroStore macros{dir / "sequence.dat"};
-    AppChildWindows children{strings, kSkins};
-    std::unique_ptr<CConfigDlg> window;
+    const KeyEntry& Stored(int key) { return StoredKey(key); }
 };
 
 TEST_F(AssignThroughWindowTest, MediaTabThenOkStoresTheFirstMediaFunction) {

@@ -27,6 +27,7 @@
 #include "skin/qt/posted_message.h"
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
+#include "tests/config/config_window_world.h"
 
 namespace orvel {
 namespace {
@@ -455,20 +456,16 @@ TEST_F(PagesInDialogTest, RestoreDefaultOnKeyZeroShowsCtrlAndOne) {
 }
 
 // Through the application: what OK on a capturing page leaves in the edit copy.
-class CaptureThroughWindowTest : public PagesInDialogTest {
+class CaptureThroughWindowTest : public PagesInDialogTest, protected testing::ConfigWindowWorld {
   protected:
+    CaptureThroughWindowTest() : ConfigWindowWorld(kSkins) {}
     void SetUp() override {
         PagesInDialogTest::SetUp();
         if (IsSkipped()) return;
-        MakeDefaultRecord(*shared.block, strings);
-        window = std::make_unique<CConfigDlg>(
-            ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
-        window->Start();
-        window->show();
+        OpenWindow();
     }
     void TearDown() override {
         window.reset();
-        fs::remove_all(dir);
         PagesInDialogTest::TearDown();
     }
     // Clicks key `key`, runs `inside` once its dialog is up, then presses OK.
@@ -491,16 +488,7 @@ class CaptureThroughWindowTest : public PagesInDialogTest {
         window->mainPage()->programmableKey(key)->click();
         EXPECT_TRUE(ran);
     }
-    const KeyEntry& Stored(int key) { return window->session().edit().profiles[0].keys[key]; }
-
-    testing::NumberedStrings strings;
-    testing::FakeShared shared;
-    testing::FakeAgent agent;
-    testing::FakeFile file;
-    fs::path dir = testing::MakeTempDir();
-    MacroStore macros{dir / "sequence.dat"};
-    AppChildWindows children{strings, kSkins};
-    std::unique_ptr<CConfigDlg> window;
+    const KeyEntry& Stored(int key) { return StoredKey(key); }
 };
 
 TEST_F(CaptureThroughWindowTest, CapturedKeysAreStoredOnOk) {

@@ -47,9 +47,36 @@ start_xvfb() {
     export DISPLAY=:$(head -n1 "$1/display")
 }
 
-# openbox as the window manager, once it has announced itself.
+# openbox as the window manager, once it has taken the screen: it names its check window in
+# _NET_SUPPORTING_WM_CHECK (xprop also succeeds while the property is missing). A loaded machine
+# running the whole suite at once can take many seconds to get openbox that far.
 start_openbox() {
     openbox --config-file /dev/null >/dev/null 2>&1 &
     pids+=($!)
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || true
+    wait_for 30 wm_managing || fail "openbox did not take the screen"
 }
+wm_managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The simulated keyboard of the bundle $b, its log in $work/kbd.log, once it takes connections.
+start_kbdsim() {
+    "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
+    pids+=($!)
+    wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+}
+
+# Waits until the kbdsim log has not grown for a second: the agent's send is over.
+settle_log() {
+    local last=-1 now stable=0
+    for _ in $(seq 1 200); do
+        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
+        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
+        [ $stable -ge 10 ] && return 0
+        last=$now
+        sleep 0.1
+    done
+    return 1
+}
+
+# debug_mark: the debug output's length now; since MARK PATTERN: a line after MARK matches.
+debug_mark() { wc -l < "$ORVEL_DEBUG"; }
+since() { tail -n +"$(($1 + 1))" "$ORVEL_DEBUG" | grep -q -- "$2"; }

@@ -9,11 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-struct fuse;
 struct fuse_pollhandle;
+
+namespace orvel::testing {
+class FuseNode;
+}
 
 namespace orvel::test {
 
@@ -23,7 +25,7 @@ class FuseHidraw {
     static std::unique_ptr<FuseHidraw> Mount(std::string& error);
     ~FuseHidraw();
 
-    std::string nodePath() const { return (mountPoint_ / "hidraw0").string(); }
+    std::string nodePath() const;
 
     // Every report received through set-feature, whole, in order.
     std::vector<std::vector<uint8_t>> setReports();
@@ -37,9 +39,7 @@ class FuseHidraw {
   private:
     FuseHidraw() = default;
 
-    std::filesystem::path mountPoint_;
-    fuse* fuse_ = nullptr;
-    std::thread loop_;
+    std::unique_ptr<testing::FuseNode> node_;
 
     std::mutex lock_;
     std::vector<std::vector<uint8_t>> setReports_;

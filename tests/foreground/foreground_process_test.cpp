@@ -16,6 +16,8 @@
 #include "agent/foreground_watch.h"
 #include "platform/host_pid.h"
 #include "platform/process_environment.h"
+#include "tests/support/fake_window_manager.h"
+#include "tests/support/named_process.h"
 #include "tests/support/xvfb_server.h"
 
 extern char** environ;
@@ -24,6 +26,8 @@ namespace orvel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeWindowManager;
+using testing::NamedProcess;
 
 struct TempDir {
     TempDir() {
@@ -154,83 +158,12 @@ TEST(ProcessNames, ReadsThisProcess) {
     EXPECT_EQ(names->comm, "foreground_test");  // cut to 15 bytes by the kernel
 }
 
-// A window manager's part, played by the test: windows, _NET_WM_PID and _NET_ACTIVE_WINDOW.
-class FakeWindowManager {
-  public:
-    explicit FakeWindowManager(const std::string& display) {
-        connection_ = xcb_connect(display.c_str(), nullptr);
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~FakeWindowManager() { xcb_disconnect(connection_); }
-
-    xcb_window_t CreateWindow() {
-        const xcb_window_t window = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        return window;
-    }
-    void SetCardinal(xcb_window_t window, const char* property, uint32_t value, xcb_atom_t type) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(property), type, 32, 1,
-                            &value);
-        Sync();
-    }
-    void SetPid(xcb_window_t window, pid_t pid) {
-        SetCardinal(window, "_NET_WM_PID", uint32_t(pid), XCB_ATOM_CARDINAL);
-    }
-    void Activate(xcb_window_t window) {
-        SetCardinal(root_, "_NET_ACTIVE_WINDOW", window, XCB_ATOM_WINDOW);
-    }
-    // Names a window of this connection as the window manager's, as EWMH has it.
-    void ClaimWindowManager() {
-        const xcb_window_t check = CreateWindow();
-        SetCardinal(check, "_NET_SUPPORTING_WM_CHECK", check, XCB_ATOM_WINDOW);
-        SetCardinal(root_, "_NET_SUPPORTING_WM_CHECK", check, XCB_ATOM_WINDOW);
-    }
-
-  private:
-    xcb_atom_t Atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
-    void Sync() {
-        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-};
-
-// A process whose executable file is named as a game would be.
-class NamedProcess {
-  public:
-    NamedProcess(const fs::path& folder, const std::string& name) {
-        const fs::path exe = folder / name;
-        fs::copy_file("/bin/sleep", exe);
-        const std::string path = exe.string();
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~NamedProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 TEST(ForegroundProcess, FollowsTheActiveWindowToItsProcess) {
     testing::XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
     FakeWindowManager wm(server.display());
     TempDir folder;
-    NamedProcess game(folder.path, "FOO.EXE");
+    NamedProcess game(folder.path, "FOO.EXE", 30);
     ASSERT_GT(game.pid(), 0);
 
     ForegroundProcessProbe probe(server.display());
@@ -304,7 +237,7 @@ TEST(ForegroundProcess, AWindowOfTheWindowManagerIsNoProgramInFront) {
     FakeWindowManager wm(server.display()), client(server.display());
     wm.ClaimWindowManager();
     TempDir folder;
-    NamedProcess game(folder.path, "FOO.EXE");
+    NamedProcess game(folder.path, "FOO.EXE", 30);
     ASSERT_GT(game.pid(), 0);
     auto source = X11ForegroundSource::Connect(server.display().c_str());
     ASSERT_TRUE(source);

@@ -24,6 +24,8 @@
 #include "settings/settings_file.h"
 #include "settings/shared_channel.h"
 #include "skin/language_module.h"
+#include "tests/support/fake_window_manager.h"
+#include "tests/support/named_process.h"
 #include "tests/support/xvfb_server.h"
 
 extern char** environ;
@@ -32,67 +34,8 @@ namespace orvel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The window manager's part: windows with _NET_WM_PID and the root's _NET_ACTIVE_WINDOW.
-class WindowManager {
-  public:
-    explicit WindowManager(const std::string& display) {
-        x_ = xcb_connect(display.c_str(), nullptr);
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
-    }
-    ~WindowManager() { xcb_disconnect(x_); }
-
-    xcb_window_t WindowOf(pid_t pid) {
-        const xcb_window_t window = xcb_generate_id(x_);
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const uint32_t value = uint32_t(pid);
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_PID"),
-                            XCB_ATOM_CARDINAL, 32, 1, &value);
-        Sync();
-        return window;
-    }
-    void Activate(xcb_window_t window) {
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_ACTIVE_WINDOW"),
-                            XCB_ATOM_WINDOW, 32, 1, &window);
-        Sync();
-    }
-
-  private:
-    xcb_atom_t Atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(strlen(name)), name),
-                                        nullptr);
-        const xcb_atom_t atom = r->atom;
-        free(r);
-        return atom;
-    }
-    void Sync() { free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr)); }
-
-    xcb_connection_t* x_;
-    xcb_window_t root_;
-};
-
-// A process whose executable file carries a game's name.
-class Game {
-  public:
-    Game(const fs::path& folder, const std::string& name) {
-        const fs::path exe = folder / name;
-        fs::copy_file("/bin/sleep", exe);
-        const std::string path = exe.string();
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("120"), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~Game() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
+using Game = testing::NamedProcess;
+using WindowManager = testing::FakeWindowManager;
 
 class NoNotice final : public MapViewFailureNotice {
   public:

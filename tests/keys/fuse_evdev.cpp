@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-#define FUSE_USE_VERSION 35
 #include "fuse_evdev.h"
 
-#include <fuse.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,14 +11,12 @@
 #include <climits>
 #include <cstring>
 
+#include "tests/support/fuse_node.h"
+
 namespace orvel::testing {
 namespace {
 
-constexpr const char* kNode = "/event0";
-
-FuseEvdev* Self() {
-    return static_cast<FuseEvdev*>(fuse_get_context()->private_data);
-}
+FuseEvdev* Self() { return FuseNode::Owner<FuseEvdev>(); }
 
 void SetBit(void* bits, unsigned size, unsigned bit) {
     if (bit / CHAR_BIT < size)
@@ -30,24 +26,7 @@ void SetBit(void* bits, unsigned size, unsigned bit) {
 }  // namespace
 
 struct FuseEvdev::Ops {
-    static int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
-        std::memset(st, 0, sizeof *st);
-        if (std::strcmp(path, "/") == 0) {
-            st->st_mode = S_IFDIR | 0700;
-            st->st_nlink = 2;
-        } else if (std::strcmp(path, kNode) == 0) {
-            st->st_mode = S_IFREG | 0600;
-            st->st_nlink = 1;
-        } else {
-            return -ENOENT;
-        }
-        st->st_uid = getuid();
-        st->st_gid = getgid();
-        return 0;
-    }
-
-    static int Open(const char* path, fuse_file_info* fi) {
-        if (std::strcmp(path, kNode) != 0) return -ENOENT;
+    static int Open(const char*, fuse_file_info* fi) {
         fi->direct_io = 1;  // reads are whole events, as on a character device
         fi->nonseekable = 1;
         return 0;
@@ -97,64 +76,26 @@ struct FuseEvdev::Ops {
         *revents = self->input_.empty() ? 0 : POLLIN;
         return 0;
     }
-
-    static int ReadDir(const char*, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
-                       fuse_readdir_flags) {
-        fill(buf, ".", nullptr, 0, fuse_fill_dir_flags(0));
-        fill(buf, "..", nullptr, 0, fuse_fill_dir_flags(0));
-        fill(buf, kNode + 1, nullptr, 0, fuse_fill_dir_flags(0));
-        return 0;
-    }
 };
 
 std::unique_ptr<FuseEvdev> FuseEvdev::Mount(std::string& error) {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-        error = "/dev/fuse is missing or not usable here";
-        return nullptr;
-    }
     std::unique_ptr<FuseEvdev> self(new FuseEvdev);
-    std::string dir = (std::filesystem::temp_directory_path() / "fuse-evdev-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        error = "mkdtemp failed";
-        return nullptr;
-    }
-    self->mountPoint_ = dir;
-
-    static fuse_operations ops = [] {
-        fuse_operations o{};
-        o.getattr = Ops::GetAttr;
-        o.open = Ops::Open;
-        o.read = Ops::Read;
-        o.ioctl = Ops::Ioctl;
-        o.poll = Ops::Poll;
-        o.readdir = Ops::ReadDir;
-        return o;
-    }();
-    char arg0[] = "fuse_evdev";
-    char* argv[] = {arg0, nullptr};
-    fuse_args args = FUSE_ARGS_INIT(1, argv);
-    self->fuse_ = fuse_new(&args, &ops, sizeof ops, self.get());
-    fuse_opt_free_args(&args);
-    if (!self->fuse_ || fuse_mount(self->fuse_, dir.c_str()) != 0) {
-        error = "cannot mount a FUSE file system on " + dir;
-        if (self->fuse_) fuse_destroy(self->fuse_);
-        self->fuse_ = nullptr;
-        rmdir(dir.c_str());
-        return nullptr;
-    }
-    self->loop_ = std::thread([f = self->fuse_] { fuse_loop(f); });
+    fuse_operations ops{};
+    ops.open = Ops::Open;
+    ops.read = Ops::Read;
+    ops.ioctl = Ops::Ioctl;
+    ops.poll = Ops::Poll;
+    self->node_ = FuseNode::Mount("fuse-evdev", "event0", ops, self.get(), error);
+    if (!self->node_) return nullptr;
     return self;
 }
 
 FuseEvdev::~FuseEvdev() {
-    if (!fuse_) return;
-    fuse_exit(fuse_);
-    fuse_unmount(fuse_);
-    loop_.join();
+    if (node_) node_->Stop();
     if (pollHandle_) fuse_pollhandle_destroy(pollHandle_);
-    fuse_destroy(fuse_);
-    rmdir(mountPoint_.c_str());
 }
+
+const std::filesystem::path& FuseEvdev::folder() const { return node_->folder(); }
 
 void FuseEvdev::SetKeysDown(std::set<uint16_t> codes) {
     std::lock_guard guard(lock_);

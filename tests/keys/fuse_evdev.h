@@ -13,13 +13,13 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-struct fuse;
 struct fuse_pollhandle;
 
 namespace orvel::testing {
+
+class FuseNode;
 
 class FuseEvdev {
 public:
@@ -27,7 +27,7 @@ public:
     static std::unique_ptr<FuseEvdev> Mount(std::string& error);
     ~FuseEvdev();
 
-    const std::filesystem::path& folder() const { return mountPoint_; }
+    const std::filesystem::path& folder() const;
 
     void SetKeysDown(std::set<uint16_t> codes);
     // Key events (each followed by a report end) for the next read.
@@ -41,9 +41,7 @@ public:
 private:
     FuseEvdev() = default;
 
-    std::filesystem::path mountPoint_;
-    fuse* fuse_ = nullptr;
-    std::thread loop_;
+    std::unique_ptr<FuseNode> node_;
 
     std::mutex lock_;
     std::condition_variable changed_;

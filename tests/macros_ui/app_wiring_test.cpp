@@ -23,6 +23,7 @@
 #include "skin/qt/bmp_edit.h"
 #include "skin/qt/list_box_ex.h"
 #include "tests/config/config_fakes.h"
+#include "tests/config/config_window_world.h"
 #include "tests/macros_ui/qt_fixture.h"
 
 namespace orvel {
@@ -50,16 +51,7 @@ class MacroWindowsThroughAppTest : public testing::QtTest {
     // Runs `inside` on the modal window that `open` brings up.
     template <class Dialog>
     void Inside(std::function<void()> open, std::function<void(Dialog&)> inside) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ran = true;
-            inside(*d);
-        });
-        open();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        testing::InsideModal<Dialog>(open, inside);
     }
     const KeyEntry& Stored(int key) { return window->session().edit().profiles[0].keys[key]; }
 

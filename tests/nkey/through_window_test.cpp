@@ -18,6 +18,7 @@
 #include "skin/qt/bitmap_btn.h"
 #include "skin/skin_file.h"
 #include "tests/config/config_fakes.h"
+#include "tests/config/config_window_world.h"
 #include "tests/config/qt_app.h"
 
 namespace orvel {
@@ -29,43 +30,22 @@ const fs::path kSkins = fs::path(ORVEL_BUNDLE_DIR) / kSkinFolderName;
 constexpr int kOk = 3, kCancel = 4, kMediaTab = 7;
 constexpr int kPosition = 45;  // the A key
 
-class OrdinaryKeyThroughWindow : public testing::QtTest {
+class OrdinaryKeyThroughWindow : public testing::QtTest, protected testing::ConfigWindowWorld {
   protected:
+    OrdinaryKeyThroughWindow() : ConfigWindowWorld(kSkins) {}
     void SetUp() override {
         testing::UseInAppCaptureOnly();
-        MakeDefaultRecord(*shared.block, strings);
-        window = std::make_unique<CConfigDlg>(
-            ConfigServices{shared, agent, file, macros, strings, children, nullptr}, kSkins);
-        window->Start();
-        window->show();
+        OpenWindow();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Clicks ordinary key `position` and runs `inside` once its dialog is up.
     void ClickKey(int position, std::function<void(CAssignNormalKey&)> inside) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<CAssignNormalKey*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ran = true;
-            inside(*d);
-        });
-        window->mainPage()->ordinaryKey(position)->click();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        testing::InsideModal<CAssignNormalKey>(
+            [&] { window->mainPage()->ordinaryKey(position)->click(); }, inside);
     }
     uint8_t Stored(int position) {
         return window->session().edit().profiles[0].keyMap[std::size_t(position)];
     }
-
-    testing::NumberedStrings strings;
-    testing::FakeShared shared;
-    testing::FakeAgent agent;
-    testing::FakeFile file;
-    fs::path dir = testing::MakeTempDir();
-    MacroStore macros{dir / "sequence.dat"};
-    AppChildWindows children{strings, kSkins};
-    std::unique_ptr<CConfigDlg> window;
 };
 
 TEST_F(OrdinaryKeyThroughWindow, OkStoresTheByteAndTheKeyLooksRemapped) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
 #include <filesystem>
 
@@ -80,6 +81,51 @@ TEST_F(HiDpiSkins, ASkinWithout2xPicturesShowsIts1xOnes) {
     EXPECT_EQ(face.background.size(), QSize(520, 232));
     EXPECT_EQ(clear->Images().normal.size(), QSize(100, 32));
     fs::remove_all(folder);
+}
+
+// Lines one device pixel wide, alternating black and white, in a 2x picture of 40x20.
+QImage FineLines() {
+    QImage lines(80, 40, QImage::Format_RGB32);
+    for (int y = 0; y < lines.height(); ++y)
+        for (int x = 0; x < lines.width(); ++x)
+            lines.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    lines.setDevicePixelRatio(2);
+    return lines;
+}
+
+// Grey pixels (neither black nor white) in a picture of black and white lines.
+int Greys(const QImage& picture) {
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    int greys = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int v = qRed(img.pixel(x, y));
+            greys += v > 20 && v < 235;
+        }
+    return greys;
+}
+
+// A 2x picture drawn on screens of 1 to 4 device pixels a pixel: at 1, 1.5 and 3 the lines are
+// averaged, not a nearest pixel's choice (which shows black and white bands of unequal width);
+// at 2 and 4 each device pixel of the picture becomes one or two whole pixels.
+TEST(DrawSkinImage, ResamplesSmoothlyOnlyWhereTheDensityIsNotAWholeMultiple) {
+    const struct {
+        double screen;
+        bool greysExpected;
+    } cases[] = {{1.0, true}, {1.5, true}, {2.0, false}, {3.0, true}, {4.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        QImage shown(QSize(40, 20) * c.screen, QImage::Format_RGB32);
+        shown.setDevicePixelRatio(c.screen);
+        shown.fill(Qt::red);
+        {
+            QPainter p(&shown);
+            DrawSkinImage(p, {0, 0}, FineLines());
+        }
+        EXPECT_NE(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(255, 0, 0))
+            << "the picture does not cover its place";
+        EXPECT_EQ(Greys(shown) > shown.width() * shown.height() / 4, c.greysExpected);
+    }
 }
 
 TEST(CutImage, TakesThe2xPartOfA2xPicture) {

@@ -54,12 +54,13 @@ class OpenboxSession {
     bool managing() const { return managing_; }
 
   private:
-    // A manager that took the screen names its check window in _NET_SUPPORTING_WM_CHECK.
+    // A manager that took the screen names its check window in _NET_SUPPORTING_WM_CHECK. Under
+    // the whole suite's load that can take many seconds: up to 30 are waited for.
     bool WaitUntilManaging() {
         const std::string probe =
             "xprop -display " + display_ +
             " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up
                 pid_ = -1;

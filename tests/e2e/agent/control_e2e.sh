@@ -62,26 +62,11 @@ pids+=($!)
 wait_for 10 test -s "$work/bus.address" || fail "dbus-daemon did not start"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+start_kbdsim
 
 orvel() { "$b/orvel" "$@"; }
 last_selection() { grep '^SET 05 04' "$work/kbd.log" | tail -n1; }
 selected() { [ "$(last_selection)" = "SET 05 04 0$(($1 - 1)) 05" ]; }
-settle_log() {
-    local last=-1 now stable=0
-    for _ in $(seq 1 200); do
-        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
-        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
-        [ $stable -ge 10 ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    return 1
-}
-debug_mark() { wc -l < "$work/debug.txt"; }
-since() { tail -n +"$(($1 + 1))" "$work/debug.txt" | grep -q -- "$2"; }
 file_profile() { od -An -t d4 -N4 "$data" | tr -d ' '; }
 # text FILE OFFSET UNITS: the UTF-16LE text at OFFSET, up to its terminator.
 text_at() {

@@ -38,9 +38,7 @@ use_private_world "$work"
 
 start_xvfb "$work"
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+start_kbdsim
 
 # A macro library on disk, and the agent's first start writes the settings file.
 printf '[Macros]\r\nnumber=0\r\n' > "$b/Config/sequence.dat"

@@ -33,12 +33,8 @@ use_private_world "$work"
 start_xvfb "$work"
 start_openbox
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+start_kbdsim
 
-debug_mark() { wc -l < "$work/debug.txt"; }
-since() { tail -n +"$(($1 + 1))" "$work/debug.txt" | grep -q -- "$2"; }
 last_bar() { grep 'config: bar' "$work/debug.txt" | tail -n1; }
 bar_says() { last_bar | grep -q -- "$1"; }
 set_count() { grep -c '^SET ' "$work/kbd.log" 2>/dev/null || true; }

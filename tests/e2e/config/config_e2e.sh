@@ -41,29 +41,13 @@ start_xvfb "$work"
 if [ "$wm" = openbox ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for 10 wm_ready || fail "openbox did not take the screen"
+    wait_for 30 wm_managing || fail "openbox did not take the screen"
 fi
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+start_kbdsim
 
 set_lines() { grep -c '^SET ' "$work/kbd.log" 2>/dev/null || true; }
-# Waits until the kbdsim log has stopped growing (the agent's send is over).
-settle_log() {
-    local last=-1 now stable=0
-    for _ in $(seq 1 200); do
-        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
-        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
-        [ $stable -ge 10 ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    return 1
-}
 shown() { grep -q "config: profile $1 shown" "$work/debug.txt"; }
-debug_mark() { wc -l < "$work/debug.txt"; }
 since_mark() { tail -n +"$(($1 + 1))" "$work/debug.txt"; }
 
 # A first run of the agent writes the default settings file; profile 4 then gets a remapped

@@ -34,25 +34,8 @@ data=$b/Config/Config.data
 use_private_world "$work"
 start_xvfb "$work"
 start_openbox
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || fail "openbox did not take the screen"
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
-settle_log() {
-    local last=-1 now stable=0
-    for _ in $(seq 1 200); do
-        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
-        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
-        [ $stable -ge 10 ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    return 1
-}
-debug_mark() { wc -l < "$work/debug.txt"; }
-since() { tail -n +"$(($1 + 1))" "$work/debug.txt" | grep -q -- "$2"; }
+start_kbdsim
 bar_says() { grep 'config: bar' "$work/debug.txt" | tail -n1 | grep -q -- "$1"; }
 
 "$b/Tessel" &

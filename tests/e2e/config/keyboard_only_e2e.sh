@@ -31,14 +31,8 @@ b=$work/bundle
 use_private_world "$work"
 start_xvfb "$work"
 start_openbox
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || fail "openbox did not take the screen"
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
-debug_mark() { wc -l < "$work/debug.txt"; }
-since() { tail -n +"$(($1 + 1))" "$work/debug.txt" | grep -q -- "$2"; }
+start_kbdsim
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
 gone() { wait_for 5 bash -c "! xdotool search --onlyvisible --name '$1' >/dev/null"; }
 # keys KEY...: each pressed and let go, as a keyboard does.

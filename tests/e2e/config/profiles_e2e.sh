@@ -38,26 +38,10 @@ block=$XDG_RUNTIME_DIR/orvel/shm.Orvel_Gaming_Keyboard_Share_Data
 start_xvfb "$work"
 start_openbox
 
-"$b/kbdsim" serve --log "$work/kbd.log" >/dev/null &
-pids+=($!)
-wait_for 5 test -S "$XDG_RUNTIME_DIR/orvel/kbdsim.socket" || fail "kbdsim did not start"
+start_kbdsim
 
 profile_sets() { grep '^SET 05 04' "$work/kbd.log" 2>/dev/null || true; }
 set_count() { grep -c '^SET ' "$work/kbd.log" 2>/dev/null || true; }
-settle_log() {
-    local last=-1 now stable=0
-    for _ in $(seq 1 200); do
-        now=$(wc -l < "$work/kbd.log" 2>/dev/null || echo 0)
-        if [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
-        [ $stable -ge 10 ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    return 1
-}
-debug_mark() { wc -l < "$work/debug.txt"; }
-# since MARK PATTERN: the debug output after MARK has a line matching PATTERN.
-since() { tail -n +"$(($1 + 1))" "$work/debug.txt" | grep -q -- "$2"; }
 last_bar() { grep 'config: bar' "$work/debug.txt" | tail -n1; }
 bar_says() { last_bar | grep -q -- "$1"; }
 # text FILE OFFSET UNITS: the UTF-16LE text at OFFSET, up to its terminator.

@@ -10,34 +10,14 @@ set -euo pipefail
 . "$(dirname "$0")/config_window_checks.sh"
 need sway swaymsg grim foot convert jq
 
-as_user=()
-owner=
-if [ "$(id -u)" -eq 0 ]; then
-    need setpriv
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    owner=65534:65534
-fi
-make_runtime "$owner"
+make_sway_runtime
 private_session_bus
 copy_bundle "$1"
 drive=$2
 
 width=1600 height=1000
 desktop="32 64 96"
-cat >"$work/sway.config" <<CONFIG
-xwayland disable
-output HEADLESS-1 resolution ${width}x${height} bg #204060 solid_color
-default_border none
-CONFIG
-chmod 644 "$work/sway.config"
-env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME="$work" \
-    "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-pids+=($!)
-socket() { ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -n1; }
-ipc() { ls "$XDG_RUNTIME_DIR" | grep -E '^sway-ipc\..*\.sock$' | head -n1; }
-ready() { [ -n "$(socket)" ] && [ -n "$(ipc)" ]; }
-wait_for 10 ready || fail "sway did not start"
-export WAYLAND_DISPLAY=$(socket) SWAYSOCK=$XDG_RUNTIME_DIR/$(ipc)
+start_sway "$width" "$height"
 
 # node APP_ID: sway's record of that window, wherever it sits in the tree.
 node() { swaymsg -t get_tree | jq -c "[recurse(.nodes[]?, .floating_nodes[]?) | select(.app_id == \"$1\")][0] // empty"; }

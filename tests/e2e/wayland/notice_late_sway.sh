@@ -8,14 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need sway grim convert
 
-as_user=()
-owner=
-if [ "$(id -u)" -eq 0 ]; then
-    need setpriv
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    owner=65534:65534
-fi
-make_runtime "$owner"
+make_sway_runtime
 private_session_bus
 copy_bundle "$1"
 # The socket sway makes first in a fresh runtime folder.

@@ -9,33 +9,12 @@ set -euo pipefail
 . "$(dirname "$0")/wayland_common.sh"
 need sway swaymsg grim foot convert
 
-# sway refuses to run as root: then it runs as nobody, in a runtime folder nobody owns.
-as_user=()
-owner=
-if [ "$(id -u)" -eq 0 ]; then
-    need setpriv
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    owner=65534:65534
-fi
-make_runtime "$owner"
+make_sway_runtime
 private_session_bus
 copy_bundle "$1"
 
 width=1024 height=768
-cat >"$work/sway.config" <<CONFIG
-xwayland disable
-output HEADLESS-1 resolution ${width}x${height} bg #204060 solid_color
-default_border none
-CONFIG
-chmod 644 "$work/sway.config"
-env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME="$work" \
-    "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-pids+=($!)
-socket() { ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -n1; }
-ipc() { ls "$XDG_RUNTIME_DIR" | grep -E '^sway-ipc\..*\.sock$' | head -n1; }
-ready() { [ -n "$(socket)" ] && [ -n "$(ipc)" ]; }
-wait_for 10 ready || fail "sway did not start"
-export WAYLAND_DISPLAY=$(socket) SWAYSOCK=$XDG_RUNTIME_DIR/$(ipc)
+start_sway "$width" "$height"
 
 # The id of the focused node: in sway's tree each node's "id" comes before its "focused".
 focused() {

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Shared by the Wayland notice tests: a work folder, cleanup of everything started, waiting,
+# Shared by the Wayland tests: a work folder, cleanup of everything started, waiting,
 # and a private D-Bus session. Sourced, not run.
 
 work=$(mktemp -d /tmp/orvel-wayland-XXXXXX)
@@ -35,6 +35,38 @@ make_runtime() {
     [ -n "${1:-}" ] && chown "$1" "$XDG_RUNTIME_DIR"
     unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK QT_QPA_PLATFORM
 }
+
+# The runtime folder for sway, which refuses to run as root: then sway runs as nobody, in a
+# runtime folder nobody owns, through the command prefix in as_user.
+make_sway_runtime() {
+    as_user=()
+    local owner=
+    if [ "$(id -u)" -eq 0 ]; then
+        need setpriv
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        owner=65534:65534
+    fi
+    make_runtime "$owner"
+}
+
+# start_sway WIDTH HEIGHT: sway headless, without Xwayland and borders, on one output of that
+# size; WAYLAND_DISPLAY and SWAYSOCK name it once it takes clients.
+start_sway() {
+    cat >"$work/sway.config" <<CONFIG
+xwayland disable
+output HEADLESS-1 resolution $1x$2 bg #204060 solid_color
+default_border none
+CONFIG
+    chmod 644 "$work/sway.config"
+    env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME="$work" \
+        "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 sway_ready || fail "sway did not start"
+    export WAYLAND_DISPLAY=$(sway_socket) SWAYSOCK=$XDG_RUNTIME_DIR/$(sway_ipc)
+}
+sway_socket() { ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -n1; }
+sway_ipc() { ls "$XDG_RUNTIME_DIR" | grep -E '^sway-ipc\..*\.sock$' | head -n1; }
+sway_ready() { [ -n "$(sway_socket)" ] && [ -n "$(sway_ipc)" ]; }
 
 # A session bus of our own, so that nothing reaches (or comes from) the desktop running the test.
 private_session_bus() {
