@@ -1,4 +1,15 @@
 # SPDX-License-Identifier: MIT
+# The optimisation level of the test binaries' own code, where it is to differ from the
+# build's (for example 0 in the sanitizer builds): the tests' sources, with their large
+# GoogleTest expansions, take most of the compile time and little of the run time, while the
+# code under test, in its own libraries, keeps the build's level.
+set(ORVEL_TEST_OPTIMIZATION "" CACHE STRING "-O level of the test binaries' own sources (empty: the build's)")
+function(orvel_test_optimization name)
+  if(NOT ORVEL_TEST_OPTIMIZATION STREQUAL "")
+    target_compile_options(${name} PRIVATE -O${ORVEL_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 # orvel_add_test(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE ...]): one GoogleTest
 # binary, registered with CTest. Test binaries stay out of the bundle.
 function(orvel_add_test name)
@@ -6,6 +17,7 @@ function(orvel_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvel_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  orvel_test_optimization(${name})
   target_compile_definitions(${name} PRIVATE
     ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}"
     ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
