@@ -47,8 +47,11 @@ orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
     const NoticeChoice choice = ChooseNoticeSurface(desktop);
     if (choice.surface == NoticeSurface::LayerShell) {
         layer->Attach();
-        // The compositor keeps the strip out of the panels' reserved space by itself.
-        return {std::move(layer), PrimaryScreenSize, [] {
+        // The compositor keeps the strip out of the panels' reserved space by itself. When it
+        // ends, the notices wait for the next one to answer.
+        auto window = std::make_unique<AwaitedLayerNoticeWindow>(
+            std::make_unique<UnshownNoticeWindow>(), std::move(layer));
+        return {std::move(window), PrimaryScreenSize, [] {
                     const OsdSize size = PrimaryScreenSize();
                     return OsdRect{0, 0, size.width, size.height};
                 }};
