@@ -21,6 +21,7 @@
 #include "platform/qt/message_queue.h"
 #include "platform/named_mutex.h"
 #include "platform/runtime_dir.h"
+#include "platform/process_table.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "platform/file_size_signal.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     if (auto answered = AnswerCommonOptions(argc, argv, {"osd", kUsage})) return *answered;
+    // Started by the agent, osd ends with it: left behind, it would keep the notice window's
+    // name from the next agent's osd and draw for a desktop that may be gone.
+    if (EndWithParent(ProgramFolder() / "Tessel") == ParentWatch::Gone) return 0;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
     if (instance.attempt == LockAttempt::InTheWay) {
