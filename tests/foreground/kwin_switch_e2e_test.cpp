@@ -131,6 +131,16 @@ TEST(KWinAgentLife, TheAgentOutlivesKWinAndItsXwaylandAndNoticesShowAgain) {
                       "g.width + ' ' + g.height); } return o.join(','); })()")
             .value_or("");
     };
+    // The tray icon: the agent's own item on the session bus, with the keyboard present.
+    const auto trayOnTheBus = [&] {
+        const std::string item = "org.kde.StatusNotifierItem-" + std::to_string(agentPid) + "-1";
+        return RunCommand(FindTool("gdbus"),
+                          {"call", "--session", "-d", "org.freedesktop.DBus", "-o",
+                           "/org/freedesktop/DBus", "-m", "org.freedesktop.DBus.NameHasOwner", item},
+                          kwin.ClientEnv())
+                   .value_or("")
+                   .find("true") != std::string::npos;
+    };
     // Switches to `profile` with `game` in front; the notice of the switch is on screen.
     const auto switchTo = [&](const char* game, int profile) {
         const pid_t pid = kwin.StartClient(world.bundle() / game, {game}, game);
@@ -153,6 +163,7 @@ TEST(KWinAgentLife, TheAgentOutlivesKWinAndItsXwaylandAndNoticesShowAgain) {
     ASSERT_TRUE(WaitUntil(oneOsdOfTheAgent, 10s)) << world.AgentOutput();
     ASSERT_TRUE(WaitUntil([&] { return world.AgentOutput().find("osd: notices through layer-shell") !=
                                        std::string::npos; }, 10s)) << world.AgentOutput();
+    EXPECT_TRUE(WaitUntil(trayOnTheBus, 10s)) << world.AgentOutput();
     switchTo("gamea", 1);
 
     ASSERT_TRUE(kwin.Restart()) << kwin.Log();
@@ -162,6 +173,7 @@ TEST(KWinAgentLife, TheAgentOutlivesKWinAndItsXwaylandAndNoticesShowAgain) {
     switchTo("gameb", 2);
     EXPECT_TRUE(agent.running()) << world.AgentOutput();
     EXPECT_TRUE(oneOsdOfTheAgent()) << world.AgentOutput();
+    EXPECT_TRUE(trayOnTheBus());
 }
 
 // The link chooser's list of KWin's windows: a native Wayland client is there with its pid,
