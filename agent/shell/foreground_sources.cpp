@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "agent/foreground_program.h"
+#include "platform/debug_output.h"
 #include "platform/gnome/gnome_source.h"
 #include "platform/kwin/kwin_source.h"
-#include "platform/debug_output.h"
 #include "platform/process_environment.h"
 #include "platform/process_table.h"
 #include "platform/runtime_dir.h"

@@ -14,8 +14,8 @@
 
 #include "agent/stale_copies.h"
 #include "platform/debug_output.h"
-#include "platform/process_table.h"
 #include "platform/on_screen_keyboard.h"
+#include "platform/process_table.h"
 #include "platform/spawn.h"
 
 namespace orvel {
@@ -49,7 +49,8 @@ ProgramEnd ReapEnded(pid_t pid) {
 void EndProcess(pid_t pid) {
     const int fd = OpenPidFd(pid);
     if (fd < 0) return;  // gone already
-    if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0 && !EndsWithin(fd, kTermGraceMs)) {
+    if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0 &&
+        !EndsWithin(fd, kTermGraceMs)) {
         syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
         EndsWithin(fd, kTermGraceMs);
     }
