@@ -112,6 +112,9 @@ class ProgramLauncher {
     // Makes sure the program started from `program` has ended: asked to close already, it
     // is given a moment and then stopped. Returns once it is gone.
     virtual void EndProgram(const std::filesystem::path& program) = 0;
+    // Ends the copies of `program` that no live agent keeps (see stale_copies.h); returns once
+    // they are gone.
+    virtual void EndStaleCopies(const std::filesystem::path&) {}
     // The desktop's on-screen keyboard.
     virtual void StartOnScreenKeyboard() = 0;
 };

@@ -13,6 +13,8 @@ constexpr int64_t kMinuteMs = 60000;
 
 void OsdKeeper::Start(const std::filesystem::path& program) {
     program_ = program;
+    // A stale osd would keep this one from taking the notice window's name.
+    s_.launcher.EndStaleCopies(program_);
     running_ = s_.launcher.StartProgram(program_);
 }
 

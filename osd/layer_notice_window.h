@@ -31,6 +31,8 @@ class LayerNoticeWindow final : public OsdNoticeWindow {
 
     // The compositor offers zwlr_layer_shell_v1 (and shared-memory buffers).
     bool usable() const { return compositor_ && shm_ && layerShell_; }
+    // The compositor went away (ended, or started again as another): nothing more shows here.
+    bool broken() const { return broken_; }
     // Starts following the compositor's events from the Qt event loop (which must exist).
     void Attach();
 

@@ -21,6 +21,7 @@
 #include "platform/qt/message_queue.h"
 #include "platform/named_mutex.h"
 #include "platform/runtime_dir.h"
+#include "platform/process_table.h"
 #include "platform/program_folder.h"
 #include "platform/window_messages.h"
 #include "platform/file_size_signal.h"
@@ -47,8 +48,11 @@ orvel::NoticeBackend MakeBackend(orvel::NoticeDesktop desktop,
     const NoticeChoice choice = ChooseNoticeSurface(desktop);
     if (choice.surface == NoticeSurface::LayerShell) {
         layer->Attach();
-        // The compositor keeps the strip out of the panels' reserved space by itself.
-        return {std::move(layer), PrimaryScreenSize, [] {
+        // The compositor keeps the strip out of the panels' reserved space by itself. When it
+        // ends, the notices wait for the next one to answer.
+        auto window = std::make_unique<AwaitedLayerNoticeWindow>(
+            std::make_unique<UnshownNoticeWindow>(), std::move(layer));
+        return {std::move(window), PrimaryScreenSize, [] {
                     const OsdSize size = PrimaryScreenSize();
                     return OsdRect{0, 0, size.width, size.height};
                 }};
@@ -87,6 +91,9 @@ int main(int argc, char** argv) {
     orvel::IgnoreFileSizeLimitSignal();
     using namespace orvel;
     if (auto answered = AnswerCommonOptions(argc, argv, {"osd", kUsage})) return *answered;
+    // Started by the agent, osd ends with it: left behind, it would keep the notice window's
+    // name from the next agent's osd and draw for a desktop that may be gone.
+    if (EndWithParent(ProgramFolder() / "Tessel") == ParentWatch::Gone) return 0;
     SingleInstance instance = TryAcquireSingleInstance(kOsdMutexName);
     if (instance.attempt == LockAttempt::HeldElsewhere) return 0;
     if (instance.attempt == LockAttempt::InTheWay) {

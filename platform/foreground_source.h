@@ -49,14 +49,4 @@ class ForegroundSource {
     std::function<void()> changed_;
 };
 
-// The first answer of `sources`, in their order.
-inline std::optional<ForegroundWindow> FirstAnswer(
-    const std::vector<ForegroundSource*>& sources) {
-    for (ForegroundSource* source : sources) {
-        if (!source || !source->Alive()) continue;
-        if (auto window = source->Current()) return window;
-    }
-    return std::nullopt;
-}
-
 }  // namespace orvel

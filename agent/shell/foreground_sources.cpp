@@ -2,12 +2,15 @@
 #include "agent/shell/foreground_sources.h"
 
 #include <QDBusConnection>
+#include <chrono>
 #include <cstdlib>
 
 #include "agent/foreground_program.h"
+#include "platform/debug_output.h"
 #include "platform/gnome/gnome_source.h"
 #include "platform/kwin/kwin_source.h"
 #include "platform/process_environment.h"
+#include "platform/process_table.h"
 #include "platform/runtime_dir.h"
 #include "platform/sway/sway_source.h"
 #include "platform/wlroots/foreign_toplevel_source.h"
@@ -22,10 +25,17 @@ bool HasEnv(const char* name) {
     return value && *value;
 }
 
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 ForegroundSources::ForegroundSources(QObject* parent)
     : QObject(parent),
+      x11Policy_(HasEnv("WAYLAND_DISPLAY")),
       program_([](pid_t pid) { return ReadProcessNames(pid); },
                [](pid_t pid) { return ReadEnvironmentValues(pid, kGameVariables); },
                [](pid_t pid) { return ReadProcessStartTime(pid); }) {
@@ -38,7 +48,10 @@ ForegroundSources::ForegroundSources(QObject* parent)
         if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
     };
-    if (!wayland) AddSlot("X11", x11);
+    if (!wayland) {
+        AddSlot("X11", x11);
+        slots_.back().x11 = true;
+    }
     AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
         if (!HasEnv("SWAYSOCK")) return nullptr;
         return SwayForegroundSource::Connect();
@@ -63,7 +76,10 @@ ForegroundSources::ForegroundSources(QObject* parent)
             return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
-    if (wayland) AddSlot("X11", x11);
+    if (wayland) {
+        AddSlot("X11", x11);
+        slots_.back().x11 = true;
+    }
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
         "foreign-toplevel",
@@ -72,7 +88,12 @@ ForegroundSources::ForegroundSources(QObject* parent)
             return ForeignToplevelSource::Connect();
         },
         true);
-    for (Slot& slot : slots_) Revive(slot);
+    const int64_t now = NowMs();
+    for (Slot& slot : slots_) {
+        // In a Wayland session X11 waits for a look that needs it.
+        if (!slot.x11) Revive(slot);
+        else if (!wayland) ManageX11(slot, now, false);
+    }
 }
 
 ForegroundSources::~ForegroundSources() = default;
@@ -80,12 +101,16 @@ ForegroundSources::~ForegroundSources() = default;
 void ForegroundSources::AddSlot(const char* name,
                                 std::function<std::unique_ptr<ForegroundSource>()> make,
                                 bool once) {
-    slots_.push_back(Slot{name, std::move(make), once, false, nullptr, nullptr});
+    slots_.push_back(Slot{name, std::move(make), once, false, false, nullptr, nullptr});
 }
 
 void ForegroundSources::Revive(Slot& slot) {
     if (slot.source && (slot.once || slot.source->Alive())) return;
     if (slot.once && slot.made) return;
+    Make(slot);
+}
+
+void ForegroundSources::Make(Slot& slot) {
     slot.made = true;
     slot.notifier.reset();
     slot.source = slot.make();
@@ -109,28 +134,44 @@ void ForegroundSources::Revive(Slot& slot) {
     });
 }
 
-std::vector<ForegroundSource*> ForegroundSources::Ready() {
-    std::vector<ForegroundSource*> ready;
-    for (Slot& slot : slots_) {
-        Revive(slot);
-        if (slot.source) ready.push_back(slot.source.get());
+bool ForegroundSources::ManageX11(Slot& slot, int64_t now, bool earlierAnswered) {
+    const auto drop = [&] {
+        slot.notifier.reset();
+        slot.source.reset();
+    };
+    if (slot.source && !slot.source->Alive()) {
+        DebugOutput("Tessel: the X server went away\n");
+        drop();
+        x11Policy_.OnLost(now);
     }
-    return ready;
+    if (slot.source && x11Policy_.ShouldClose(now, earlierAnswered)) drop();
+    if (!slot.source &&
+        x11Policy_.ShouldConnect(now, earlierAnswered, [] { return AnyProcessRuns("Xwayland"); })) {
+        Make(slot);
+        if (!slot.source) x11Policy_.OnConnectFailed(now);
+    }
+    return slot.source != nullptr;
 }
 
 std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answer() {
-    Ready();
+    const int64_t now = NowMs();
+    std::optional<std::pair<ForegroundWindow, const char*>> answer;
     for (Slot& slot : slots_) {
-        if (!slot.source || !slot.source->Alive()) continue;
-        if (auto window = slot.source->Current()) return std::pair{*window, slot.name};
+        if (slot.x11) {
+            if (!ManageX11(slot, now, answer.has_value())) continue;
+        } else {
+            Revive(slot);
+        }
+        if (answer || !slot.source || !slot.source->Alive()) continue;
+        if (auto window = slot.source->Current()) answer = std::pair{*window, slot.name};
     }
-    return std::nullopt;
+    return answer;
 }
 
 std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
-    const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
-    if (!window) return std::nullopt;
-    const std::optional<ForegroundProgram> program = program_.Read(*window);
+    const auto answer = Answer();
+    if (!answer) return std::nullopt;
+    const std::optional<ForegroundProgram> program = program_.Read(answer->first);
     if (!program) return std::nullopt;
     return ForegroundSwitchTarget(working, *program);
 }

@@ -13,6 +13,7 @@
 
 #include "agent/agent_services.h"
 #include "agent/foreground_program.h"
+#include "agent/x11_source_policy.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -37,6 +38,7 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
         const char* name;  // the desktop service it asks, as the status names it
         std::function<std::unique_ptr<ForegroundSource>()> make;
         bool once = false;  // follows its service itself (D-Bus): made once, never again
+        bool x11 = false;   // connected and closed as x11Policy_ says
         bool made = false;
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
@@ -44,11 +46,14 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     void AddSlot(const char* name, std::function<std::unique_ptr<ForegroundSource>()> make,
                  bool once = false);
     void Revive(Slot& slot);
-    std::vector<ForegroundSource*> Ready();
+    void Make(Slot& slot);
+    // Connects or closes the X11 slot for this look; true when it is connected.
+    bool ManageX11(Slot& slot, int64_t now, bool earlierAnswered);
     // The first answer, and the name of the slot that gave it.
     std::optional<std::pair<ForegroundWindow, const char*>> Answer();
 
     std::vector<Slot> slots_;
+    X11SourcePolicy x11Policy_;
     ForegroundProgramReader program_;
 };
 

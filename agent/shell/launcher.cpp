@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <QSocketNotifier>
 
+#include "agent/stale_copies.h"
 #include "platform/debug_output.h"
 #include "platform/on_screen_keyboard.h"
+#include "platform/process_table.h"
 #include "platform/spawn.h"
 
 namespace orvel {
@@ -40,6 +43,18 @@ ProgramEnd ReapEnded(pid_t pid) {
     }
     return info.si_code == CLD_EXITED && info.si_status == 0 ? ProgramEnd::kCompleted
                                                              : ProgramEnd::kDied;
+}
+
+// Ends a process that is not our child: asked with SIGTERM, then stopped.
+void EndProcess(pid_t pid) {
+    const int fd = OpenPidFd(pid);
+    if (fd < 0) return;  // gone already
+    if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0 &&
+        !EndsWithin(fd, kTermGraceMs)) {
+        syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+        EndsWithin(fd, kTermGraceMs);
+    }
+    close(fd);
 }
 
 }  // namespace
@@ -87,6 +102,21 @@ void ProcessLauncher::EndProgram(const std::filesystem::path& program) {
         }
     }
     Forget(program);
+}
+
+void ProcessLauncher::EndStaleCopies(const std::filesystem::path& program) {
+    StaleCopyQuery query;
+    query.self = getpid();
+    query.uid = getuid();
+    std::error_code ec;
+    query.agentProgram = std::filesystem::read_symlink("/proc/self/exe", ec);
+    query.program = std::filesystem::weakly_canonical(program, ec);
+    if (const char* dir = std::getenv("XDG_RUNTIME_DIR")) query.runtimeDir = dir;
+    for (pid_t pid : StaleCopies(ReadProcessTable(query.uid), query)) {
+        DebugPrintf("Tessel: ending %s %d, which no agent keeps\n", program.filename().c_str(),
+                    int(pid));
+        EndProcess(pid);
+    }
 }
 
 void ProcessLauncher::Forget(const std::filesystem::path& program) {

@@ -24,6 +24,7 @@ class ProcessLauncher final : public QObject, public ProgramLauncher {
     ~ProcessLauncher() override;
     bool StartProgram(const std::filesystem::path& program) override;
     void EndProgram(const std::filesystem::path& program) override;
+    void EndStaleCopies(const std::filesystem::path& program) override;
     // $ORVEL_OSK when set (a program name or path), else the first of a few common
     // on-screen keyboards found on PATH.
     void StartOnScreenKeyboard() override;

@@ -45,20 +45,31 @@ bool HaveDisplay() {
     return false;
 }
 
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// On a Wayland session the agent holds no display connection of the toolkit's: a Wayland
+// client of this toolkit ends with its compositor, and an X client with Xwayland, which the
+// compositor may also stop when it is idle. The agent shows no window there; its icon is an
+// item on the session bus, and X11 is only one of the foreground sources, opened on its own.
+bool WaylandSession() {
+    return Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
+}
+
 // A display variable that points at no server, or at a kind of display the toolkit cannot
 // serve, must not end the agent: the platform list ends with one that needs no screen. It goes
 // on the toolkit's command line, not into the environment that config and osd inherit.
 char platformOption[] = "-platform";
-char platformList[] = "xcb;wayland;offscreen";
-char waylandPlatformList[] = "wayland;xcb;offscreen";
+char platformList[] = "xcb;offscreen";
+char noScreenPlatform[] = "offscreen";
 
 std::vector<char*> QtArguments(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) {
+    if (!Set("QT_QPA_PLATFORM")) {
         args.push_back(platformOption);
-        const char* x11 = std::getenv("DISPLAY");
-        args.push_back(x11 && *x11 ? platformList : waylandPlatformList);
+        args.push_back(WaylandSession() || !Set("DISPLAY") ? noScreenPlatform : platformList);
     }
     args.push_back(nullptr);
     return args;
@@ -124,7 +135,7 @@ int main(int argc, char** argv) {
     if (withWindows) {
         auto gui = std::make_unique<QApplication>(qtArgc, qtArgs.data());
         gui->setQuitOnLastWindowClosed(false);
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen") && !WaylandSession()) {
             DebugOutput("Tessel: the display does not answer; running without a screen\n");
         }
         // The tray menu gets the same three-line frame as the configuration application's

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "agent/shell/shell_services.h"
 
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "agent/shell/bus_tray_icon.h"
 #include "agent/customizer.h"
 #include "agent/tray_icon.h"
 #include "platform/debug_output.h"
@@ -38,21 +43,45 @@ AgentTray::AgentTray(bool withWindows, const LanguageStrings& strings)
 
 AgentTray::~AgentTray() = default;
 
+namespace {
+
+// The toolkit holds no display connection of its own: its tray icon could not be shown.
+bool WithoutDisplayConnection() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+bool HaveSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return address && *address && QDBusConnection::sessionBus().isConnected();
+}
+
+}  // namespace
+
 void AgentTray::AddTrayIcon() {
     if (!withWindows_) {
         DebugOutput("Tessel: no display, no tray icon\n");
         return;
     }
-    if (!icon_) {
-        icon_ = std::make_unique<CTrayIcon>(strings_, LoadOrvelIcon());
-        icon_->SetOwnerWindow(owner_);
-        connect(icon_.get(), &CTrayIcon::leftClicked, this, &AgentTray::openConfig);
-        connect(icon_.get(), &CTrayIcon::command, this, [this](int id) {
-            if (id == int(IDM_OPEN_CONFIG)) emit openConfig();
-            if (id == int(IDM_EXIT)) emit exitAgent();
-        });
+    if (!icon_ && !busIcon_) {
+        if (WithoutDisplayConnection() && HaveSessionBus()) {
+            busIcon_ = std::make_unique<BusTrayIcon>(strings_, LoadOrvelIcon(),
+                                                     QDBusConnection::sessionBus());
+            connect(busIcon_.get(), &BusTrayIcon::leftClicked, this, &AgentTray::openConfig);
+            connect(busIcon_.get(), &BusTrayIcon::command, this, &AgentTray::Command);
+        } else {
+            icon_ = std::make_unique<CTrayIcon>(strings_, LoadOrvelIcon());
+            icon_->SetOwnerWindow(owner_);
+            connect(icon_.get(), &CTrayIcon::leftClicked, this, &AgentTray::openConfig);
+            connect(icon_.get(), &CTrayIcon::command, this, &AgentTray::Command);
+        }
     }
-    icon_->SetDeviceState(1);
+    if (busIcon_) busIcon_->SetDeviceState(1);
+    if (icon_) icon_->SetDeviceState(1);
+}
+
+void AgentTray::Command(int id) {
+    if (id == int(IDM_OPEN_CONFIG)) emit openConfig();
+    if (id == int(IDM_EXIT)) emit exitAgent();
 }
 
 void AgentTray::SetOwnerWindow(QWidget* owner) {
@@ -62,6 +91,7 @@ void AgentTray::SetOwnerWindow(QWidget* owner) {
 
 void AgentTray::DeleteTrayIcon() {
     if (icon_) icon_->SetDeviceState(0);
+    if (busIcon_) busIcon_->SetDeviceState(0);
 }
 
 void AgentCustomizer::OnCustomizer() {

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace orvel {
 
+class BusTrayIcon;
 class CTrayIcon;
 
 class EndpointPoster final : public WindowPoster {
@@ -38,7 +39,9 @@ class QtTimers final : public QObject, public TimerService {
     std::map<int, QTimer*> timers_;
 };
 
-// The tray icon where there is a display; without one, only a line on the debug output.
+// The tray icon where there is a display; without one, only a line on the debug output. With
+// no display connection of the toolkit's (a Wayland session), the icon is the agent's own
+// item on the session bus.
 class AgentTray final : public QObject, public TrayControl {
     Q_OBJECT
   public:
@@ -57,7 +60,10 @@ class AgentTray final : public QObject, public TrayControl {
     bool withWindows_;
     const LanguageStrings& strings_;
     QWidget* owner_ = nullptr;
+    void Command(int id);
+
     std::unique_ptr<CTrayIcon> icon_;  // made on first use, after the texts are loaded
+    std::unique_ptr<BusTrayIcon> busIcon_;  // instead of icon_, without a display connection
 };
 
 class AgentCustomizer final : public Customizer {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "../e2e/agent/agent_harness.h"
@@ -70,6 +71,105 @@ class ForegroundSwitchTest : public ::testing::Test {
     testing::XvfbServer server_;
     AgentWorld world_;
 };
+
+// An X server that answers to Xwayland's name, as a Wayland compositor's would: the agent of
+// a Wayland session whose desktop names no program (no service of its own) watches X11 alone.
+class FakeXwayland {
+  public:
+    // On a free display, or on `display` (":N") when one is given.
+    FakeXwayland(const fs::path& folder, const std::string& display = {}) : folder_(folder) {
+        const std::string xvfb = "/usr/bin/Xvfb";
+        if (access(xvfb.c_str(), X_OK) != 0) return;
+        const fs::path program = folder / "Xwayland";
+        if (!fs::exists(program)) fs::copy_file(xvfb, program);
+        const fs::path log = folder / ("xwayland-" + std::to_string(++starts_) + ".log");
+        std::vector<std::string> args{"-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        if (display.empty()) {
+            args.insert(args.begin(), {"-displayfd", "1"});
+        } else {
+            args.insert(args.begin(), display);
+            display_ = display;
+        }
+        process_ = Process::Start(program, args, {}, log);
+        WaitUntil(
+            [&] {
+                if (display_.empty()) {
+                    // The number is a line of its own among the server's messages.
+                    std::ifstream in(log);
+                    for (std::string line; std::getline(in, line);)
+                        if (!line.empty() &&
+                            line.find_first_not_of("0123456789") == std::string::npos)
+                            display_ = ":" + line;
+                }
+                if (display_.empty()) return false;
+                xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+                const bool up = !xcb_connection_has_error(c);
+                xcb_disconnect(c);
+                return up;
+            },
+            10s);
+    }
+    ~FakeXwayland() { Stop(); }
+    void Stop() {
+        process_.Signal(SIGTERM);
+        process_.Wait(5s);
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    static inline int starts_ = 0;
+    fs::path folder_;
+    std::string display_;
+    Process process_;
+};
+
+// Xwayland ends with its compositor and comes back with the next one: the agent lives on
+// (it holds no display connection of the toolkit's there) and follows the new server.
+TEST(WaylandSessionX11, TheWatcherFollowsXwaylandThroughItsRestart) {
+    AgentWorld world;
+    const fs::path folder = world.bundle().parent_path();
+    std::optional<FakeXwayland> x(std::in_place, folder);
+    if (x->display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    auto record = std::make_unique<SettingsRecord>();
+    MakeDefaultRecord(*record, LanguageModule::Load(world.bundle() / "lan.dll"));
+    record->profiles[1].linkedProgram.assign(u"/opt/games/gamea");
+    record->profiles[2].linkedProgram.assign(u"/opt/games/gameb");
+    ASSERT_TRUE(WriteSettingsFile(*record, world.settingsFile()));
+    Game a(world.bundle(), "gamea");
+    Game b(world.bundle(), "gameb");
+    const std::string display = x->display();
+    const auto selects = [&](int profile) {
+        record->currentProfile = uint8_t(profile);
+        const std::string select = HexLine(EncodeProfileSelect(*record));
+        return WaitUntil(
+            [&] { return !world.SetLines().empty() && world.SetLines().back() == select; }, 10s);
+    };
+    {
+        WindowManager wm(display);
+        wm.Activate(wm.WindowOf(a.pid()));
+        world.StartKeyboard();
+        world.StartOsdStandIn();
+        // The compositor itself does not answer: only X11 can say which program is in front.
+        Process& agent = world.StartAgentWith({{"DISPLAY", display},
+                                               {"WAYLAND_DISPLAY", (folder / "wayland-0").string()},
+                                               {"QT_QPA_PLATFORM", ""},
+                                               {"DBUS_SESSION_BUS_ADDRESS", ""}});
+        ASSERT_TRUE(world.WaitForSets(13)) << world.AgentOutput();
+        ASSERT_TRUE(selects(1)) << world.AgentOutput();
+        (void)agent;
+    }
+    x.reset();  // Xwayland ends with its compositor
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(world.agent().running()) << world.AgentOutput();
+
+    x.emplace(folder, display);
+    ASSERT_EQ(x->display(), display);
+    WindowManager wm(display);
+    wm.Activate(wm.WindowOf(b.pid()));
+    EXPECT_TRUE(selects(2)) << world.AgentOutput();
+    EXPECT_TRUE(world.agent().running()) << world.AgentOutput();
+    EXPECT_NE(world.AgentOutput().find("Tessel: the X server went away"), std::string::npos);
+}
 
 TEST_F(ForegroundSwitchTest, LinkedProgramInTheForegroundSwitchesTheProfile) {
     auto record = LinkedRecord();

@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 // copy starts; KWin picks its own platform plugin only under its own file name.
 class KWinSession final : public FocusDesktop {
   public:
-    KWinSession() : folder_(self_), bus_(folder_.path()) {
+    // `xwayland`: with KWin's Xwayland, as a Plasma session has it.
+    explicit KWinSession(bool xwayland = false)
+        : folder_(self_), bus_(folder_.path()), xwayland_(xwayland) {
         const std::string kwin = FindTool("kwin_wayland");
         gdbus_ = FindTool("gdbus");
         if (kwin.empty() || gdbus_.empty() || bus_.address().empty())
@@ -48,10 +50,10 @@ class KWinSession final : public FocusDesktop {
         process_.Wait(5s);
     }
 
-    // Ends KWin (and with it its clients) and starts a new one on the same bus.
-    bool Restart() {
+    // Ends KWin (and with it its clients and its Xwayland) and starts a new one on the same bus.
+    bool Restart(int signal = SIGTERM) {
         clients_.clear();
-        process_.Signal(SIGTERM);
+        process_.Signal(signal);
         process_.Wait(10s);
         fs::remove(folder_.path() / "display");
         started_ = Start();
@@ -61,10 +63,12 @@ class KWinSession final : public FocusDesktop {
   private:
     bool Start() {
         const fs::path run = folder_.path();
+        std::vector<std::string> args{"--virtual", "--no-lockscreen", "--socket", "wayland-orvel",
+                                      "--width", "1280", "--height", "800"};
+        if (xwayland_) args.push_back("--xwayland");
+        args.push_back((run / "tell-display").string());
         process_ = Process::Start(
-            run / "bin" / "kwin_wayland",
-            {"--virtual", "--no-lockscreen", "--socket", "wayland-orvel", "--width",
-             "1280", "--height", "800", (run / "tell-display").string()},
+            run / "bin" / "kwin_wayland", args,
             {{"XDG_RUNTIME_DIR", run.string()},
              {"HOME", run.string()},
              {"XDG_CONFIG_HOME", (run / "config").string()},
@@ -126,6 +130,36 @@ class KWinSession final : public FocusDesktop {
         }
     }
     const std::string& busAddress() const { return bus_.address(); }
+    pid_t pid() const { return process_.pid(); }
+    // The Wayland display's socket by its full path, for a client with a runtime folder of
+    // its own.
+    std::string DisplayPath() const { return (folder_.path() / "wayland-orvel").string(); }
+    // What a script of the caller's prints as `expression`; nullopt when KWin did not run it.
+    std::optional<std::string> Evaluate(const std::string& expression) {
+        const std::string name = "orvel-eval-" + std::to_string(++scripts_);
+        const fs::path file = folder_.path() / (name + ".js");
+        {
+            std::ofstream out(file);
+            out << "print('" << name << " [' + (" << expression << ") + ']');\n";
+        }
+        Scripting({"org.kde.kwin.Scripting.loadScript", file.string(), name});
+        Scripting({"org.kde.kwin.Scripting.start"});
+        const std::string marker = name + " [";
+        std::optional<std::string> result;
+        WaitUntil(
+            [&] {
+                const std::string log = Log();
+                const auto at = log.find(marker);
+                if (at == std::string::npos) return false;
+                const auto end = log.find("]\n", at);
+                if (end == std::string::npos) return false;
+                result = log.substr(at + marker.size(), end - at - marker.size());
+                return true;
+            },
+            5s);
+        Scripting({"org.kde.kwin.Scripting.unloadScript", name});
+        return result;
+    }
 
   private:
     // Finds the window of `pid` (and activates it), and says in KWin's log whether it did.
@@ -172,6 +206,12 @@ class KWinSession final : public FocusDesktop {
         scripting({"org.kde.kwin.Scripting.unloadScript", name});
         return found;
     }
+    std::string Scripting(std::vector<std::string> call) {
+        std::vector<std::string> all{"call", "--session", "-d", "org.kde.KWin", "-o",
+                                     "/Scripting", "-m"};
+        all.insert(all.end(), call.begin(), call.end());
+        return Gdbus(all);
+    }
     std::string Gdbus(const std::vector<std::string>& args) {
         return RunCommand(gdbus_, args, ClientEnv()).value_or("");
     }
@@ -182,6 +222,7 @@ class KWinSession final : public FocusDesktop {
     std::string gdbus_, display_;
     Process process_;
     std::vector<Process> clients_;
+    bool xwayland_ = false;
     bool installed_ = false, started_ = false;
     int scripts_ = 0;
     std::map<pid_t, std::string> titles_;

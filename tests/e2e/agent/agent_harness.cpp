@@ -252,6 +252,13 @@ Process& AgentWorld::StartAgent(bool headless, const std::vector<std::string>& a
     return agent_;
 }
 
+Process& AgentWorld::StartAgentWith(const std::map<std::string, std::string>& env) {
+    auto all = env_;
+    for (const auto& [name, value] : env) all[name] = value;
+    agent_ = Process::Start(bundle_ / "Tessel", {}, all, root_ / "agent.out");
+    return agent_;
+}
+
 std::vector<std::string> AgentWorld::Lines(const fs::path& file) const {
     std::vector<std::string> lines;
     std::ifstream in(file);

@@ -72,6 +72,9 @@ class AgentWorld {
     void StartOsdStandIn();
     // `headless` takes the display variables away, as on a machine without one.
     Process& StartAgent(bool headless = false, const std::vector<std::string>& args = {});
+    // With the world's environment changed by `env` alone, as the desktop's autostart would
+    // start it (the toolkit's platform left to the agent).
+    Process& StartAgentWith(const std::map<std::string, std::string>& env);
     Process& agent() { return agent_; }
 
     // The simulated keyboard's log: "SET ..." / "GET ..." lines.
