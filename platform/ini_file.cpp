@@ -169,8 +169,15 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
 
 int IniFile::GetInt(std::string_view section, std::string_view key, int fallback) const {
     const Entry* e = FindEntry(section, key);
-    if (!e) return fallback;
-    std::string_view s = Trim(Unquote(e->value()));
+    return e ? ParseIniInt(e->value(), fallback) : fallback;
+}
+
+std::string_view TrimIniBlanks(std::string_view text) { return Trim(text); }
+
+std::string_view UnquoteIniValue(std::string_view value) { return Unquote(value); }
+
+int ParseIniInt(std::string_view value, int fallback) {
+    std::string_view s = Trim(Unquote(value));
     if (s.empty()) return fallback;
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {

@@ -127,4 +127,11 @@ void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
 bool DecodeStructInto(std::string_view text, std::span<std::byte> out);
 
+// The rules by which IniFile reads a line, for readers that go through a file of one known
+// shape in a single pass: blanks around names and values, one pair of matching quotes around
+// a value, and a value read as GetInt reads it (`fallback` for an empty one).
+std::string_view TrimIniBlanks(std::string_view text);
+std::string_view UnquoteIniValue(std::string_view value);
+int ParseIniInt(std::string_view value, int fallback);
+
 }  // namespace orvel

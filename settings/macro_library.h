@@ -53,6 +53,9 @@ class MacroLibrary {
 
     // Appends a copy of `macro` at the end and returns the stored record.
     tagElement& Append(const tagElement& macro);
+    // Appends a record made elsewhere, without copying it.
+    tagElement& Adopt(std::unique_ptr<tagElement> macro);
+    void Reserve(std::size_t count) { items_.reserve(count); }
     void Remove(std::size_t i);
     void Clear() { items_.clear(); }
 
@@ -65,6 +68,10 @@ tagElement EmptyMacro();
 
 // <config folder>/sequence.dat
 std::filesystem::path MacroLibraryPath();
+
+// The file's section and the key of its count; the macros are under keys "0".."number-1".
+inline constexpr std::string_view kMacroLibrarySection = "Macros";
+inline constexpr std::string_view kMacroLibraryNumberKey = "number";
 
 // A "number" above this is taken as this many: a damaged or hostile file must not make the
 // program allocate without bound (each macro costs 408 bytes however short the file is).
