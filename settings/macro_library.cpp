@@ -19,8 +19,10 @@
 namespace orvel {
 namespace {
 
-// Pieces that stay in the processor's cache while they are read and parsed.
+// Pieces that stay in the processor's cache while they are read and parsed, or made and
+// written.
 constexpr std::size_t kLoadPiece = std::size_t(256) << 10;
+constexpr std::size_t kSavePiece = std::size_t(256) << 10;
 
 // Event counts from files and imports are outside input; copies never reach past the fifty
 // events a record holds.
@@ -137,20 +139,39 @@ bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& 
         if (error) *error = -unread;
         return false;
     }
-    std::string text = MacroLibraryText(library);
-    return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
+    FileReplacement file(path);
+    WriteMacroLibraryText(library, [&file](std::string_view piece) {
+        return file.Write(std::as_bytes(std::span(piece.data(), piece.size())));
+    });
+    return file.Commit(error);
 }
 
-std::string MacroLibraryText(const MacroLibrary& library) {
-    // A fresh file, not an update of the old one: keys beyond the new count are dropped.
+void WriteMacroLibraryText(const MacroLibrary& library,
+                           const std::function<bool(std::string_view)>& write) {
+    // A fresh file, not an update of the old one: keys beyond the new count are dropped. It
+    // is made in pieces that stay in the processor's cache while they are written.
     IniWriter file;
-    file.Reserve(library.size() * (2 * sizeof(tagElement) + 10) + 32);
+    file.Reserve(kSavePiece + 2 * sizeof(tagElement) + 16);
     file.Section(kMacroLibrarySection);
     file.Key(kMacroLibraryNumberKey, std::to_string(library.size()));
     for (std::size_t i = 0; i < library.size(); ++i) {
         file.Struct(std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
+        if (file.Text().size() >= kSavePiece) {
+            if (!write(file.Text())) return;
+            file.Clear();
+        }
     }
-    return file.Finish();
+    if (!file.Text().empty()) write(file.Text());
+}
+
+std::string MacroLibraryText(const MacroLibrary& library) {
+    std::string text;
+    text.reserve(library.size() * (2 * sizeof(tagElement) + 10) + 32);
+    WriteMacroLibraryText(library, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
 }
 
 IniFile MacroLibraryFile(const MacroLibrary& library) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,8 +93,11 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 // of the failed step, or, negated, the errno for which the file there could not be read.
 bool SaveMacroLibrary(const MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath(), int* error = nullptr);
-// The file SaveMacroLibrary writes, as text and as read back.
+// The file SaveMacroLibrary writes, as text, as pieces of text handed to `write` in order
+// (which returns false to stop), and as read back.
 std::string MacroLibraryText(const MacroLibrary& library);
+void WriteMacroLibraryText(const MacroLibrary& library,
+                           const std::function<bool(std::string_view)>& write);
 IniFile MacroLibraryFile(const MacroLibrary& library);
 
 // True when some macro's name, trimmed, equals `text` (not trimmed) without regard to case.

@@ -58,7 +58,7 @@ TEST_F(MacroFileTest, SavedFileMatchesTheHandWrittenFixtureAndLoadsBackIdentical
 }
 
 // A library over a megabyte comes off the disk in several pieces, which end inside lines.
-TEST_F(MacroFileTest, LargeLibraryLoadsBackIdentical) {
+TEST_F(MacroFileTest, LargeLibraryLoadsBackIdenticalAndAFailedSaveKeepsIt) {
     MacroLibrary lib;
     for (int i = 0; i < 1500; ++i) {
         tagElement m = MakeMacro(u"", 1 + i % 255, {});
@@ -76,6 +76,18 @@ TEST_F(MacroFileTest, LargeLibraryLoadsBackIdentical) {
     LoadMacroLibrary(loaded, file());
     ASSERT_EQ(loaded.size(), lib.size());
     for (std::size_t i = 0; i < lib.size(); ++i) ASSERT_TRUE(SameBytes(loaded[i], lib[i])) << i;
+
+    // A save that fails after some of its pieces were written leaves the previous file.
+    const std::string before = ReadText(file());
+    lib.Append(MakeMacro(u"One more", 1, {}));
+    {
+        FileSizeLimit limit(600 << 10);
+        int error = 0;
+        EXPECT_FALSE(SaveMacroLibrary(lib, file(), &error));
+        EXPECT_EQ(error, EFBIG);
+    }
+    EXPECT_EQ(ReadText(file()), before);
+    EXPECT_EQ(FilesInDir(), 1u) << "no temporary file left behind";
 }
 
 TEST_F(MacroFileTest, EntryThatFailsToReadKeepsItsPositionAsAnEmptyMacro) {
