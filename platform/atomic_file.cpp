@@ -25,32 +25,66 @@ bool WriteAll(int fd, std::span<const std::byte> bytes) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::byte> bytes,
-                         int* error) {
+FileReplacement::FileReplacement(const std::filesystem::path& path) : path_(path) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-
-    int failure = 0;
-    auto failed = [&failure] {
-        if (failure == 0) failure = errno ? errno : EIO;
-        return false;
-    };
-    std::string tmp = path.string() + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        failed();
-        if (error) *error = failure;
-        return false;
+    temporary_ = path.string() + ".XXXXXX";
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        Failed();
+        return;
     }
     // mkstemp makes the file 0600; settings are the user's own, but keep the usual mode so
     // that a file replaced by us looks like one the user made.
-    ::fchmod(fd, 0644);
-    bool ok = (WriteAll(fd, bytes) && ::fsync(fd) == 0) || failed();
-    ok = (::close(fd) == 0 || failed()) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0 || failed();
-    if (!ok) ::unlink(tmp.c_str());
-    if (error) *error = ok ? 0 : failure;
+    ::fchmod(fd_, 0644);
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) {  // never committed
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+bool FileReplacement::Failed() {
+    if (failure_ == 0) failure_ = errno ? errno : EIO;
+    return false;
+}
+
+bool FileReplacement::Write(std::span<const std::byte> bytes) {
+    if (failure_ != 0 || fd_ < 0) return false;
+    if (!WriteAll(fd_, bytes)) return Failed();
+    written_ += bytes.size();
+    // The disk starts on what is written while the rest is made: the flush at the end then
+    // waits for less. Only a start: whether it reached the disk is the flush's to say.
+    if (written_ - started_ >= kStartWritingAfter) {
+        ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+    return true;
+}
+
+bool FileReplacement::Commit(int* error) {
+    if (fd_ < 0) {  // no temporary file, or committed before
+        if (error) *error = committed_ ? 0 : failure_;
+        return committed_;
+    }
+    bool ok = failure_ == 0;
+    if (ok) ok = ::fsync(fd_) == 0 || Failed();
+    ok = (::close(fd_) == 0 || Failed()) && ok;
+    fd_ = -1;
+    if (ok) ok = ::rename(temporary_.c_str(), path_.c_str()) == 0 || Failed();
+    if (!ok) ::unlink(temporary_.c_str());
+    committed_ = ok;
+    if (error) *error = ok ? 0 : failure_;
     return ok;
+}
+
+bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                         int* error) {
+    FileReplacement file(path);
+    file.Write(bytes);
+    return file.Commit(error);
 }
 
 }  // namespace orvel

@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/debug_output.h"
 
@@ -77,27 +80,39 @@ bool ReadUpTo(int fd, std::size_t cap, std::uintmax_t sizeHint, std::string& byt
     return ok;
 }
 
-// `whole`: a file over `limit` is refused; else its first `limit` bytes are read.
-FileRead Read(const std::filesystem::path& path, std::size_t limit, bool whole) {
-    FileRead r;
-    int fd = OpenRegular(path, r);
-    if (fd >= 0) {
-        // One byte more than allowed tells that a whole file is too large.
-        const std::size_t cap = whole ? limit + 1 : limit;
-        if (whole && r.size > limit) {
-            r.status = FileReadStatus::TooLarge;
-        } else if (!ReadUpTo(fd, cap, r.size, r.bytes)) {
-            r.status = FileReadStatus::Unreadable;
-            r.error = errno;
-        } else if (whole && r.bytes.size() > limit) {
-            r.status = FileReadStatus::TooLarge;
-            r.size = std::max<std::uintmax_t>(r.size, r.bytes.size());
-        } else {
-            r.status = FileReadStatus::Read;
-        }
-        close(fd);
+// Hands the file's bytes to `consume` as they come, never more than `cap` in all, each read
+// into the same `piece` bytes at `buffer`; the number of bytes read, or -1 with errno on a
+// failed read.
+long long ReadPieces(int fd, std::size_t cap, char* buffer, std::size_t piece,
+                     const std::function<void(std::string_view)>& consume) {
+    std::size_t done = 0;
+    while (done < cap) {
+        ssize_t n = read(fd, buffer, std::min(piece, cap - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += std::size_t(n);
+        consume(std::string_view(buffer, std::size_t(n)));
     }
-    if (r.status == FileReadStatus::Read || r.status == FileReadStatus::Missing) return r;
+    return (long long)done;
+}
+
+// The outcome of a read that ended with `done` bytes (-1: failed), for a file that was
+// opened and looked at in `r`; `whole`: a file over `limit` is too large.
+void Conclude(FileRead& r, long long done, std::size_t limit, bool whole) {
+    if (done < 0) {
+        r.status = FileReadStatus::Unreadable;
+        r.error = errno;
+    } else if (whole && std::size_t(done) > limit) {
+        r.status = FileReadStatus::TooLarge;
+        r.size = std::max<std::uintmax_t>(r.size, std::uintmax_t(done));
+    } else {
+        r.status = FileReadStatus::Read;
+    }
+}
+
+// A refusal told once and, for a file that is there and holds something, noted.
+FileRead Refused(const std::filesystem::path& path, FileRead r, std::size_t limit) {
     r.bytes = {};
     Say(path, r, limit);
     // A regular file that is there and holds something is the user's, read or not.
@@ -108,10 +123,51 @@ FileRead Read(const std::filesystem::path& path, std::size_t limit, bool whole) 
     return r;
 }
 
+// `whole`: a file over `limit` is refused; else its first `limit` bytes are read.
+FileRead Read(const std::filesystem::path& path, std::size_t limit, bool whole) {
+    FileRead r;
+    int fd = OpenRegular(path, r);
+    if (fd >= 0) {
+        // One byte more than allowed tells that a whole file is too large.
+        const std::size_t cap = whole ? limit + 1 : limit;
+        if (whole && r.size > limit) {
+            r.status = FileReadStatus::TooLarge;
+        } else {
+            const bool ok = ReadUpTo(fd, cap, r.size, r.bytes);
+            Conclude(r, ok ? (long long)r.bytes.size() : -1, limit, whole);
+        }
+        close(fd);
+    }
+    if (r.status == FileReadStatus::Read || r.status == FileReadStatus::Missing) return r;
+    return Refused(path, std::move(r), limit);
+}
+
 }  // namespace
 
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
     return Read(path, limit, true);
+}
+
+FileRead ReadRegularFileInPieces(const std::filesystem::path& path, std::size_t limit,
+                                 std::size_t piece,
+                                 const std::function<void(std::string_view)>& consume) {
+    FileRead r;
+    const int fd = OpenRegular(path, r);
+    if (fd < 0) return r.status == FileReadStatus::Missing ? r : Refused(path, std::move(r), limit);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closeAtEnd{fd};
+    if (r.size > limit) {
+        r.status = FileReadStatus::TooLarge;
+    } else {
+        piece = std::max<std::size_t>(piece, 1);
+        // Not zeroed: each read fills what is handed on.
+        const std::unique_ptr<char[]> buffer(new char[piece]);
+        Conclude(r, ReadPieces(fd, limit + 1, buffer.get(), piece, consume), limit, true);
+    }
+    if (r.status == FileReadStatus::Read) return r;
+    return Refused(path, std::move(r), limit);
 }
 
 FileRead ReadRegularFilePrefix(const std::filesystem::path& path, std::size_t limit) {

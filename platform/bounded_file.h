@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace orvel {
 
@@ -43,6 +45,14 @@ struct FileRead {
 
 // The whole file, when it is a regular file of at most `limit` bytes.
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+// The same file, looked at and refused in the same way, but its bytes handed to `consume` as
+// they are read, in pieces of at most `piece` bytes, and not gathered: a reader that goes
+// through the file once needs no buffer of its size. A line or a character may be split
+// between pieces. What `consume` saw counts only when the result says Read (the file may turn
+// out too large or fail to read midway); `bytes` stays empty.
+FileRead ReadRegularFileInPieces(const std::filesystem::path& path, std::size_t limit,
+                                 std::size_t piece,
+                                 const std::function<void(std::string_view)>& consume);
 // Up to `limit` bytes from the start of a regular file of any size (`size` tells the whole).
 FileRead ReadRegularFilePrefix(const std::filesystem::path& path, std::size_t limit);
 

@@ -2,6 +2,7 @@
 #include "platform/ini_file.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -169,8 +170,15 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
 
 int IniFile::GetInt(std::string_view section, std::string_view key, int fallback) const {
     const Entry* e = FindEntry(section, key);
-    if (!e) return fallback;
-    std::string_view s = Trim(Unquote(e->value()));
+    return e ? ParseIniInt(e->value(), fallback) : fallback;
+}
+
+std::string_view TrimIniBlanks(std::string_view text) { return Trim(text); }
+
+std::string_view UnquoteIniValue(std::string_view value) { return Unquote(value); }
+
+int ParseIniInt(std::string_view value, int fallback) {
+    std::string_view s = Trim(Unquote(value));
     if (s.empty()) return fallback;
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {
@@ -318,21 +326,13 @@ constexpr std::array<std::array<char, 2>, 256> kHexPair = [] {
 
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes) {
     const std::size_t at = out.size();
-    out.resize(at + bytes.size() * 2 + 2);
-    char* p = out.data() + at;
-    unsigned sum = 0;
-    for (std::byte b : bytes) {
-        const unsigned v = unsigned(b);
-        sum += v;
-        std::memcpy(p, kHexPair[v].data(), 2);
-        p += 2;
-    }
-    std::memcpy(p, kHexPair[sum & 0xFF].data(), 2);
+    out.resize(at + EncodedStructSize(bytes.size()));
+    WriteEncodedStruct(out.data() + at, bytes);
 }
 
 namespace {
 // Each character's hex value, 0x10 for one that is not a hex digit: a pair decodes with two
-// loads and one test, which is most of reading a large macro library.
+// loads and one test.
 constexpr std::array<uint8_t, 256> kHexValue = [] {
     std::array<uint8_t, 256> t{};
     t.fill(0x10);
@@ -340,18 +340,88 @@ constexpr std::array<uint8_t, 256> kHexValue = [] {
     for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = uint8_t(10 + c);
     return t;
 }();
+
+// Most of reading and writing a large macro library is this encoding: eight bytes at a time
+// in the processor's vector registers, where the compiler has them and the bytes of a 16-bit
+// lane are in memory order (low first); the rest one byte at a time.
+#if defined(__GNUC__)  // and clang
+#define ORVEL_HEX_VECTORS 1
+using U8x8 = uint8_t __attribute__((vector_size(8)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+constexpr bool kLanesInMemoryOrder = std::endian::native == std::endian::little;
+#else
+#define ORVEL_HEX_VECTORS 0
+#endif
+
 }  // namespace
+
+char* WriteEncodedStruct(char* out, std::span<const std::byte> bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    unsigned sum = 0;
+    std::size_t i = 0;
+#if ORVEL_HEX_VECTORS
+    if constexpr (kLanesInMemoryOrder) {
+        U16x8 sums{};  // each lane wraps at 65536, which keeps the sum mod 256
+        for (; i + 8 <= size; i += 8) {
+            U8x8 eight;
+            std::memcpy(&eight, in + i, 8);
+            const U16x8 b = __builtin_convertvector(eight, U16x8);
+            sums += b;
+            const U16x8 hi = b >> 4, lo = b & 15;
+            // A nibble's digit is '0' + n, and 7 more from 10 on, where 'A' follows '9'.
+            const U16x8 pair = (hi + '0' + (U16x8(hi > 9) & 7)) | (lo + '0' + (U16x8(lo > 9) & 7)) << 8;
+            std::memcpy(out, &pair, 16);
+            out += 16;
+        }
+        for (int k = 0; k < 8; ++k) sum += sums[k];
+    }
+#endif
+    for (; i < size; ++i) {
+        sum += in[i];
+        std::memcpy(out, kHexPair[in[i]].data(), 2);
+        out += 2;
+    }
+    std::memcpy(out, kHexPair[sum & 0xFF].data(), 2);
+    return out + 2;
+}
 
 bool DecodeStructInto(std::string_view text, std::span<std::byte> out) {
     const std::size_t size = out.size();
-    if (text.size() != size * 2 + 2) return false;
+    if (text.size() != EncodedStructSize(size)) return false;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
     unsigned bad = 0, sum = 0;
-    for (size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+#if ORVEL_HEX_VECTORS
+    if constexpr (kLanesInMemoryOrder) {
+        U8x16 badLanes{};
+        U16x8 sums{};
+        for (; i + 8 <= size; i += 8) {
+            U8x16 c;
+            std::memcpy(&c, in + 2 * i, 16);
+            const U8x16 folded = c | 0x20;  // 'A'..'F' to 'a'..'f', digits unchanged
+            const U8x16 digit = U8x16(U8x16(c - '0') < 10);
+            const U8x16 letter = U8x16(U8x16(folded - 'a') < 6);
+            const U8x16 value = (digit & U8x16(c - '0')) | (letter & U8x16(folded - ('a' - 10)));
+            badLanes |= ~(digit | letter);
+            const U16x8 pairs = U16x8(value);  // a pair's first digit in the lane's low byte
+            const U16x8 bytes = ((pairs & 0xF) << 4) | (pairs >> 8);
+            sums += bytes;
+            const U8x8 packed = __builtin_convertvector(bytes, U8x8);
+            std::memcpy(to + i, &packed, 8);
+        }
+        for (int k = 0; k < 16; ++k) bad |= badLanes[k];
+        for (int k = 0; k < 8; ++k) sum += sums[k];
+        bad = bad ? 0x10 : 0;
+    }
+#endif
+    for (; i < size; ++i) {
         const unsigned hi = kHexValue[in[2 * i]], lo = kHexValue[in[2 * i + 1]];
         bad |= hi | lo;
         const unsigned byte = (hi << 4 | lo) & 0xFF;
-        out[i] = std::byte(byte);
+        to[i] = uint8_t(byte);
         sum += byte;
     }
     const unsigned hi = kHexValue[in[2 * size]], lo = kHexValue[in[2 * size + 1]];

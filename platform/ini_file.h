@@ -115,6 +115,8 @@ public:
     void Struct(std::string_view key, std::span<const std::byte> bytes);
     void Reserve(std::size_t bytes) { text_.reserve(bytes); }
     const std::string& Text() const { return text_; }
+    // Forgets the text written so far (once it is handed on), keeping its memory.
+    void Clear() { text_.clear(); }
     std::string Finish() { return std::move(text_); }
 
 private:
@@ -124,7 +126,17 @@ private:
 // The struct encoding alone: 2 hex digits per byte plus 2 for the checksum.
 std::string EncodeStruct(std::span<const std::byte> bytes);
 void AppendEncodedStruct(std::string& out, std::span<const std::byte> bytes);
+constexpr std::size_t EncodedStructSize(std::size_t bytes) { return 2 * bytes + 2; }
+// Writes the EncodedStructSize(bytes.size()) characters at `out`; returns their end.
+char* WriteEncodedStruct(char* out, std::span<const std::byte> bytes);
 std::optional<std::vector<uint8_t>> DecodeStruct(std::string_view text, std::size_t size);
 bool DecodeStructInto(std::string_view text, std::span<std::byte> out);
+
+// The rules by which IniFile reads a line, for readers that go through a file of one known
+// shape in a single pass: blanks around names and values, one pair of matching quotes around
+// a value, and a value read as GetInt reads it (`fallback` for an empty one).
+std::string_view TrimIniBlanks(std::string_view text);
+std::string_view UnquoteIniValue(std::string_view value);
+int ParseIniInt(std::string_view value, int fallback);
 
 }  // namespace orvel

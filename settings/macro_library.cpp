@@ -11,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "settings/macro_library_reader.h"
 #include "settings/macro_text.h"
 #include "settings/record_defaults.h"
 #include "settings/save_failure.h"
@@ -18,8 +19,10 @@
 namespace orvel {
 namespace {
 
-constexpr std::string_view kSection = "Macros";
-constexpr std::string_view kNumberKey = "number";
+// Pieces that stay in the processor's cache while they are read and parsed, or made and
+// written.
+constexpr std::size_t kLoadPiece = std::size_t(256) << 10;
+constexpr std::size_t kSavePiece = std::size_t(256) << 10;
 
 // Event counts from files and imports are outside input; copies never reach past the fifty
 // events a record holds.
@@ -69,6 +72,11 @@ tagElement& MacroLibrary::Append(const tagElement& macro) {
     return *items_.back();
 }
 
+tagElement& MacroLibrary::Adopt(std::unique_ptr<tagElement> macro) {
+    items_.push_back(std::move(macro));
+    return *items_.back();
+}
+
 void MacroLibrary::Remove(std::size_t i) {
     items_.erase(items_.begin() + std::ptrdiff_t(i));
 }
@@ -85,18 +93,23 @@ std::filesystem::path MacroLibraryPath() {
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const std::filesystem::path& path) {
-    FileRead read;
-    IniFile file = IniFile::Load(path, kMacroLibraryMaxBytes, &read);
+    MacroLibraryReader reader;
+    const FileRead read = ReadRegularFileInPieces(
+        path, kMacroLibraryMaxBytes, kLoadPiece, [&reader](std::string_view piece) { reader.Feed(piece); });
     if (read.status == FileReadStatus::Unreadable || read.status == FileReadStatus::TooLarge) {
         DebugPrintf("sequence.dat: the library is empty until %s can be read; "
                     "it is not saved over\n", path.c_str());
     }
-    LoadMacroLibrary(library, file);
+    // What was not read whole is no file, as a missing one is none: no "number".
+    if (read.ok())
+        reader.Finish(library);
+    else
+        library.Clear();
     DebugPrintf("sequence.dat: %zu macros read from %s\n", library.size(), path.c_str());
 }
 
 void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
-    int n = file.GetInt(kSection, kNumberKey, -1);
+    int n = file.GetInt(kMacroLibrarySection, kMacroLibraryNumberKey, -1);
     if (n <= 0) {
         library.Clear();
         return;
@@ -110,7 +123,7 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file) {
         tagElement& macro = library.Append(empty);
         // A value that fails its checks leaves part of its bytes behind: the position then
         // holds the empty macro after all.
-        if (!file.GetStructInto(kSection, std::to_string(i),
+        if (!file.GetStructInto(kMacroLibrarySection, std::to_string(i),
                                 std::as_writable_bytes(std::span(&macro, 1)))) {
             macro = empty;
         }
@@ -126,20 +139,39 @@ bool SaveMacroLibrary(const MacroLibrary& library, const std::filesystem::path& 
         if (error) *error = -unread;
         return false;
     }
-    std::string text = MacroLibraryText(library);
-    return ReplaceFileContents(path, std::as_bytes(std::span(text.data(), text.size())), error);
+    FileReplacement file(path);
+    WriteMacroLibraryText(library, [&file](std::string_view piece) {
+        return file.Write(std::as_bytes(std::span(piece.data(), piece.size())));
+    });
+    return file.Commit(error);
+}
+
+void WriteMacroLibraryText(const MacroLibrary& library,
+                           const std::function<bool(std::string_view)>& write) {
+    // A fresh file, not an update of the old one: keys beyond the new count are dropped. It
+    // is made in pieces that stay in the processor's cache while they are written.
+    IniWriter file;
+    file.Reserve(kSavePiece + 2 * sizeof(tagElement) + 16);
+    file.Section(kMacroLibrarySection);
+    file.Key(kMacroLibraryNumberKey, std::to_string(library.size()));
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        file.Struct(std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
+        if (file.Text().size() >= kSavePiece) {
+            if (!write(file.Text())) return;
+            file.Clear();
+        }
+    }
+    if (!file.Text().empty()) write(file.Text());
 }
 
 std::string MacroLibraryText(const MacroLibrary& library) {
-    // A fresh file, not an update of the old one: keys beyond the new count are dropped.
-    IniWriter file;
-    file.Reserve(library.size() * (2 * sizeof(tagElement) + 10) + 32);
-    file.Section(kSection);
-    file.Key(kNumberKey, std::to_string(library.size()));
-    for (std::size_t i = 0; i < library.size(); ++i) {
-        file.Struct(std::to_string(i), std::as_bytes(std::span(&library[i], 1)));
-    }
-    return file.Finish();
+    std::string text;
+    text.reserve(library.size() * (2 * sizeof(tagElement) + 10) + 32);
+    WriteMacroLibraryText(library, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
 }
 
 IniFile MacroLibraryFile(const MacroLibrary& library) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class MacroLibrary {
 
     // Appends a copy of `macro` at the end and returns the stored record.
     tagElement& Append(const tagElement& macro);
+    // Appends a record made elsewhere, without copying it.
+    tagElement& Adopt(std::unique_ptr<tagElement> macro);
+    void Reserve(std::size_t count) { items_.reserve(count); }
     void Remove(std::size_t i);
     void Clear() { items_.clear(); }
 
@@ -65,6 +69,10 @@ tagElement EmptyMacro();
 
 // <config folder>/sequence.dat
 std::filesystem::path MacroLibraryPath();
+
+// The file's section and the key of its count; the macros are under keys "0".."number-1".
+inline constexpr std::string_view kMacroLibrarySection = "Macros";
+inline constexpr std::string_view kMacroLibraryNumberKey = "number";
 
 // A "number" above this is taken as this many: a damaged or hostile file must not make the
 // program allocate without bound (each macro costs 408 bytes however short the file is).
@@ -85,8 +93,11 @@ void LoadMacroLibrary(MacroLibrary& library, const IniFile& file);
 // of the failed step, or, negated, the errno for which the file there could not be read.
 bool SaveMacroLibrary(const MacroLibrary& library,
                       const std::filesystem::path& path = MacroLibraryPath(), int* error = nullptr);
-// The file SaveMacroLibrary writes, as text and as read back.
+// The file SaveMacroLibrary writes, as text, as pieces of text handed to `write` in order
+// (which returns false to stop), and as read back.
 std::string MacroLibraryText(const MacroLibrary& library);
+void WriteMacroLibraryText(const MacroLibrary& library,
+                           const std::function<bool(std::string_view)>& write);
 IniFile MacroLibraryFile(const MacroLibrary& library);
 
 // True when some macro's name, trimmed, equals `text` (not trimmed) without regard to case.

@@ -57,6 +57,39 @@ TEST_F(MacroFileTest, SavedFileMatchesTheHandWrittenFixtureAndLoadsBackIdentical
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(SameBytes(loaded[i], lib[i])) << i;
 }
 
+// A library over a megabyte comes off the disk in several pieces, which end inside lines.
+TEST_F(MacroFileTest, LargeLibraryLoadsBackIdenticalAndAFailedSaveKeepsIt) {
+    MacroLibrary lib;
+    for (int i = 0; i < 1500; ++i) {
+        tagElement m = MakeMacro(u"", 1 + i % 255, {});
+        const std::u16string name = u"Macro " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                    std::u16string(std::size_t(i % 90), u'x');
+        m.name.assign(name);
+        m.eventCount = kMacroEventCapacity;
+        for (int e = 0; e < kMacroEventCapacity; ++e)
+            m.events[e] = {uint8_t(4 + (i + e) % 26), uint8_t(1 + e % 2), uint16_t(i * 7 + e)};
+        lib.Append(m);
+    }
+    ASSERT_TRUE(SaveMacroLibrary(lib, file()));
+    ASSERT_GT(fs::file_size(file()), std::uintmax_t(1) << 20);
+    MacroLibrary loaded;
+    LoadMacroLibrary(loaded, file());
+    ASSERT_EQ(loaded.size(), lib.size());
+    for (std::size_t i = 0; i < lib.size(); ++i) ASSERT_TRUE(SameBytes(loaded[i], lib[i])) << i;
+
+    // A save that fails after some of its pieces were written leaves the previous file.
+    const std::string before = ReadText(file());
+    lib.Append(MakeMacro(u"One more", 1, {}));
+    {
+        FileSizeLimit limit(600 << 10);
+        int error = 0;
+        EXPECT_FALSE(SaveMacroLibrary(lib, file(), &error));
+        EXPECT_EQ(error, EFBIG);
+    }
+    EXPECT_EQ(ReadText(file()), before);
+    EXPECT_EQ(FilesInDir(), 1u) << "no temporary file left behind";
+}
+
 TEST_F(MacroFileTest, EntryThatFailsToReadKeepsItsPositionAsAnEmptyMacro) {
     const tagElement good = MakeMacro(u"Good", 2, {{0x05, 1, 10}});
     std::string value = EncodedEntry(good);

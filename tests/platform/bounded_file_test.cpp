@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/bounded_file.h"
 #include "platform/debug_output.h"
@@ -76,21 +79,57 @@ TEST_F(BoundedFileTest, OnlyARegularFileWithinItsLimitIsRead) {
              fs::create_symlink(p.string() + ".target", p);
          }, FileReadStatus::Read, 3, false},
     };
+    // The file whole, and in pieces of at most 64 bytes: the same checks either way.
+    std::string pieces;
+    std::size_t largestPiece = 0;
+    const std::function<FileRead()> readers[] = {
+        [&] { return ReadRegularFile(at(), kLimit); },
+        [&] {
+            pieces.clear();
+            largestPiece = 0;
+            FileRead r = ReadRegularFileInPieces(at(), kLimit, 64, [&](std::string_view piece) {
+                pieces += piece;
+                largestPiece = std::max(largestPiece, piece.size());
+            });
+            EXPECT_TRUE(r.bytes.empty());
+            EXPECT_LE(largestPiece, 64u);
+            r.bytes = pieces;
+            return r;
+        },
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ForgetUnreadFiles();
-        c.make(at());
-        ScopedDebugCapture debug;
-        const FileRead r = ReadRegularFile(at(), kLimit);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.bytes.size(), c.bytes);
-        EXPECT_EQ(UnreadFileError(at()) != 0, c.kept);
-        // A refusal is never silent.
-        EXPECT_EQ(debug.text().find(at().string()) != std::string::npos, r.refused())
-            << debug.text();
+        for (std::size_t way = 0; way < std::size(readers); ++way) {
+            SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", whole" : ", in pieces"));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            ForgetUnreadFiles();
+            c.make(at());
+            ScopedDebugCapture debug;
+            const FileRead r = readers[way]();
+            EXPECT_EQ(r.status, c.status);
+            if (r.ok() || way == 0) {
+                EXPECT_EQ(r.bytes.size(), c.bytes);
+            }
+            EXPECT_EQ(UnreadFileError(at()) != 0, c.kept);
+            // A refusal is never silent.
+            EXPECT_EQ(debug.text().find(at().string()) != std::string::npos, r.refused())
+                << debug.text();
+        }
     }
+}
+
+// A file that grows past its limit while it is read in pieces is refused and kept, although
+// its size was within the limit when it was looked at; the pieces seen stop at one byte over.
+TEST_F(BoundedFileTest, AFileThatGrowsPastItsLimitWhileReadInPiecesIsRefused) {
+    std::ofstream(at()) << std::string(900, 'a');
+    std::size_t seen = 0;
+    const FileRead r = ReadRegularFileInPieces(at(), 1000, 300, [&](std::string_view piece) {
+        if (seen == 0) std::ofstream(at(), std::ios::app) << std::string(5000, 'b');
+        seen += piece.size();
+    });
+    EXPECT_EQ(r.status, FileReadStatus::TooLarge);
+    EXPECT_EQ(seen, 1001u);
+    EXPECT_EQ(UnreadFileError(at()), EFBIG);
 }
 
 // A prefix is read from a file of any size without the rest coming into memory.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +91,48 @@ TEST(IniFile, StructEncodingOfANamedMacroRecord) {
     EXPECT_FALSE(DecodeStruct(badDigit, 408));
     EXPECT_FALSE(DecodeStruct(text, 407)) << "length must match exactly";
     EXPECT_FALSE(DecodeStruct(text.substr(0, 816), 408));
+}
+
+// Every byte value at every position, in the groups of eight that are encoded together and in
+// the bytes after the last group, against the digits printf writes; either case of letter
+// reads back, and a character that is not a hex digit is refused wherever it stands.
+TEST(IniFile, StructEncodingOfEveryByteValueAtEveryPosition) {
+    auto digits = [](unsigned v) {
+        char d[3];
+        std::snprintf(d, sizeof d, "%02X", v & 0xFF);
+        return std::string(d);
+    };
+    for (std::size_t size : {1, 7, 8, 9, 16, 19}) {
+        SCOPED_TRACE(size);
+        std::vector<std::byte> bytes(size);
+        for (unsigned start = 0; start < 256; ++start) {
+            std::string want;
+            unsigned sum = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                const unsigned v = (start + unsigned(i) * 37) & 0xFF;
+                bytes[i] = std::byte(v);
+                sum += v;
+                want += digits(v);
+            }
+            want += digits(sum);
+            ASSERT_EQ(EncodeStruct(bytes), want) << start;
+            std::string lower = want;
+            for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+            for (const std::string& text : {want, lower}) {
+                auto back = DecodeStruct(text, size);
+                ASSERT_TRUE(back) << text;
+                ASSERT_EQ(std::memcmp(back->data(), bytes.data(), size), 0) << text;
+            }
+        }
+        const std::string text = EncodeStruct(bytes);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (char bad : {'G', 'g', '/', ':', '@', '`', 'x', ' ', '\0', '\xB0', '\xC6'}) {
+                std::string damaged = text;
+                damaged[at] = bad;
+                EXPECT_FALSE(DecodeStruct(damaged, size)) << at << " " << int(bad);
+            }
+        }
+    }
 }
 
 TEST(IniFile, WritingKeepsOrderAndPlacesNewKeysInTheirSection) {
