@@ -35,19 +35,15 @@ ForegroundSources::ForegroundSources(QObject* parent)
     // first, and X11 before the protocol that names app ids only.
     const bool wayland = HasEnv("WAYLAND_DISPLAY");
     const auto x11 = []() -> std::unique_ptr<ForegroundSource> {
-        if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
     };
-    if (!wayland) AddSlot("X11", x11);
-    AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
-        if (!HasEnv("SWAYSOCK")) return nullptr;
-        return SwayForegroundSource::Connect();
-    });
+    if (!wayland) AddSlot("X11", "DISPLAY", x11);
+    AddSlot("sway", "SWAYSOCK",
+            []() -> std::unique_ptr<ForegroundSource> { return SwayForegroundSource::Connect(); });
+    // No bus of the session: nothing to ask, and no bus started on our behalf.
     AddSlot(
-        "KWin",
+        "KWin", "DBUS_SESSION_BUS_ADDRESS",
         []() -> std::unique_ptr<ForegroundSource> {
-            // No bus of the session: nothing to ask, and no bus started on our behalf.
-            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             const auto folder = RuntimeDir();
             if (!bus.isConnected() || !folder) return nullptr;
@@ -55,31 +51,28 @@ ForegroundSources::ForegroundSources(QObject* parent)
         },
         true);
     AddSlot(
-        "GNOME",
+        "GNOME", "DBUS_SESSION_BUS_ADDRESS",
         []() -> std::unique_ptr<ForegroundSource> {
-            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (!bus.isConnected()) return nullptr;
             return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
-    if (wayland) AddSlot("X11", x11);
+    if (wayland) AddSlot("X11", "DISPLAY", x11);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
-        "foreign-toplevel",
-        []() -> std::unique_ptr<ForegroundSource> {
-            if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
-            return ForeignToplevelSource::Connect();
-        },
+        "foreign-toplevel", "WAYLAND_DISPLAY",
+        []() -> std::unique_ptr<ForegroundSource> { return ForeignToplevelSource::Connect(); },
         true);
     for (Slot& slot : slots_) Revive(slot);
 }
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(const char* name,
+void ForegroundSources::AddSlot(const char* name, const char* needs,
                                 std::function<std::unique_ptr<ForegroundSource>()> make,
                                 bool once) {
+    if (!HasEnv(needs)) return;
     slots_.push_back(Slot{name, std::move(make), once, false, nullptr, nullptr});
 }
 
@@ -107,19 +100,15 @@ void ForegroundSources::Revive(Slot& slot) {
         // A closed connection reads as readable for ever: stop listening until revived.
         if (!source->Alive() && slot.notifier) slot.notifier->setEnabled(false);
     });
+    source->Watched();
 }
 
-std::vector<ForegroundSource*> ForegroundSources::Ready() {
-    std::vector<ForegroundSource*> ready;
-    for (Slot& slot : slots_) {
-        Revive(slot);
-        if (slot.source) ready.push_back(slot.source.get());
-    }
-    return ready;
+void ForegroundSources::ReviveAll() {
+    for (Slot& slot : slots_) Revive(slot);
 }
 
 std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answer() {
-    Ready();
+    ReviveAll();
     for (Slot& slot : slots_) {
         if (!slot.source || !slot.source->Alive()) continue;
         if (auto window = slot.source->Current()) return std::pair{*window, slot.name};
@@ -128,11 +117,13 @@ std::optional<std::pair<ForegroundWindow, const char*>> ForegroundSources::Answe
 }
 
 std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working) {
-    const std::optional<ForegroundWindow> window = FirstAnswer(Ready());
-    if (!window) return std::nullopt;
-    const std::optional<ForegroundProgram> program = program_.Read(*window);
+    const auto answer = Answer();
+    if (!answer) return std::nullopt;
+    const std::optional<ForegroundProgram> program = program_.Read(answer->first);
     if (!program) return std::nullopt;
-    return ForegroundSwitchTarget(working, *program);
+    const std::optional<int> match = FindLinkedProfile(links_.Of(working), *program);
+    if (match && *match != working.currentProfile) return match;
+    return std::nullopt;
 }
 
 std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& working) {
@@ -151,7 +142,7 @@ std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& worki
     } else {
         front.program = program->appId;
     }
-    front.profile = FindLinkedProfile(working, *program);
+    front.profile = FindLinkedProfile(links_.Of(working), *program);
     return front;
 }
 

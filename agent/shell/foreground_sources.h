@@ -13,6 +13,7 @@
 
 #include "agent/agent_services.h"
 #include "agent/foreground_program.h"
+#include "agent/foreground_watch.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -41,15 +42,19 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
     };
-    void AddSlot(const char* name, std::function<std::unique_ptr<ForegroundSource>()> make,
-                 bool once = false);
+    // `needs`: the variable of the environment without which the service cannot be there.
+    // The environment is the one the agent started with: a slot whose variable is missing
+    // could never be made, so it is not added at all instead of being tried on every look.
+    void AddSlot(const char* name, const char* needs,
+                 std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false);
     void Revive(Slot& slot);
-    std::vector<ForegroundSource*> Ready();
+    void ReviveAll();
     // The first answer, and the name of the slot that gave it.
     std::optional<std::pair<ForegroundWindow, const char*>> Answer();
 
     std::vector<Slot> slots_;
     ForegroundProgramReader program_;
+    LinkedProgramCache links_;
 };
 
 }  // namespace orvel
