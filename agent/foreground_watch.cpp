@@ -111,6 +111,25 @@ std::optional<int> FindLinkedProfile(const SettingsRecord& record,
     return std::nullopt;
 }
 
+std::optional<int> FindLinkedProfile(const LinkedPrograms& links, const ForegroundProgram& program) {
+    for (int i = 0; i < kLinkableProfileCount; ++i) {
+        if (LinkMatches(links[i], program)) return i;
+    }
+    return std::nullopt;
+}
+
+const LinkedPrograms& LinkedProgramCache::Of(const SettingsRecord& record) {
+    for (int i = 0; i < kLinkableProfileCount; ++i) {
+        const auto& text = record.profiles[i].linkedProgram;
+        const std::u16string_view now(text.units, text.length());
+        if (made_ && now == texts_[i]) continue;
+        texts_[i].assign(now);
+        links_[i] = ToUtf8(Trim(now));
+    }
+    made_ = true;
+    return links_;
+}
+
 std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
                                           const ForegroundProgram& program) {
     const auto match = FindLinkedProfile(record, program);

@@ -61,4 +61,23 @@ std::optional<int> ForegroundSwitchTarget(const SettingsRecord& record,
 // The file name that a linkedProgram names, after trimming white space; empty for a blank one.
 std::string LinkedProgramFileName(std::u16string_view linkedProgram);
 
+// The links of profiles 0..3 as they are matched: trimmed, in UTF-8.
+using LinkedPrograms = std::array<std::string, kLinkableProfileCount>;
+
+// The same matching over links already converted.
+std::optional<int> FindLinkedProfile(const LinkedPrograms& links, const ForegroundProgram& program);
+
+// The links of a record, converted again only when one of them changed since the last call:
+// a watcher looks at the same links every few seconds, and they change only when the user
+// edits them.
+class LinkedProgramCache {
+  public:
+    const LinkedPrograms& Of(const SettingsRecord& record);
+
+  private:
+    std::array<std::u16string, kLinkableProfileCount> texts_;  // as the record held them
+    LinkedPrograms links_;
+    bool made_ = false;
+};
+
 }  // namespace orvel

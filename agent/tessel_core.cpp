@@ -163,11 +163,12 @@ void TesselCore::OnProgramEnded(const std::filesystem::path& program, ProgramEnd
 
 bool TesselCore::owesReports() const {
     std::lock_guard lock(pendingMutex_);
-    return !owed_.empty();
+    return owing_;
 }
 
 ReportSet TesselCore::TakeOwed() {
     std::lock_guard lock(pendingMutex_);
+    owing_ = false;
     return std::exchange(owed_, ReportSet{});
 }
 
@@ -175,6 +176,7 @@ void TesselCore::Owe(const ReportSet& refused) {
     std::lock_guard lock(pendingMutex_);
     // Without its sync-begin the keyboard did not take the send as a whole: all of it again.
     owed_.Add(refused.syncBegin ? ReportSet::Everything() : refused);
+    owing_ = !owed_.empty();
 }
 
 bool TesselCore::LinkReady() const {

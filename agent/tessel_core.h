@@ -161,6 +161,9 @@ class TesselCore {
     OsdKeeper osd_;
     mutable std::mutex pendingMutex_;  // owed_ and applies_: the window thread and the worker
     ReportSet owed_;  // refused by the keyboard, sent again with the next job
+    // Whether owed_ holds anything, kept as it changes: every tick asks, and the set is
+    // large to look through.
+    bool owing_ = false;
     PendingApplies applies_;
     bool started_ = false;
     bool sharedBlock_ = false;

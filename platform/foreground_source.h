@@ -36,6 +36,9 @@ class ForegroundSource {
     // themselves.
     virtual int EventDescriptor() const { return -1; }
     virtual void OnReadable() {}
+    // Said by an owner that watches EventDescriptor() from now on and calls OnReadable()
+    // whenever it turns readable: Current() then need not look at the descriptor itself.
+    virtual void Watched() {}
 
     // Called, on the thread that drives the source, when the focused window may have changed.
     void SetChangeCallback(std::function<void()> callback) { changed_ = std::move(callback); }

@@ -45,22 +45,15 @@ ForegroundSources::ForegroundSources(QObject* parent)
     // first, and X11 before the protocol that names app ids only.
     const bool wayland = HasEnv("WAYLAND_DISPLAY");
     const auto x11 = []() -> std::unique_ptr<ForegroundSource> {
-        if (!HasEnv("DISPLAY")) return nullptr;
         return X11ForegroundSource::Connect();
     };
-    if (!wayland) {
-        AddSlot("X11", x11);
-        slots_.back().x11 = true;
-    }
-    AddSlot("sway", []() -> std::unique_ptr<ForegroundSource> {
-        if (!HasEnv("SWAYSOCK")) return nullptr;
-        return SwayForegroundSource::Connect();
-    });
+    if (!wayland) AddSlot("X11", "DISPLAY", x11, false, true);
+    AddSlot("sway", "SWAYSOCK",
+            []() -> std::unique_ptr<ForegroundSource> { return SwayForegroundSource::Connect(); });
+    // No bus of the session: nothing to ask, and no bus started on our behalf.
     AddSlot(
-        "KWin",
+        "KWin", "DBUS_SESSION_BUS_ADDRESS",
         []() -> std::unique_ptr<ForegroundSource> {
-            // No bus of the session: nothing to ask, and no bus started on our behalf.
-            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             const auto folder = RuntimeDir();
             if (!bus.isConnected() || !folder) return nullptr;
@@ -68,25 +61,18 @@ ForegroundSources::ForegroundSources(QObject* parent)
         },
         true);
     AddSlot(
-        "GNOME",
+        "GNOME", "DBUS_SESSION_BUS_ADDRESS",
         []() -> std::unique_ptr<ForegroundSource> {
-            if (!HasEnv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (!bus.isConnected()) return nullptr;
             return std::make_unique<GnomeForegroundSource>(bus);
         },
         true);
-    if (wayland) {
-        AddSlot("X11", x11);
-        slots_.back().x11 = true;
-    }
+    if (wayland) AddSlot("X11", "DISPLAY", x11, false, true);
     // Asked once: a compositor without the protocol does not gain it later.
     AddSlot(
-        "foreign-toplevel",
-        []() -> std::unique_ptr<ForegroundSource> {
-            if (!HasEnv("WAYLAND_DISPLAY")) return nullptr;
-            return ForeignToplevelSource::Connect();
-        },
+        "foreign-toplevel", "WAYLAND_DISPLAY",
+        []() -> std::unique_ptr<ForegroundSource> { return ForeignToplevelSource::Connect(); },
         true);
     const int64_t now = NowMs();
     for (Slot& slot : slots_) {
@@ -98,10 +84,11 @@ ForegroundSources::ForegroundSources(QObject* parent)
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(const char* name,
+void ForegroundSources::AddSlot(const char* name, const char* needs,
                                 std::function<std::unique_ptr<ForegroundSource>()> make,
-                                bool once) {
-    slots_.push_back(Slot{name, std::move(make), once, false, false, nullptr, nullptr});
+                                bool once, bool x11) {
+    if (!HasEnv(needs)) return;
+    slots_.push_back(Slot{name, std::move(make), once, x11, false, nullptr, nullptr});
 }
 
 void ForegroundSources::Revive(Slot& slot) {
@@ -132,6 +119,7 @@ void ForegroundSources::Make(Slot& slot) {
         // A closed connection reads as readable for ever: stop listening until revived.
         if (!source->Alive() && slot.notifier) slot.notifier->setEnabled(false);
     });
+    source->Watched();
 }
 
 bool ForegroundSources::ManageX11(Slot& slot, int64_t now, bool earlierAnswered) {
@@ -173,7 +161,9 @@ std::optional<int> ForegroundSources::SwitchTarget(const SettingsRecord& working
     if (!answer) return std::nullopt;
     const std::optional<ForegroundProgram> program = program_.Read(answer->first);
     if (!program) return std::nullopt;
-    return ForegroundSwitchTarget(working, *program);
+    const std::optional<int> match = FindLinkedProfile(links_.Of(working), *program);
+    if (match && *match != working.currentProfile) return match;
+    return std::nullopt;
 }
 
 std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& working) {
@@ -192,7 +182,7 @@ std::optional<FrontProgram> ForegroundSources::Front(const SettingsRecord& worki
     } else {
         front.program = program->appId;
     }
-    front.profile = FindLinkedProfile(working, *program);
+    front.profile = FindLinkedProfile(links_.Of(working), *program);
     return front;
 }
 

@@ -14,6 +14,7 @@
 #include "agent/agent_services.h"
 #include "agent/foreground_program.h"
 #include "agent/x11_source_policy.h"
+#include "agent/foreground_watch.h"
 #include "platform/foreground_source.h"
 
 namespace orvel {
@@ -43,8 +44,12 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
     };
-    void AddSlot(const char* name, std::function<std::unique_ptr<ForegroundSource>()> make,
-                 bool once = false);
+    // `needs`: the variable of the environment without which the service cannot be there.
+    // The environment is the one the agent started with: a slot whose variable is missing
+    // could never be made, so it is not added at all instead of being tried on every look.
+    void AddSlot(const char* name, const char* needs,
+                 std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false,
+                 bool x11 = false);
     void Revive(Slot& slot);
     void Make(Slot& slot);
     // Connects or closes the X11 slot for this look; true when it is connected.
@@ -55,6 +60,7 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     std::vector<Slot> slots_;
     X11SourcePolicy x11Policy_;
     ForegroundProgramReader program_;
+    LinkedProgramCache links_;
 };
 
 }  // namespace orvel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Cold start of the configuration application to its window on the screen, and its memory,
-// beside a bare Qt window of the same size with 124 plain buttons over one picture, and beside
+// Cold start of the configuration application to its window on the screen and to its first
+// drawing (the program's own, as the X server's damage reports tell it, after the background
+// the server paints on mapping), and its memory, beside a bare Qt window of the same size with 124 plain buttons over one picture, and beside
 // itself with a large macro library. The runs are interleaved (baseline, config, config with
 // the large library, then again), each pinned to the same processors, from private copies of
 // the bundle, so that a drift of the machine's speed hits all three alike.
@@ -76,7 +77,7 @@ void WriteLibrary(const fs::path& bundle, int count) {
 
 struct Series {
     const char* name;
-    std::vector<double> ms, kb;
+    std::vector<double> ms, drawnMs, kb;
 };
 
 double Median(std::vector<double> v) {
@@ -116,9 +117,9 @@ int Run(const Options& o) {
     struct Program {
         const char* const* argv;
         Series series;
-    } programs[] = {{baselineArgv, {"bare Qt window", {}, {}}},
-                    {plainArgv, {"config", {}, {}}},
-                    {bigArgv, {"config, large library", {}, {}}}};
+    } programs[] = {{baselineArgv, {"bare Qt window", {}, {}, {}}},
+                    {plainArgv, {"config", {}, {}, {}}},
+                    {bigArgv, {"config, large library", {}, {}, {}}}};
 
     auto x = std::make_unique<XvfbServer>();
     // One unmeasured round first: the file cache and the X server warm up.
@@ -131,12 +132,13 @@ int Run(const Options& o) {
                 f = TimeColdStart(x->display(), p.argv, "Orvel", o.cpus);
             }
             if (!f.ok) {
-                std::fprintf(stderr, "bench: %s never showed its window\n", p.series.name);
+                std::fprintf(stderr, "bench: %s never drew its window\n", p.series.name);
                 fs::remove_all(root);
                 return 1;
             }
             if (run < 0) continue;
             p.series.ms.push_back(f.milliseconds);
+            p.series.drawnMs.push_back(f.drawnMilliseconds);
             p.series.kb.push_back(double(f.residentKb));
         }
     }
@@ -146,13 +148,16 @@ int Run(const Options& o) {
     for (int cpu : o.cpus) std::printf(" %d", cpu);
     std::printf("; large library: %d macros\n", o.macros);
     for (auto& p : programs) {
-        Print((std::string(p.series.name) + ": start").c_str(), "ms", p.series.ms);
+        Print((std::string(p.series.name) + ": mapped").c_str(), "ms", p.series.ms);
+        Print((std::string(p.series.name) + ": first drawing").c_str(), "ms", p.series.drawnMs);
         Print((std::string(p.series.name) + ": resident").c_str(), "kB", p.series.kb);
     }
-    Print("start, config / bare", "x", Ratios(programs[1].series.ms, programs[0].series.ms));
+    Print("mapped, config / bare", "x", Ratios(programs[1].series.ms, programs[0].series.ms));
+    Print("first drawing, config / bare", "x",
+          Ratios(programs[1].series.drawnMs, programs[0].series.drawnMs));
     Print("resident, config / bare", "x", Ratios(programs[1].series.kb, programs[0].series.kb));
-    Print("start, large library / config", "x",
-          Ratios(programs[2].series.ms, programs[1].series.ms));
+    Print("first drawing, large library / config", "x",
+          Ratios(programs[2].series.drawnMs, programs[1].series.drawnMs));
     return 0;
 }
 

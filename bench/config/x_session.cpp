@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -50,6 +52,28 @@ void EndChild(pid_t pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
+        &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The first base event number of the damage extension, or 0 where the server lacks it.
+uint8_t DamageEventBase(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present) return 0;
+    free(xcb_damage_query_version_reply(
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+    return ext->first_event;
+}
+
+// What is known of one top-level window of the program while it comes up.
+struct TopLevel {
+    bool exposed = false;  // the server has painted its background and sent its exposure
+};
 
 }  // namespace
 
@@ -108,14 +132,19 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
         xcb_disconnect(c);
         return figures;
     }
+    const uint8_t damageBase = DamageEventBase(c);
+    if (damageBase == 0) {
+        std::fprintf(stderr, "bench: the X server at %s has no damage extension\n",
+                     display.c_str());
+        xcb_disconnect(c);
+        return figures;
+    }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_EVENT_MASK, &mask));
     free(error);
-    auto netName = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 12, "_NET_WM_NAME"), nullptr);
-    xcb_atom_t netWmName = netName ? netName->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(netName);
+    const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
 
     Clock::time_point start = Clock::now();
     pid_t pid = fork();
@@ -130,6 +159,17 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
         execv(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
+    auto since = [&start] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    // Every window the program makes on the root is watched from its creation: which of them
+    // carries the title is known only at its mapping, and by then its drawing may be under way.
+    // The server paints a mapped window's background before it sends the exposure that the
+    // program draws upon: damage before the first exposure is the server's, after it the
+    // program's.
+    std::map<xcb_window_t, TopLevel> windows;
+    xcb_window_t target = XCB_WINDOW_NONE;
+    bool mapped = false;
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     Clock::time_point deadline = start + std::chrono::seconds(30);
     while (!figures.ok && Clock::now() < deadline) {
@@ -139,22 +179,46 @@ StartFigures TimeColdStart(const std::string& display, const char* const* argv,
             poll(&pfd, 1, 100);
             continue;
         }
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            Clock::time_point mapped = Clock::now();
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (create->parent == screen->root) {
+                windows[create->window];
+                const uint32_t exposure = XCB_EVENT_MASK_EXPOSURE;
+                xcb_change_window_attributes(c, create->window, XCB_CW_EVENT_MASK, &exposure);
+                xcb_damage_create(c, xcb_generate_id(c), create->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_flush(c);
+            }
+        } else if (type == XCB_MAP_NOTIFY && !mapped) {
+            const double at = since();
             auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             if (WindowTitle(c, map->window, XCB_ATOM_WM_NAME) == title ||
                 WindowTitle(c, map->window, netWmName) == title) {
+                mapped = true;
+                target = map->window;
+                figures.milliseconds = at;
+            }
+        } else if (type == XCB_EXPOSE) {
+            auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+            if (auto it = windows.find(expose->window); it != windows.end()) it->second.exposed = true;
+        } else if (type == damageBase + XCB_DAMAGE_NOTIFY) {
+            auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            // The last rectangle of the first drawing request the program made after the
+            // exposure: the window as the program first drew it.
+            const bool more = damage->level & 0x80;
+            if (mapped && damage->drawable == target && windows[target].exposed && !more) {
+                figures.drawnMilliseconds = since();
                 figures.ok = true;
-                figures.milliseconds =
-                    std::chrono::duration<double, std::milli>(mapped - start).count();
             }
         }
         free(event);
     }
     xcb_disconnect(c);
-    if (!figures.ok) std::fprintf(stderr, "bench: no window titled %s was mapped\n", title.c_str());
+    if (!mapped) std::fprintf(stderr, "bench: no window titled %s was mapped\n", title.c_str());
+    else if (!figures.ok) std::fprintf(stderr, "bench: the window titled %s was never drawn\n", title.c_str());
     if (figures.ok) {
-        // Let it paint and settle before its memory is read.
+        // Let it settle before its memory is read.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         figures.residentKb = ResidentKb(pid);
     }

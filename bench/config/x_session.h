@@ -28,11 +28,14 @@ class XvfbServer {
 struct StartFigures {
     bool ok = false;
     double milliseconds = 0;  // fork to the first MapNotify of the window with the title
+    // fork to the end of the program's first drawing into that window, as the X server's
+    // damage reports tell it; the background the server itself paints on mapping left out
+    double drawnMilliseconds = 0;
     long residentKb = 0;      // the program's VmRSS once its window is up
 };
 
 // Starts `argv` on `display`, on the processors `cpus` when not empty, and times it to the
-// mapping of its top-level window titled `title`; then ends it.
+// mapping of its top-level window titled `title` and to its first drawing; then ends it.
 StartFigures TimeColdStart(const std::string& display, const char* const* argv,
                            const std::string& title, const std::vector<int>& cpus = {});
 

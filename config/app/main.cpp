@@ -20,6 +20,7 @@
 #include "platform/window_messages.h"
 #include "skin/language_module.h"
 #include "skin/qt/first_frame.h"
+#include "skin/qt/font_preload.h"
 #include "skin/qt/menu_frame.h"
 #include "skin/qt/skin_image_preload.h"
 #include "platform/file_size_signal.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // The pictures of the window and of its keyboard page, decoded while the toolkit comes up.
     PreloadSkinWindows(ProgramSkinFolder(), {kSkinConfig, kSkinMain});
+    PreloadFontConfiguration();
     // Read once the window is on the screen: nothing on its first frame needs it.
     MacroStore macros;
     macros.DeferLoad();

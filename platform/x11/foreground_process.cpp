@@ -197,9 +197,9 @@ bool X11ForegroundWindow::connected() const {
     return xcb_connection_has_error(state_->connection) == 0;
 }
 
-std::optional<pid_t> X11ForegroundWindow::ActiveWindowPid() {
+std::optional<pid_t> X11ForegroundWindow::ActiveWindowPid(bool queuedOnly) {
     State& s = *state_;
-    s.ReadEvents(false);
+    s.ReadEvents(queuedOnly);
     // Events that came in while waiting for the replies are older than the answer only in
     // part: ask once more for them.
     for (int round = 0; s.stale && round < 3 && connected(); ++round) {
@@ -232,7 +232,7 @@ std::unique_ptr<X11ForegroundSource> X11ForegroundSource::Connect(const char* di
 }
 
 std::optional<ForegroundWindow> X11ForegroundSource::Current() {
-    const auto pid = window_->ActiveWindowPid();
+    const auto pid = window_->ActiveWindowPid(watched_);
     if (!pid) return std::nullopt;
     return ForegroundWindow{*pid, window_->ActiveWindowClass(), {}};
 }

@@ -32,7 +32,9 @@ class X11ForegroundWindow {
 
     // The active window's owner; nullopt when there is no active window or no pid for it.
     // Takes in the events that arrived, and asks the server again only after one of them.
-    std::optional<pid_t> ActiveWindowPid();
+    // `queuedOnly`: the events already read off the socket, for an owner that reads the
+    // socket itself (ReadEvents) whenever it turns readable; else the socket is read too.
+    std::optional<pid_t> ActiveWindowPid(bool queuedOnly = false);
     // The class in the WM_CLASS of the window that ActiveWindowPid() last found (its instance
     // name where the class is empty); empty when there is none.
     std::string ActiveWindowClass() const;
@@ -61,11 +63,15 @@ class X11ForegroundSource final : public ForegroundSource {
     bool Alive() const override;
     int EventDescriptor() const override;
     void OnReadable() override;
+    void Watched() override { watched_ = true; }
 
   private:
     explicit X11ForegroundSource(std::unique_ptr<X11ForegroundWindow> window)
         : window_(std::move(window)) {}
     std::unique_ptr<X11ForegroundWindow> window_;
+    // Once the owner reads the socket on its own, a look reads nothing from it: an idle
+    // look costs no system call.
+    bool watched_ = false;
 };
 
 // The names of the foreground process, for the foreground watcher. Connects on first use and

@@ -23,21 +23,43 @@ CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
 void CBitmapBtn::SetImages(const ButtonImages& images) {
     images_ = images;
     complete_ = nullptr;
+    shown_ = nullptr;
+    besidesHover_ = false;
     update();
 }
 
-void CBitmapBtn::SetImages(const QImage& normal, std::function<ButtonImages()> complete) {
+void CBitmapBtn::SetImages(const QImage& normal, std::function<ButtonImages()> complete,
+                           std::function<ButtonImages()> shown) {
     images_ = {};
     images_.normal = normal;
     complete_ = std::move(complete);
+    shown_ = std::move(shown);
+    besidesHover_ = false;
     update();
 }
 
 const ButtonImages& CBitmapBtn::Images() const {
     if (complete_) {
-        images_ = complete_();
+        ButtonImages all = complete_();
+        // Pictures already handed out stay the same ones: only the hover picture is added.
+        if (besidesHover_) {
+            images_.hover = std::move(all.hover);
+        } else {
+            images_ = std::move(all);
+        }
         complete_ = nullptr;
+        shown_ = nullptr;
+        besidesHover_ = false;
     }
+    return images_;
+}
+
+const ButtonImages& CBitmapBtn::ImagesBesidesHover() const {
+    if (besidesHover_ || !complete_) return images_;
+    if (!shown_) return Images();
+    images_ = shown_();
+    shown_ = nullptr;
+    besidesHover_ = true;
     return images_;
 }
 
@@ -51,7 +73,8 @@ const QImage& CBitmapBtn::RestingImage() const { return ImageFor(ButtonImage::No
 
 const QImage& CBitmapBtn::ImageFor(ButtonImage which) const {
     if (which == ButtonImage::Normal && look_ == RestingLook::Own) return images_.normal;
-    const ButtonImages& all = Images();
+    const bool hover = which == ButtonImage::Hover && look_ != RestingLook::Dimmed;
+    const ButtonImages& all = hover ? Images() : ImagesBesidesHover();
     if (look_ == RestingLook::Dimmed) return all.disabled;
     switch (which) {
         case ButtonImage::Normal:

@@ -24,8 +24,11 @@ class CBitmapBtn : public QAbstractButton {
 
     void SetImages(const ButtonImages& images);
     // The resting picture now, the other four when first needed: a window shows its buttons
-    // at rest before the pictures of their other states are decoded.
-    void SetImages(const QImage& normal, std::function<ButtonImages()> complete);
+    // at rest before the pictures of their other states are decoded. `shown`, when given,
+    // makes every picture but the hover one, which a window's first frame never shows: a
+    // button that is drawn pressed, checked or disabled takes those without waiting for it.
+    void SetImages(const QImage& normal, std::function<ButtonImages()> complete,
+                   std::function<ButtonImages()> shown = {});
     // All five pictures (waits for them when they are still being made).
     const ButtonImages& Images() const;
     // A button that rests on its pressed picture (a key that no longer sends its own code),
@@ -82,7 +85,12 @@ class CBitmapBtn : public QAbstractButton {
     const QImage& ImageFor(ButtonImage which) const;
 
     mutable ButtonImages images_;
+    // The set without its hover picture, until the whole set is made.
+    const ButtonImages& ImagesBesidesHover() const;
+
     mutable std::function<ButtonImages()> complete_;
+    mutable std::function<ButtonImages()> shown_;
+    mutable bool besidesHover_ = false;  // images_ holds all but the hover picture
     RestingLook look_ = RestingLook::Own;
     double captionSize_ = 13.0;
     CaptionColors colors_;

@@ -16,8 +16,10 @@
 
 namespace orvel {
 
-// Over, Down and Disable of one window, decoded on a thread of their own once the window is
-// on the screen (or at once, when something needs them sooner). Used from the GUI thread.
+// Over, Down and Disable of one window, decoded on threads of their own once the window is
+// on the screen (or at once, when something needs them sooner). Disable and Down may be needed
+// by the first frame, Over not: it is decoded only once the whole set is asked for. Used from
+// the GUI thread.
 class LateStateImages {
   public:
     LateStateImages(QImage normal, std::array<std::filesystem::path, 3> paths, double ratio)
@@ -37,14 +39,32 @@ class LateStateImages {
         done_.wait();
         return states_;
     }
+    // All but the Over picture, without waiting for it: what a first frame shows of keys
+    // that are disabled, pressed or checked.
+    StateImages GetWithoutOver() {
+        StartShown();
+        shown_.wait();
+        StateImages states;
+        states.normal = states_.normal;
+        states.down = states_.down;
+        states.disable = states_.disable;
+        return states;
+    }
 
   private:
-    void Start(std::function<void()> then) {
-        done_ = std::async(std::launch::async, [this, then = std::move(then)]() mutable {
+    void StartShown() {
+        if (shown_.valid()) return;
+        shown_ = std::async(std::launch::async, [this] {
             // Disable first: a page whose keys cannot react shows it in its first frame.
             states_.disable = LoadSkinImageFor(paths_[2], ratio_);
             states_.down = LoadSkinImageFor(paths_[1], ratio_);
+        });
+    }
+    void Start(std::function<void()> then) {
+        StartShown();
+        done_ = std::async(std::launch::async, [this, then = std::move(then)]() mutable {
             states_.over = LoadSkinImageFor(paths_[0], ratio_);
+            shown_.wait();
             // The application outlives every window, so it is there to take the call.
             if (then) QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
         });
@@ -53,7 +73,9 @@ class LateStateImages {
     std::array<std::filesystem::path, 3> paths_;
     double ratio_;
     StateImages states_;
-    std::future<void> done_;  // last: its end waits for the decoding, before states_ goes
+    // Last, in this order: their ends wait for the decoding, before states_ goes.
+    std::future<void> shown_;  // Disable and Down
+    std::future<void> done_;   // Over, once Disable and Down are in as well
 };
 
 SkinBuilder::SkinBuilder(QWidget* window, const std::filesystem::path& skinFolder,
@@ -114,7 +136,9 @@ CBitmapBtn* SkinBuilder::AddButton(int key, const std::u16string& caption, doubl
     auto* b = new CBitmapBtn(window_);
     QRect r = Rect(key);
     b->setGeometry(r);
-    b->SetImages(CutImage(face_.background, r), [late = late_, r] { return late->Get().Cut(r); });
+    b->SetImages(
+        CutImage(face_.background, r), [late = late_, r] { return late->Get().Cut(r); },
+        [late = late_, r] { return late->GetWithoutOver().Cut(r); });
     buttons_.push_back(b);
     b->SetCaption(QString::fromStdU16String(caption));
     b->SetCaptionSize(captionSize);

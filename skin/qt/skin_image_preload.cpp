@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "skin/qt/skin_image.h"
 #include "skin/skin_file.h"
@@ -89,13 +90,21 @@ Preloads& ThePreloads() {
 void PreloadSkinWindows(const std::filesystem::path& skinFolder,
                         std::initializer_list<std::string_view> skinFiles) {
     std::deque<std::filesystem::path> paths;
-    for (std::string_view name : skinFiles) {
-        const SkinFile file = SkinFile::Load(skinFolder, name);
-        for (SkinImage image : {SkinImage::Normal, SkinImage::Mask}) {
-            std::filesystem::path path = file.ImagePath(image);
-            if (!path.empty()) paths.push_back(std::move(path));
+    std::vector<SkinFile> files;
+    for (std::string_view name : skinFiles) files.push_back(SkinFile::Load(skinFolder, name));
+    // What each window needs to appear comes first; then the pictures its first frame shows
+    // of disabled and pressed or checked keys, decoded while the toolkit still comes up
+    // instead of while the first frame waits for them. Over waits until after that frame.
+    auto queue = [&](std::initializer_list<SkinImage> images) {
+        for (const SkinFile& file : files) {
+            for (SkinImage image : images) {
+                std::filesystem::path path = file.ImagePath(image);
+                if (!path.empty()) paths.push_back(std::move(path));
+            }
         }
-    }
+    };
+    queue({SkinImage::Normal, SkinImage::Mask});
+    queue({SkinImage::Disable, SkinImage::Down});
     ThePreloads().Start(std::move(paths));
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 // Pictures decoded ahead, while the program's toolkit comes up: a program that knows which
 // skinned windows it opens first names them before it creates its QApplication, and their
-// Normal and Mask pictures are decoded on a thread of its own, without making any Qt object
+// pictures are decoded on a thread of its own (every window's Normal and Mask first, then its
+// Disable and Down pictures), without making any Qt object
 // (DecodePngFileWithoutQObjects). LoadSkinImage then takes a preloaded picture instead of
 // decoding the file again; one asked for before the thread got to it, or one in a format
 // only Qt's readers take, is decoded by the asker; one under way is waited for. Each picture
@@ -19,7 +20,8 @@
 
 namespace orvel {
 
-// Starts decoding the Normal and the Mask picture of each skin file's window, in this order.
+// Starts decoding the pictures of each skin file's window: Normal and Mask of every window,
+// then Disable and Down of every window.
 void PreloadSkinWindows(const std::filesystem::path& skinFolder,
                         std::initializer_list<std::string_view> skinFiles);
 

@@ -2,6 +2,7 @@
 #include "platform/x11/foreground_process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -266,6 +267,51 @@ TEST(ForegroundProcess, AWindowOfTheWindowManagerIsNoProgramInFront) {
     EXPECT_TRUE(pidBecomes(0)) << "the window manager's own window, with a pid";
     wm.Activate(gameWindow);
     EXPECT_TRUE(pidBecomes(game.pid()));
+}
+
+// An owner that watches the connection's socket reads it itself: a look then reads nothing
+// off the socket, and a change that came is seen once the owner has read it.
+TEST(ForegroundProcess, AWatchedSourceLeavesTheSocketToItsOwner) {
+    testing::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    FakeWindowManager wm(server.display()), client(server.display());
+    wm.ClaimWindowManager();
+    TempDir folder;
+    NamedProcess first(folder.path, "first.exe"), second(folder.path, "second.exe");
+    ASSERT_GT(first.pid(), 0);
+    ASSERT_GT(second.pid(), 0);
+    auto source = X11ForegroundSource::Connect(server.display().c_str());
+    ASSERT_TRUE(source);
+    source->Watched();
+    int changes = 0;
+    source->SetChangeCallback([&] { ++changes; });
+    const auto readable = [&] {
+        pollfd p{source->EventDescriptor(), POLLIN, 0};
+        return poll(&p, 1, 2000) == 1;
+    };
+    const xcb_window_t firstWindow = client.CreateWindow(), secondWindow = client.CreateWindow();
+    client.SetPid(firstWindow, first.pid());
+    client.SetPid(secondWindow, second.pid());
+    wm.Activate(firstWindow);
+    std::optional<ForegroundWindow> window;
+    for (int i = 0; i < 200 && !(window && window->pid == first.pid()); ++i) {
+        if (readable()) source->OnReadable();
+        window = source->Current();
+    }
+    ASSERT_TRUE(window && window->pid == first.pid());
+
+    changes = 0;
+    wm.Activate(secondWindow);
+    ASSERT_TRUE(readable());
+    window = source->Current();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pid, first.pid()) << "the look read the socket";
+    EXPECT_TRUE(readable()) << "the news is still waiting on the socket";
+    source->OnReadable();
+    EXPECT_EQ(changes, 1);
+    window = source->Current();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pid, second.pid());
 }
 
 }  // namespace

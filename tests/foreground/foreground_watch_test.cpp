@@ -66,6 +66,34 @@ TEST(ForegroundWatch, AProcessRunThroughALoaderMatchesByCommOrFirstArgument) {
               std::nullopt);
 }
 
+// The links kept converted between looks follow every edit of a link: a changed one, one
+// that was longer and got shorter (the old text's tail is still in the record after its new
+// end), one cleared, and one given to another profile.
+TEST(ForegroundWatch, KeptLinksFollowEveryEditOfALink) {
+    LinkedProgramCache cache;
+    const auto record = RecordWith({{u"", u"C:\\Games\\Foo.exe", u" bar.x86_64 "}});
+    const ForegroundProgram foo{Exe("foo.exe"), {}, {}}, bar{Exe("bar.x86_64"), {}, {}},
+        fo{Exe("fo.exe"), {}, {}};
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), foo), 1);
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), bar), 2);
+    EXPECT_EQ(cache.Of(*record)[1], "C:\\Games\\Foo.exe");
+
+    record->profiles[1].linkedProgram.assign(u"C:\\Games\\Fo.exe");
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), foo), std::nullopt);
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), fo), 1);
+
+    record->profiles[1].linkedProgram.clear();
+    record->profiles[3].linkedProgram.assign(u"/opt/foo.exe");
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), fo), std::nullopt);
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), foo), 3);
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*record), bar), 2);
+
+    // Another record with the same links gives the same answers; with others, its own.
+    const auto other = RecordWith({{u"bar.x86_64"}});
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*other), bar), 0);
+    EXPECT_EQ(FindLinkedProfile(cache.Of(*other), foo), std::nullopt);
+}
+
 TEST(ForegroundWatch, WhichProfileIsSwitchedTo) {
     struct Case {
         const char* what;

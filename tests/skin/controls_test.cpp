@@ -109,6 +109,50 @@ TEST(CBitmapBtn, ShowsThePictureOfItsState) {
     EXPECT_EQ(ShownPixel(b), kDisabled);
 }
 
+// Pictures made late: a button drawn disabled, pressed or checked takes the set without the
+// hover picture, and the whole set is made only once the hover picture is wanted, keeping the
+// pictures it had already given out.
+TEST(CBitmapBtn, OnlyTheHoverPictureWaitsForTheWholeSet) {
+    CBitmapBtn b;
+    b.resize(60, 24);
+    int wholeSets = 0, setsWithoutHover = 0;
+    b.SetImages(
+        Filled(kNormal),
+        [&] {
+            ++wholeSets;
+            return ButtonImages{Filled(kNormal), Filled(kHover), Filled(kPressed),
+                                Filled(kDisabled), Filled(kChecked)};
+        },
+        [&] {
+            ++setsWithoutHover;
+            return ButtonImages{Filled(kNormal), {}, Filled(kPressed), Filled(kDisabled),
+                                Filled(kChecked)};
+        });
+    EXPECT_EQ(ShownPixel(b), kNormal);
+    EXPECT_EQ(setsWithoutHover, 0);  // at rest on its own picture: nothing more is made
+    b.setEnabled(false);
+    EXPECT_EQ(ShownPixel(b), kDisabled);
+    b.setEnabled(true);
+    b.SetChecked(true);
+    EXPECT_EQ(ShownPixel(b), kChecked);
+    b.SetChecked(false);
+    b.SetRestingLook(RestingLook::Pressed);
+    EXPECT_EQ(ShownPixel(b), kPressed);
+    const qint64 pressed = b.RestingImage().cacheKey();
+    EXPECT_EQ(setsWithoutHover, 1);
+    EXPECT_EQ(wholeSets, 0);
+
+    b.SetRestingLook(RestingLook::Own);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(ShownPixel(b), kHover);
+    EXPECT_EQ(wholeSets, 1);
+    EXPECT_EQ(b.Images().pressed.cacheKey(), pressed);
+    EXPECT_EQ(b.Images().disabled.pixel(0, 0) | 0xFF000000, kDisabled);
+    EXPECT_EQ(wholeSets, 1);
+    EXPECT_EQ(setsWithoutHover, 1);
+}
+
 TEST(CBitmapBtn, CaptionIsTheTooltipAndNoCaptionShowsNone) {
     QWidget window;
     CBitmapBtn b(&window);

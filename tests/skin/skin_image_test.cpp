@@ -98,8 +98,8 @@ TEST(SkinImages, LoadAnyFormatAndFailSoftly) {
     EXPECT_TRUE(LoadSkinImage("").isNull());
 }
 
-// A window's Normal and Mask decoded ahead are what the file gives, handed over once; the
-// state pictures and any other path are read from the file as before.
+// A window's Normal, Mask, Disable and Down pictures decoded ahead are what the file gives,
+// handed over once; its Over picture and any other path are read from the file as before.
 TEST(SkinImages, PicturesDecodedAheadAreTakenOnce) {
     const std::filesystem::path skins = std::filesystem::path(std::getenv("ORVEL_BUNDLE_DIR")) / "skins";
     const SkinFile file = SkinFile::Load(skins, kSkinMain);
@@ -113,6 +113,13 @@ TEST(SkinImages, PicturesDecodedAheadAreTakenOnce) {
     EXPECT_EQ(*preloaded, DecodeSkinImageFile(normal));
     EXPECT_FALSE(TakePreloadedSkinImage(normal).has_value());
     EXPECT_FALSE(TakePreloadedSkinImage(file.ImagePath(SkinImage::Over)).has_value());
+    for (SkinImage state : {SkinImage::Disable, SkinImage::Down}) {
+        const std::filesystem::path path = file.ImagePath(state);
+        const std::optional<QImage> ahead = TakePreloadedSkinImage(path);
+        ASSERT_TRUE(ahead.has_value()) << path;
+        EXPECT_EQ(*ahead, DecodeSkinImageFile(path));
+        EXPECT_FALSE(TakePreloadedSkinImage(path).has_value());
+    }
     // Through LoadSkinImage, as the windows ask for them.
     EXPECT_EQ(LoadSkinImage(mask), DecodeSkinImageFile(mask));
     EXPECT_FALSE(TakePreloadedSkinImage(mask).has_value());
