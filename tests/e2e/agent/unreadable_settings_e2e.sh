@@ -40,19 +40,21 @@ md5_before=$(md5sum < "$b/Config/Config.data")
 chmod 000 "$b/Config/Config.data"
 [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$work"
 
-run() {
-    "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
-        XDG_RUNTIME_DIR="$work/run" FEATLINK_BACKEND=sim ORVEL_DEBUG="$work/debug.txt" "$@"
+world=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work"
+    XDG_RUNTIME_DIR="$work/run" FEATLINK_BACKEND=sim ORVEL_DEBUG="$work/debug.txt")
+run() { "${as_user[@]}" "${world[@]}" "$@"; }
+# In the background, the program itself in place of the shell that starts it, so that the
+# cleanup's kill reaches the program and none is left running.
+start() {
+    ( exec "${as_user[@]}" "${world[@]}" "$@" ) &
+    pids+=($!)
 }
 
-run "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null 2>&1 &
-pids+=($!)
+start "$b/kbdsim" serve --log "$work/kbd.log" >/dev/null 2>&1
 wait_for 10 test -S "$work/run/orvel/kbdsim.socket" || fail "kbdsim did not start"
-run "$b/winmsg" listen Orvel > "$work/config.txt" 2>&1 &
-pids+=($!)
+start "$b/winmsg" listen Orvel > "$work/config.txt" 2>&1
 wait_for 10 run "$b/winmsg" find Orvel || fail "the stand-in for config did not start"
-run "$b/Tessel" >/dev/null 2>&1 &
-pids+=($!)
+start "$b/Tessel" >/dev/null 2>&1
 wait_for 10 grep -q "cannot be read (Permission denied): running on the default settings" \
     "$work/debug.txt" || fail "the agent did not say that it runs on the defaults"
 wait_for 20 grep -q "^SET 10 08" "$work/kbd.log" || fail "the agent's first send never came"
