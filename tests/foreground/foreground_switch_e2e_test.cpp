@@ -141,8 +141,10 @@ TEST(WaylandSessionX11, TheWatcherFollowsXwaylandThroughItsRestart) {
     const auto selects = [&](int profile) {
         record->currentProfile = uint8_t(profile);
         const std::string select = HexLine(EncodeProfileSelect(*record));
+        // The watcher tries a lost X server again after a pause, at its next look: on a loaded
+        // machine a few looks may pass before the new server takes connections.
         return WaitUntil(
-            [&] { return !world.SetLines().empty() && world.SetLines().back() == select; }, 10s);
+            [&] { return !world.SetLines().empty() && world.SetLines().back() == select; }, 20s);
     };
     {
         WindowManager wm(display);
