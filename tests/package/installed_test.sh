@@ -4,7 +4,8 @@
 # user under a private X server against the simulated keyboard, the installed files checked
 # by the desktop's own validators, apt-get remove leaves an autostart entry that starts nothing,
 # and apt-get purge leaves nothing behind.
-#   tests/package/installed_test.sh [DEB]     (as root; default dist/orvel_*_<arch>.deb)
+#   tests/package/installed_test.sh [DEB]     (as root; default this release's package in dist/,
+#                                              dist/orvel_*~deb<N>_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 readonly user=orvel-ci
@@ -13,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing the package needs root"
     exit 0
 fi
-deb=${1:-$(ls dist/orvel_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)}
+deb=${1:-$(ls dist/orvel_*~deb"$(. /etc/os-release && echo "${VERSION_ID:-}")"_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)}
 [ -f "$deb" ] || { echo "FAIL: no package in dist/ (run scripts/package.sh)" >&2; exit 1; }
 deb=$(realpath "$deb")
 for tool in lintian Xvfb xdotool xprop desktop-file-validate appstreamcli man runuser dex; do
@@ -66,8 +67,10 @@ readme=$(readlink -f /usr/lib/orvel/README.md)
 [ -f /etc/orvel/featlink.ini ] && grep -qx /etc/orvel/featlink.ini /var/lib/dpkg/info/orvel.conffiles \
     || fail "/etc/orvel/featlink.ini is not a conffile"
 desktop-file-validate /usr/share/applications/orvel-config.desktop /etc/xdg/autostart/orvel-agent.desktop
-appstreamcli validate --pedantic --no-net /usr/share/metainfo/org.orvel.orvel.metainfo.xml >/dev/null \
-    || fail "appstreamcli validate --pedantic"
+# AppStream 1.0 (Debian 13) warns where a component names no homepage, which this project
+# does not have; everything else it and 0.16 (Debian 12) find still fails the test.
+appstreamcli validate --pedantic --no-net --override=url-homepage-missing=info \
+    /usr/share/metainfo/org.orvel.orvel.metainfo.xml >/dev/null || fail "appstreamcli validate --pedantic"
 for page in orvel orvel-agent orvel-config; do
     file=/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || fail "$file is missing"
