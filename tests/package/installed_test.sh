@@ -147,8 +147,10 @@ pids=()
     || fail "the session would not start the agent"
 apt_get remove orvel >/dev/null
 [ -f /etc/xdg/autostart/orvel-agent.desktop ] || fail "the autostart entry went with remove"
-started=$(as_user dex --autostart --dry-run --environment MATE)
-[[ $started != *orvel-agent* ]] || fail "after remove, the session still starts: $started"
+# dex 0.10 (Debian 13) reports an entry whose TryExec is missing as a failed execution and
+# exits non-zero; what counts is whether it would run the command.
+started=$(as_user dex --autostart --dry-run --environment MATE 2>&1 || true)
+[[ $started != *"Executing command: orvel-agent"* ]] || fail "after remove, the session still starts: $started"
 apt_get purge orvel >/dev/null
 left=()
 while IFS= read -r f; do
