@@ -13,17 +13,18 @@
 #   --chroot       in a clean chroot even for this machine's release, with nothing but the
 #                  Build-Depends, as the archive's builders build
 #   --session DIR  in this chroot made by scripts/chroot.sh and kept (one with more installed,
-#                  for the tests) instead of a fresh one; the build folder stays there in
-#                  /home/builder/orvel-<version>
+#                  for the tests) instead of a fresh one, as root there; the build folder
+#                  stays there in /root/orvel-<version>
 #   --source       the source package too (dist/orvel_<version>.dsc and its .tar.xz)
 #   --binnmu       as the archive rebuilds a package without a source change (version +b1,
 #                  binaries only)
 #
 # It installs the Build-Depends from debian/control and nothing else (apt-get build-dep; on
 # this machine through sudo when not root, in a chroot as root there, where the build itself
-# runs as a normal user and its log goes to dist/build-deb<N>.log). DEB_BUILD_OPTIONS passes
-# through (nocheck skips the tests; parallel=N, by default the number of cores; werror treats
-# warnings as errors), and so do dpkg-buildflags' DEB_<FLAG>_APPEND and the like.
+# runs as a normal user in a fresh chroot and its log goes to dist/build-deb<N>.log).
+# DEB_BUILD_OPTIONS passes
+# through (nocheck skips the tests; parallel=N, by default the number of cores; werror
+# treats warnings as errors), and so do dpkg-buildflags' DEB_<FLAG>_APPEND and the like.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -119,6 +120,7 @@ if [ -z "$chroot" ]; then
   out=$work
 else
   [ "$(id -u)" -eq 0 ] || die "building in a chroot needs root"
+  kept=$session
   if [ -z "$session" ]; then
     session=$work/chroot
     trap 'rm -rf "$session"' EXIT
@@ -132,17 +134,25 @@ else
     { apt-get -q update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get -q -y \
       -o APT::Install-Recommends=false -o Dpkg::Use-Pty=0 build-dep $profile /src > /tmp/build-dep.log; }" \
     || { tail -n 30 "$session/tmp/build-dep.log"; die "apt-get build-dep in the chroot"; }
-  in_chroot --user builder "$codename" -- true
-  home=$session/home/builder
-  rm -rf "$home"/orvel[-_]*
+  # In a fresh chroot the build runs as a normal user, as the archive's builders run it. In a
+  # kept one for the tests it runs as root, as the tests of the tree run there, so that those
+  # that take another user's part (uid 65534) run too.
+  if [ -n "$kept" ]; then
+    as=() dir=/root
+  else
+    as=(--user builder) dir=/home/builder
+    in_chroot "${as[@]}" "$codename" -- true
+  fi
+  home=$session$dir
+  rm -rf "$home"/orvel[-_]* "$home/build.log"
   cp -a "$tree" "$home/"
-  chroot "$session" chown -R builder:builder "/home/builder/${tree##*/}"
+  [ -n "$kept" ] || chroot "$session" chown -R builder:builder "$dir/${tree##*/}"
   # chroot.sh starts the command with a clean environment: what shapes the build goes along.
   env_vars=$(printf '%q ' "DEB_BUILD_OPTIONS=$options")
   for name in $(compgen -e | grep -E '^DEB_[A-Z]+FLAGS(_MAINT)?_(SET|STRIP|APPEND|PREPEND)$' || true); do
     env_vars+=$(printf '%q ' "$name=${!name}")
   done
-  in_chroot --user builder "$codename" -- sh -c "cd '${tree##*/}' &&
+  in_chroot "${as[@]}" "$codename" -- sh -c "cd '$dir/${tree##*/}' &&
     env $env_vars dpkg-buildpackage -us -uc $only $profile > ../build.log 2>&1" \
     || { cp "$home/build.log" "$log"; grep -E -A3 'tests FAILED|\(Failed\)$' "$log" || true
          tail -n 40 "$log"; die "dpkg-buildpackage in the chroot failed (the whole log: $log)"; }

@@ -39,10 +39,7 @@ if [ "$(cat "$session/.orvel-packages" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" >"$session/.orvel-packages"
 fi
 echo "debian13: chroot ready after $((SECONDS - start)) s"
-# The package's tests run as a normal user there: the X servers they start need the shared
-# socket folder made by root, as a system has it.
-in_chroot "$codename" -- sh -c 'install -d -m 1777 /tmp/.X11-unix &&
-  . /etc/os-release && echo "debian13: $PRETTY_NAME, $(gcc --version | head -n1)"'
+in_chroot "$codename" -- sh -c '. /etc/os-release && echo "debian13: $PRETTY_NAME, $(gcc --version | head -n1)"'
 
 DEB_BUILD_OPTIONS="werror parallel=$jobs" DEB_CFLAGS_APPEND="-O1 -g1" DEB_CXXFLAGS_APPEND="-O1 -g1" \
   bash scripts/package.sh --release 13 --session "$session" --source
@@ -54,7 +51,7 @@ grep -E 'tests passed, [0-9]+ tests failed out of' dist/build-deb13.log > "$summ
 
 # debian/rules leaves these to the test command: timed runs of real processes that are no
 # business of an archive's builder.
-in_chroot --user builder "$codename" -- sh -c "cd orvel-$version/obj-* &&
+in_chroot "$codename" -- sh -c "cd /root/orvel-$version/obj-* &&
   ctest -j $jobs --timeout 300 --output-on-failure -R '^(AgentE2eTest\\.|config_e2e\$)'" | tee dist/debian13-e2e.log
 grep -E 'tests passed, [0-9]+ tests failed out of' dist/debian13-e2e.log >> "$summaries"
 echo "debian13: end-to-end tests after $((SECONDS - start)) s"
