@@ -68,8 +68,11 @@ readme=$(readlink -f /usr/lib/orvel/README.md)
     || fail "/etc/orvel/featlink.ini is not a conffile"
 desktop-file-validate /usr/share/applications/orvel-config.desktop /etc/xdg/autostart/orvel-agent.desktop
 # AppStream 1.0 (Debian 13) warns where a component names no homepage, which this project
-# does not have; everything else it and 0.16 (Debian 12) find still fails the test.
-appstreamcli validate --pedantic --no-net --override=url-homepage-missing=info \
+# does not have; 0.16 (Debian 12) has no such check and refuses to lower one it does not know.
+# Everything else either finds still fails the test.
+lower=()
+case "$(appstreamcli --version)" in *"version: 0."*) ;; *) lower=(--override=url-homepage-missing=info) ;; esac
+appstreamcli validate --pedantic --no-net "${lower[@]}" \
     /usr/share/metainfo/org.orvel.orvel.metainfo.xml >/dev/null || fail "appstreamcli validate --pedantic"
 for page in orvel orvel-agent orvel-config; do
     file=/usr/share/man/man1/$page.1.gz
