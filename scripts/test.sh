@@ -43,7 +43,8 @@ ORVEL_CHROOT_JOBS=$jobs bash tests/package/chroot_test.sh bookworm
 echo "package: built in a clean chroot, installed, run and removed in $((SECONDS - start)) s"
 
 # The same tree on Debian 13 in a chroot of that release, where this machine runs another one:
-# the build with warnings as errors and the unit, component and desktop tests.
+# the package built with warnings as errors and its unit, component and desktop tests, the
+# end-to-end tests, its lint, and its install and run in a clean chroot.
 deb13=
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 13 ]; then
   echo "debian13: this machine runs Debian 13; its stage is the one above"
@@ -51,8 +52,9 @@ elif [ ! -f scripts/chroot.sh ]; then
   echo "debian13: skipped, scripts/chroot.sh is missing"
 else
   bash tests/release/debian13.sh "$jobs"
+  # Two test runs there: the package build's and the end-to-end one.
   deb13=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
-    build-deb13/ctest-summary.log | tail -1)
+    dist/debian13-tests.log | awk '{ failed += $1; total += $2 } END { print failed, total }')
 fi
 
 # One closing line for the whole run, from the test runners' own counts: this release's and,

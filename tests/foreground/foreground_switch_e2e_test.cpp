@@ -454,7 +454,10 @@ class WineProgram {
         process_.Signal(SIGKILL);
         process_.Wait(5s);
         const std::string stop = "WINEPREFIX='" + prefix_.string() + "' /usr/lib/wine/wineserver -k";
-        (void)std::system(stop.c_str());
+        // A wineserver already gone is what a destructor wants: its status tells nothing.
+        // (void) alone does not quiet the unused-result warning that glibc's fortified
+        // headers (the package build's) put on system().
+        (void)!std::system(stop.c_str());
     }
     xcb_window_t window() const { return window_; }
 

@@ -14,7 +14,8 @@ endmacro()
 
 # Debian version -> the software's version.
 foreach(case "0.1|0.1" "0.1+b1|0.1" "0.1+deb12u1|0.1" "0.1~bpo12+1|0.1" "0.1+deb12u1+b2|0.1"
-             "2:0.1.10+b3|0.1.10" "0.10|0.10" "1.2.3~rc1|1.2.3")
+             "2:0.1.10+b3|0.1.10" "0.10|0.10" "1.2.3~rc1|1.2.3"
+             "0.1~deb13|0.1" "0.1~deb12+b1|0.1")
   string(REPLACE "|" ";" pair "${case}")
   list(GET pair 0 debian)
   list(GET pair 1 want)

@@ -8,8 +8,12 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh" # fail
 
-face=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-[ -f "$face" ] || fail "the skins' face is not installed ($face)"
+# Asked as the programs find it, through fontconfig: the file's place differs between
+# releases (Debian 13's fonts-liberation2 only pulls in fonts-liberation, which has it).
+command -v fc-list >/dev/null || fail "fontconfig's fc-list is missing: Qt's fontconfig did not come along"
+face=$(fc-list -f '%{file}\n' 'Liberation Sans:style=Regular' | head -n1)
+[ -n "$face" ] && [ -f "$face" ] || fail "the skins' face Liberation Sans is not installed"
+dpkg -S "$face" >/dev/null || fail "the skins' face $face belongs to no package"
 
 readme=$(readlink -f /usr/lib/orvel/README.md)
 [ -f "$readme" ] || fail "the about window's README $readme is missing"

@@ -4,7 +4,8 @@
 # user under a private X server against the simulated keyboard, the installed files checked
 # by the desktop's own validators, apt-get remove leaves an autostart entry that starts nothing,
 # and apt-get purge leaves nothing behind.
-#   tests/package/installed_test.sh [DEB]     (as root; default dist/orvel_*_<arch>.deb)
+#   tests/package/installed_test.sh [DEB]     (as root; default this release's package in dist/,
+#                                              dist/orvel_*~deb<N>_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 readonly user=orvel-ci
@@ -13,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing the package needs root"
     exit 0
 fi
-deb=${1:-$(ls dist/orvel_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)}
+deb=${1:-$(ls dist/orvel_*~deb"$(. /etc/os-release && echo "${VERSION_ID:-}")"_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)}
 [ -f "$deb" ] || { echo "FAIL: no package in dist/ (run scripts/package.sh)" >&2; exit 1; }
 deb=$(realpath "$deb")
 for tool in lintian Xvfb xdotool xprop desktop-file-validate appstreamcli man runuser dex; do
@@ -66,8 +67,13 @@ readme=$(readlink -f /usr/lib/orvel/README.md)
 [ -f /etc/orvel/featlink.ini ] && grep -qx /etc/orvel/featlink.ini /var/lib/dpkg/info/orvel.conffiles \
     || fail "/etc/orvel/featlink.ini is not a conffile"
 desktop-file-validate /usr/share/applications/orvel-config.desktop /etc/xdg/autostart/orvel-agent.desktop
-appstreamcli validate --pedantic --no-net /usr/share/metainfo/org.orvel.orvel.metainfo.xml >/dev/null \
-    || fail "appstreamcli validate --pedantic"
+# AppStream 1.0 (Debian 13) warns where a component names no homepage, which this project
+# does not have; 0.16 (Debian 12) has no such check and refuses to lower one it does not know.
+# Everything else either finds still fails the test.
+lower=()
+case "$(appstreamcli --version)" in *"version: 0."*) ;; *) lower=(--override=url-homepage-missing=info) ;; esac
+appstreamcli validate --pedantic --no-net "${lower[@]}" \
+    /usr/share/metainfo/org.orvel.orvel.metainfo.xml >/dev/null || fail "appstreamcli validate --pedantic"
 for page in orvel orvel-agent orvel-config; do
     file=/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || fail "$file is missing"
@@ -144,8 +150,10 @@ pids=()
     || fail "the session would not start the agent"
 apt_get remove orvel >/dev/null
 [ -f /etc/xdg/autostart/orvel-agent.desktop ] || fail "the autostart entry went with remove"
-started=$(as_user dex --autostart --dry-run --environment MATE)
-[[ $started != *orvel-agent* ]] || fail "after remove, the session still starts: $started"
+# dex 0.10 (Debian 13) reports an entry whose TryExec is missing as a failed execution and
+# exits non-zero; what counts is whether it would run the command.
+started=$(as_user dex --autostart --dry-run --environment MATE 2>&1 || true)
+[[ $started != *"Executing command: orvel-agent"* ]] || fail "after remove, the session still starts: $started"
 apt_get purge orvel >/dev/null
 left=()
 while IFS= read -r f; do
