@@ -2,8 +2,11 @@
 # The optimisation level of the test binaries' own code, where it is to differ from the
 # build's (for example 0 in the sanitizer builds): the tests' sources, with their large
 # GoogleTest expansions, take most of the compile time and little of the run time, while the
-# code under test, in its own libraries, keeps the build's level.
+# code under test, in its own libraries, keeps the build's level. A build that also checks
+# the benchmarks (ORVEL_BENCH_CHECK_ONLY) compiles their own code at that level too: it builds
+# them to see that they build, and measures with another build.
 set(ORVEL_TEST_OPTIMIZATION "" CACHE STRING "-O level of the test binaries' own sources (empty: the build's)")
+option(ORVEL_BENCH_CHECK_ONLY "Benchmarks are only built, not measured, in this build" OFF)
 function(orvel_test_optimization name)
   if(NOT ORVEL_TEST_OPTIMIZATION STREQUAL "")
     target_compile_options(${name} PRIVATE -O${ORVEL_TEST_OPTIMIZATION})
@@ -36,6 +39,9 @@ function(orvel_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(ORVEL_BENCH_CHECK_ONLY)
+    orvel_test_optimization(${name})
+  endif()
   target_compile_definitions(${name} PRIVATE ORVEL_BUNDLE_DIR="${ORVEL_BUNDLE_DIR}")
 endfunction()
 
