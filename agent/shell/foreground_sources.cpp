@@ -69,11 +69,13 @@ ForegroundSources::ForegroundSources(QObject* parent)
         },
         true);
     if (wayland) AddSlot("X11", "DISPLAY", x11, false, true);
-    // Asked once: a compositor without the protocol does not gain it later.
-    AddSlot(
-        "foreign-toplevel", "WAYLAND_DISPLAY",
-        []() -> std::unique_ptr<ForegroundSource> { return ForeignToplevelSource::Connect(); },
-        true);
+    // Asked once: a compositor without the protocol does not gain it later. The agent
+    // outlives its compositor, and one started again has it again.
+    if (Slot* toplevels = AddSlot(
+            "foreign-toplevel", "WAYLAND_DISPLAY",
+            []() -> std::unique_ptr<ForegroundSource> { return ForeignToplevelSource::Connect(); },
+            true))
+        toplevels->againAfterLoss = true;
     const int64_t now = NowMs();
     for (Slot& slot : slots_) {
         // In a Wayland session X11 waits for a look that needs it.
@@ -84,17 +86,25 @@ ForegroundSources::ForegroundSources(QObject* parent)
 
 ForegroundSources::~ForegroundSources() = default;
 
-void ForegroundSources::AddSlot(const char* name, const char* needs,
-                                std::function<std::unique_ptr<ForegroundSource>()> make,
-                                bool once, bool x11) {
-    if (!HasEnv(needs)) return;
-    slots_.push_back(Slot{name, std::move(make), once, x11, false, nullptr, nullptr});
+ForegroundSources::Slot* ForegroundSources::AddSlot(
+    const char* name, const char* needs, std::function<std::unique_ptr<ForegroundSource>()> make,
+    bool once, bool x11) {
+    if (!HasEnv(needs)) return nullptr;
+    Slot slot;
+    slot.name = name;
+    slot.make = std::move(make);
+    slot.once = once;
+    slot.x11 = x11;
+    slots_.push_back(std::move(slot));
+    return &slots_.back();
 }
 
 void ForegroundSources::Revive(Slot& slot) {
-    if (slot.source && (slot.once || slot.source->Alive())) return;
-    if (slot.once && slot.made) return;
+    if (slot.source && slot.source->Alive()) return;
+    if (slot.source && slot.againAfterLoss) slot.lost = true;
+    if (slot.once && !slot.lost && (slot.source || slot.made)) return;
     Make(slot);
+    if (slot.source && slot.source->Alive()) slot.lost = false;
 }
 
 void ForegroundSources::Make(Slot& slot) {

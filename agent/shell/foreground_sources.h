@@ -40,6 +40,10 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
         std::function<std::unique_ptr<ForegroundSource>()> make;
         bool once = false;  // follows its service itself (D-Bus): made once, never again
         bool x11 = false;   // connected and closed as x11Policy_ says
+        // Made once, and made again at each look after its connection was lost: a compositor
+        // without the protocol does not gain it, but one that is started again still has it.
+        bool againAfterLoss = false;
+        bool lost = false;
         bool made = false;
         std::unique_ptr<ForegroundSource> source;
         std::unique_ptr<QSocketNotifier> notifier;
@@ -47,9 +51,10 @@ class ForegroundSources final : public QObject, public ForegroundWatch {
     // `needs`: the variable of the environment without which the service cannot be there.
     // The environment is the one the agent started with: a slot whose variable is missing
     // could never be made, so it is not added at all instead of being tried on every look.
-    void AddSlot(const char* name, const char* needs,
-                 std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false,
-                 bool x11 = false);
+    // The slot added, or null where its variable is missing.
+    Slot* AddSlot(const char* name, const char* needs,
+                  std::function<std::unique_ptr<ForegroundSource>()> make, bool once = false,
+                  bool x11 = false);
     void Revive(Slot& slot);
     void Make(Slot& slot);
     // Connects or closes the X11 slot for this look; true when it is connected.

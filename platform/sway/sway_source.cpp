@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/sway/sway_socket.h"
 
 namespace orvel {
 namespace {
@@ -28,9 +31,9 @@ bool WriteAll(int fd, const std::string& data) {
 
 std::unique_ptr<SwayForegroundSource> SwayForegroundSource::Connect(std::string socketPath) {
     if (socketPath.empty()) {
-        const char* env = std::getenv("SWAYSOCK");
-        if (!env || !*env) return nullptr;
-        socketPath = env;
+        const std::optional<std::string> current = CurrentSwaySocket();
+        if (!current) return nullptr;
+        socketPath = *current;
     }
     sockaddr_un address{};
     if (socketPath.size() >= sizeof address.sun_path) return nullptr;

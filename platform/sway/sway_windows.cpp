@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/sway/sway_messages.h"
+#include "platform/sway/sway_socket.h"
 
 namespace orvel::sway {
 namespace {
@@ -27,9 +29,9 @@ struct Socket {
 
 std::vector<ForegroundWindow> ListWindows(std::string socketPath, std::chrono::milliseconds limit) {
     if (socketPath.empty()) {
-        const char* env = std::getenv("SWAYSOCK");
-        if (!env || !*env) return {};
-        socketPath = env;
+        const std::optional<std::string> current = CurrentSwaySocket();
+        if (!current) return {};
+        socketPath = *current;
     }
     sockaddr_un address{};
     if (socketPath.size() >= sizeof address.sun_path) return {};
