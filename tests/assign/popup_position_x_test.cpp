@@ -131,12 +131,17 @@ class PopupUnderWindowManagerTest : public ::testing::Test {
         layout_ = FixedUsLayout();
     }
 
-    static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+    // Generous: a machine running the whole suite, and package builds beside it, can keep the
+    // server and the manager from answering for many seconds.
+    static constexpr int kPatienceMs = 30000;
+    static bool WaitFor(const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, kPatienceMs);
+    }
 
     // Shows `window` and waits until the manager has framed it.
     static void ShowManaged(QWidget& window) {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
         ASSERT_TRUE(WaitFor([&] { return Managed(&window); })) << "openbox never managed it";
     }
 
@@ -253,7 +258,7 @@ TEST_F(PopupUnderWindowManagerTest, MediaMenuOfAnOrdinaryKeyOpensUnderItsButton)
 // the server once it has been mapped.
 QPoint ListPosition(const QWidget* list) {
     const bool mapped =
-        QTest::qWaitFor([&] { return list->isVisible() && ServerPosition(list).x() >= 0; }, 5000);
+        QTest::qWaitFor([&] { return list->isVisible() && ServerPosition(list).x() >= 0; }, 30000);
     EXPECT_TRUE(mapped) << "the list never showed up on the server";
     QTest::qWait(200);  // a manager that re-places the list has done so by now
     return ServerPosition(list);
