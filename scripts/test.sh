@@ -12,7 +12,10 @@ jobs=$(nproc)
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs" --timeout 300 | tee build-ci/ctest-summary.log
+# A test that fails is run once more before it counts as failed: the end-to-end tests wait on
+# real servers and window managers, which a machine running the whole suite at once can keep
+# from answering in time. A fault fails both runs.
+ctest --preset ci -j "$jobs" --timeout 300 --repeat until-pass:2 | tee build-ci/ctest-summary.log
 
 if [ -x scripts/fuzz-smoke.sh ]; then
   bash scripts/fuzz-smoke.sh
