@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +52,38 @@ class StatusNotifierWatcher : public QObject {
   private:
     mutable QMutex mutex_;
     QStringList items_;
+};
+
+// The watcher on a thread of its own and a connection of its own to the bus at `address`,
+// under the name that hosts take; it leaves the bus and its thread ends when it goes.
+class WatcherOnBus {
+  public:
+    explicit WatcherOnBus(const std::string& address)
+        : bus_(QDBusConnection::connectToBus(QString::fromStdString(address), "watcher")) {
+        thread_.start();
+        watcher_.moveToThread(&thread_);
+        registered_ = bus_.registerService("org.kde.StatusNotifierWatcher") &&
+                      bus_.registerObject("/StatusNotifierWatcher", &watcher_,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllProperties);
+    }
+    ~WatcherOnBus() {
+        bus_.unregisterObject("/StatusNotifierWatcher");
+        QDBusConnection::disconnectFromBus("watcher");
+        thread_.quit();
+        thread_.wait();
+    }
+    WatcherOnBus(const WatcherOnBus&) = delete;
+    WatcherOnBus& operator=(const WatcherOnBus&) = delete;
+
+    bool registered() const { return registered_; }
+    QStringList items() const { return watcher_.items(); }
+
+  private:
+    QThread thread_;
+    StatusNotifierWatcher watcher_;
+    QDBusConnection bus_;
+    bool registered_ = false;
 };
 
 // A session bus of the test's own.

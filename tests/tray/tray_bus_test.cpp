@@ -24,7 +24,6 @@ namespace {
 using testing::DbusSend;
 using testing::PrivateBus;
 using testing::ProcessEventsUntil;
-using testing::StatusNotifierWatcher;
 
 TEST(BusTray, ItemRegistersItsClicksAndMenuCommandsComeBackAndItLeavesWithTheKeyboard) {
     PrivateBus bus;
@@ -34,16 +33,8 @@ TEST(BusTray, ItemRegistersItsClicksAndMenuCommandsComeBackAndItLeavesWithTheKey
     char folderPattern[] = "/tmp/orvel-bus-tray-XXXXXX";
     const std::filesystem::path folder = mkdtemp(folderPattern);
 
-    QThread watcherThread;
-    watcherThread.start();
-    StatusNotifierWatcher watcher;
-    watcher.moveToThread(&watcherThread);
-    QDBusConnection watcherBus =
-        QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "watcher");
-    ASSERT_TRUE(watcherBus.registerService("org.kde.StatusNotifierWatcher"));
-    ASSERT_TRUE(watcherBus.registerObject(
-        "/StatusNotifierWatcher", &watcher,
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    testing::WatcherOnBus watcher(bus.address());
+    ASSERT_TRUE(watcher.registered());
 
     {
         int argc = 1;
@@ -115,10 +106,6 @@ TEST(BusTray, ItemRegistersItsClicksAndMenuCommandsComeBackAndItLeavesWithTheKey
         ASSERT_TRUE(ProcessEventsUntil([&] { return watcher.items().size() == 2; }));
         EXPECT_EQ(watcher.items().back().toStdString(), item);
     }
-    watcherBus.unregisterObject("/StatusNotifierWatcher");
-    QDBusConnection::disconnectFromBus("watcher");
-    watcherThread.quit();
-    watcherThread.wait();
     std::filesystem::remove_all(folder);
 }
 

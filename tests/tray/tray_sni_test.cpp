@@ -35,7 +35,6 @@ using testing::ReadWholeFile;
 using testing::DbusSend;
 using testing::PrivateBus;
 using testing::ProcessEventsUntil;
-using testing::StatusNotifierWatcher;
 
 TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
     testing::XvfbServer server;
@@ -48,16 +47,8 @@ TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
     char folderPattern[] = "/tmp/orvel-sni-XXXXXX";
     const std::filesystem::path folder = mkdtemp(folderPattern);
 
-    QThread watcherThread;
-    watcherThread.start();
-    StatusNotifierWatcher watcher;
-    watcher.moveToThread(&watcherThread);
-    QDBusConnection watcherBus =
-        QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "watcher");
-    ASSERT_TRUE(watcherBus.registerService("org.kde.StatusNotifierWatcher"));
-    ASSERT_TRUE(watcherBus.registerObject(
-        "/StatusNotifierWatcher", &watcher,
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    testing::WatcherOnBus watcher(bus.address());
+    ASSERT_TRUE(watcher.registered());
 
     {
         int argc = 1;
@@ -119,10 +110,6 @@ TEST(TraySni, ItemRegistersActivateOpensConfigAndTheMenuListsBothItems) {
                        .find("boolean false") != std::string::npos;
         }));
     }
-    watcherBus.unregisterObject("/StatusNotifierWatcher");
-    QDBusConnection::disconnectFromBus("watcher");
-    watcherThread.quit();
-    watcherThread.wait();
     std::filesystem::remove_all(folder);
 }
 
