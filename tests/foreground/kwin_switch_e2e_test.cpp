@@ -109,14 +109,7 @@ TEST(KWinAgentLife, TheAgentOutlivesKWinAndItsXwaylandAndNoticesShowAgain) {
     Process& agent = world.StartAgentWith(session);
     const pid_t agentPid = agent.pid();
 
-    const fs::path osdProgram = fs::canonical(world.bundle() / "osd");
-    // Every osd of the world's user that runs this bundle's program, with its parent.
-    const auto osds = [&] {
-        std::vector<ProcessEntry> found;
-        for (const ProcessEntry& e : ReadProcessTable(getuid()))
-            if (e.exe == osdProgram) found.push_back(e);
-        return found;
-    };
+    const auto osds = [&] { return world.RunningOsds(); };
     const auto oneOsdOfTheAgent = [&] {
         const auto all = osds();
         return all.size() == 1 && all[0].parent == agentPid;

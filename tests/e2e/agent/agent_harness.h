@@ -5,6 +5,7 @@
 // config's window ("Orvel") and osd's ("Orvel_Gaming_Keyboard_OSD").
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/process_table.h"
 
 namespace orvel::e2e {
 
@@ -66,6 +69,14 @@ class AgentWorld {
     void InstallExitingOsd(int status);
     // The bundle's own osd.
     void InstallRealOsd();
+    // Every process of this user that runs the bundle's osd, with its parent.
+    std::vector<ProcessEntry> RunningOsds() const {
+        const fs::path osd = fs::canonical(bundle_ / "osd");
+        std::vector<ProcessEntry> found;
+        for (const ProcessEntry& e : ReadProcessTable(getuid()))
+            if (e.exe == osd) found.push_back(e);
+        return found;
+    }
     // The running listener that InstallOsdProgram's program became, if any.
     std::optional<pid_t> OsdProgramPid() const;
     void StartConfigStandIn();

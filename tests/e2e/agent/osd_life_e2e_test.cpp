@@ -18,13 +18,7 @@ using namespace std::chrono_literals;
 TEST(OsdLife, NoOsdOutlivesItsAgentAndANewAgentReplacesAStaleOne) {
     AgentWorld world;
     world.InstallRealOsd();
-    const fs::path osdProgram = fs::canonical(world.bundle() / "osd");
-    const auto osds = [&] {
-        std::vector<ProcessEntry> found;
-        for (const ProcessEntry& e : ReadProcessTable(getuid()))
-            if (e.exe == osdProgram) found.push_back(e);
-        return found;
-    };
+    const auto osds = [&] { return world.RunningOsds(); };
     const auto osdAnswers = [&] {
         Process find = Process::Start(world.bundle() / "winmsg",
                                       {"find", "Orvel_Gaming_Keyboard_OSD"}, world.env(),
